@@ -1,0 +1,57 @@
+# Helpers that declare the project's targets in one way.
+#
+# zrv_engine_module(NAME SOURCES ... [DEPS ...])
+#   A static library that becomes part of the engine shared library. Headers
+#   are included from engine/src (for example "vm/heap.h"), engine modules see
+#   each other through DEPS only.
+# zrv_test(NAME SOURCES ... [DEPS ...] [LABELS ...])
+#   A GoogleTest executable registered with CTest.
+# zrv_fuzzer(NAME SOURCES ... [DEPS ...])
+#   A libFuzzer target, built only with ZRV_FUZZ on a clang build.
+
+define_property(GLOBAL PROPERTY ZRV_ENGINE_MODULES
+  BRIEF_DOCS "Static libraries linked into vantorelle_engine"
+  FULL_DOCS "Static libraries linked into vantorelle_engine")
+
+function(zrv_engine_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/engine/src ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZRV_ENGINE_MODULES ${name})
+endfunction()
+
+function(zrv_test name)
+  if(NOT ZRV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    ZRV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZRV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+function(zrv_fuzzer name)
+  if(NOT ZRV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# Links every declared engine module into the engine shared library. Called
+# once at the end of the top-level CMakeLists.
+function(zrv_finish_engine)
+  get_property(mods GLOBAL PROPERTY ZRV_ENGINE_MODULES)
+  if(mods)
+    target_link_libraries(vantorelle_engine PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${mods}>")
+  endif()
+endfunction()
