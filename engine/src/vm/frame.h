@@ -1,0 +1,100 @@
+// vm/frame: the interpreter frame and the per-OS-thread pool of value vectors.
+//
+// A Frame is one activation of a Java method that has bytecode. A Java
+// thread's frames live bottom-first in a std::vector<Frame> (JThread::frames)
+// that is moved out of the thread record while the thread executes; the top
+// frame is the last element. Frames are owned by that vector; they hold raw
+// pointers to their RtMethod and Code because classes are never unloaded.
+//
+// Operand stack layout. `stack` is a vector with STACK_GUARD scratch entries
+// in front of the live entries and STACK_HEADROOM scratch entries behind the
+// method's max_stack; the live entries are stack[STACK_GUARD, STACK_GUARD+sp).
+// The interpreter keeps a raw stack pointer in a register and checks it once
+// per dispatched instruction, so a single instruction of broken bytecode that
+// pops or pushes a few entries too many lands in the scratch entries (never
+// outside the vector) and is caught before the next one runs. Everything
+// outside the bytecode loop uses the accessors below.
+//
+// Thread: the owning Vm's host thread only; no locks.
+#pragma once
+
+#include "vm/value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace zrv {
+
+struct RtMethod;
+struct Code;
+struct MemoPending;
+
+// Owned memo entry of a frame; the result-memoisation module defines both the
+// record and the way it is released.
+struct MemoPendingDeleter {
+    void operator()(MemoPending* pending) const noexcept;
+};
+using MemoPendingPtr = std::unique_ptr<MemoPending, MemoPendingDeleter>;
+
+// Per-OS-thread pool of empty Value vectors with their storage kept. At most
+// VEC_POOL_MAX vectors; only vectors whose capacity is 1..VEC_POOL_MAX_CAPACITY
+// are kept. Last in, first out.
+constexpr std::size_t VEC_POOL_MAX = 512;
+constexpr std::size_t VEC_POOL_MAX_CAPACITY = 1024;
+std::vector<Value> vec_pool_take();
+void vec_pool_return(std::vector<Value>&& vec);
+std::size_t vec_pool_size(); // diagnostics and tests
+
+struct Frame {
+    static constexpr std::uint32_t STACK_GUARD = 4;    // deepest read of any inline instruction (dup2_x2)
+    static constexpr std::uint32_t STACK_HEADROOM = 4; // largest net push of any instruction is 2
+
+    std::vector<Value> locals;
+    std::vector<Value> stack;
+    std::optional<std::uint32_t> init_marker;  // class index whose <clinit> this frame runs
+    std::optional<Value> result_override;      // what the caller receives instead of the return value
+    RtMethod* method = nullptr;
+    const Code* code = nullptr;
+    const std::uint8_t* code_bytes = nullptr;
+    std::uint32_t code_length = 0;
+    std::uint32_t sp = 0;                      // live operand-stack entries
+    std::uint64_t pc = 0;
+    MemoPendingPtr memo_pending;
+    ObjId monitor{};                           // 0: no monitor held for a synchronized method
+
+    // A frame for a method with code; args receiver first, one Value per
+    // argument (a Long or Double is one entry). Internal fault "method has no
+    // code" for native and abstract methods.
+    static Frame make(RtMethod& method, std::span<const Value> args);
+    // As make(), moving the top nargs entries of caller's operand stack into
+    // the new frame's locals (the caller's stack is cut back by nargs).
+    static Frame make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nargs);
+
+    Frame() = default;
+    Frame(Frame&&) noexcept = default;
+    Frame& operator=(Frame&&) noexcept = default;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    ~Frame(); // returns both vectors to the pool
+
+    Value* stack_base() { return stack.data() + STACK_GUARD; }
+    const Value* stack_base() const { return stack.data() + STACK_GUARD; }
+    std::uint32_t stack_capacity() const
+    {
+        return static_cast<std::uint32_t>(stack.size()) - STACK_GUARD - STACK_HEADROOM;
+    }
+    std::span<Value> live_stack() { return { stack_base(), sp }; }
+    std::span<const Value> live_stack() const { return { stack_base(), sp }; }
+    void push(Value v);        // grows the stack when it is full
+    Value pop();               // internal fault "operand stack underflow" when empty
+    void truncate_stack(std::uint32_t n) { if (n < sp) sp = n; }
+    void clear_stack() { sp = 0; }
+    // Makes room for at least n live entries (keeps the live ones).
+    void grow_stack(std::uint32_t n);
+};
+
+} // namespace zrv
