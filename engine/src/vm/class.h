@@ -1,0 +1,265 @@
+// vm/class: runtime classes, their members, and the class path.
+//
+// A class index is the position of an RtClass in Vm::classes; classes are
+// never unloaded, so an index, an RtClass& and an RtMethod* stay valid for the
+// life of the Vm (the class table is a deque: appending never moves a class).
+// A member id is the number Vm::nd gives a name plus descriptor, the same in
+// every class, so the per-class member maps work across a hierarchy.
+//
+// Caches (cp_slots, vcache, dispatch_memo) hold raw RtMethod pointers: the
+// methods are owned by their class's `methods` and live as long as the Vm.
+//
+// Thread: the owning Vm's host thread only; nothing here locks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "common/expected.h"
+#include "vm/call.h"
+#include "vm/heap.h"
+#include "vm/value.h"
+
+namespace zrv {
+
+struct ClassFile;
+struct Code;
+struct MemoSpec;
+
+using ClassIndex = std::uint32_t;
+using MemberId = std::uint32_t;
+
+// Why a class could not be loaded. Loading never throws; Vm::load_error turns
+// NotFound into NoClassDefFoundError (text with dots) and Format into
+// ClassFormatError (text as it is).
+struct LoadError {
+    enum Kind : std::uint8_t {
+        NotFound, // no source holds the class, or its file defines another class
+        Format,   // malformed array name, unparsable class file, circularity
+    };
+    Kind kind = NotFound;
+    std::string text;
+
+    // Variant name and quoted text: NotFound("java/lang/Thread").
+    std::string debug() const;
+};
+
+// Initialisation state; classes from class files start Pending, array and
+// primitive classes Done. The transitions belong to class initialisation.
+struct ClassInit {
+    enum State : std::uint8_t { Pending, Running, Done, Failed };
+    State state = Pending;
+    std::uint32_t thread = 0; // Running: the thread that runs <clinit>
+};
+
+// Return kind of a method descriptor: the Value variant order plus one, 0 void.
+enum class RetKind : std::uint8_t { Void, Int, Long, Float, Double, Ref };
+
+struct RtField {
+    std::string name;
+    std::string descriptor;
+    std::size_t slot = 0; // instance: index into the object's fields; static: into statics
+    std::uint16_t access_flags = 0;
+
+    bool is_static() const { return access_flags & 0x0008; }
+};
+
+// The last receiver class and target of a virtual dispatch through a method.
+struct DispatchMemo {
+    static constexpr ClassIndex NONE = 0xFFFFFFFFu;
+    ClassIndex receiver = NONE;
+    RtMethod* target = nullptr;
+};
+
+struct RtMethod {
+    static constexpr std::uint16_t ACC_STATIC = 0x0008;
+    static constexpr std::uint16_t ACC_SYNCHRONIZED = 0x0020;
+    static constexpr std::uint16_t ACC_NATIVE = 0x0100;
+    static constexpr std::uint16_t ACC_ABSTRACT = 0x0400;
+
+    std::vector<std::uint8_t> param_codes; // I J F D L per declared parameter
+    std::string name;
+    std::string descriptor;
+    std::shared_ptr<Code> code;            // rewritten copy; null for native and abstract methods
+    NativeFn native = nullptr;             // bound on first call
+    DispatchMemo dispatch_memo;
+    std::unique_ptr<MemoSpec> memo;        // result-memoisation plan, when the method has one
+    ClassIndex class_index = 0;            // declaring class
+    MemberId nd = 0;
+    std::uint16_t access_flags = 0;
+    RetKind ret_kind = RetKind::Void;
+
+    RtMethod();
+    RtMethod(RtMethod&&) noexcept;
+    RtMethod& operator=(RtMethod&&) noexcept;
+    ~RtMethod();
+
+    bool is_static() const { return access_flags & ACC_STATIC; }
+    bool is_native() const { return access_flags & ACC_NATIVE; }
+    bool is_abstract() const { return access_flags & ACC_ABSTRACT; }
+    bool is_synchronized() const { return access_flags & ACC_SYNCHRONIZED; }
+};
+
+// The resolution cache of one constant-pool entry (16 bytes).
+struct CpSlot {
+    enum Kind : std::uint8_t { Unresolved, Class, Field, Method, String };
+    Kind kind = Unresolved;
+    bool is_static = false; // Field
+    std::uint32_t index = 0; // Class: class index; Field: declaring class; String: ObjId
+    union {
+        std::size_t slot;    // Field: the RtField slot
+        RtMethod* method;    // Method
+    };
+
+    CpSlot() : slot(0) {}
+    static CpSlot of_class(ClassIndex c)
+    {
+        CpSlot s;
+        s.kind = Class;
+        s.index = c;
+        return s;
+    }
+    static CpSlot of_field(bool is_static, ClassIndex owner, std::size_t slot)
+    {
+        CpSlot s;
+        s.kind = Field;
+        s.is_static = is_static;
+        s.index = owner;
+        s.slot = slot;
+        return s;
+    }
+    static CpSlot of_method(RtMethod* m)
+    {
+        CpSlot s;
+        s.kind = Method;
+        s.method = m;
+        return s;
+    }
+    static CpSlot of_string(ObjId id)
+    {
+        CpSlot s;
+        s.kind = String;
+        s.index = objid_raw(id);
+        return s;
+    }
+    ObjId string_id() const { return ObjId { index }; }
+};
+static_assert(sizeof(CpSlot) == 16);
+
+// Array classes: the component class (absent for primitive elements) and the
+// element code (B C D F I J S Z, or L for every reference element).
+struct ArrayInfo {
+    std::optional<ClassIndex> component;
+    char element = 'L';
+};
+
+struct RtClass {
+    static constexpr std::uint16_t ACC_INTERFACE = 0x0200;
+    static constexpr std::uint16_t ACC_ABSTRACT = 0x0400;
+    static constexpr std::uint16_t ACC_SUPER = 0x0020;
+
+    ClassInit init;
+    std::optional<ClassIndex> super_class;
+    std::vector<ClassIndex> interfaces;
+    std::string name;                 // binary name as requested, also the class_ids key
+    std::uint16_t access_flags = 0;
+    ClassIndex index = 0;
+    ObjId mirror = NULL_OBJ;          // its java/lang/Class object once asked for
+    std::optional<ArrayInfo> array;
+    std::vector<RtField> fields;      // declared here, class-file order
+    std::unordered_map<MemberId, std::uint32_t> field_ids;
+    std::vector<std::shared_ptr<RtMethod>> methods; // declared here, class-file order
+    std::unordered_map<MemberId, std::uint32_t> method_ids;
+    std::vector<Value> instance_defaults; // superclass's first, then this class's instance fields
+    std::vector<Value> statics;
+    std::vector<Value> static_initial;
+    std::vector<CpSlot> cp_slots;     // one per constant-pool index, index 0 included
+    std::unordered_map<MemberId, RtMethod*, IdHasher> vcache; // null: cached absence
+    std::shared_ptr<const ClassFile> class_file;
+    std::optional<std::string> source_file;
+
+    bool is_interface() const { return access_flags & ACC_INTERFACE; }
+    // The binary name with every '/' replaced by '.'.
+    std::string dotted_name() const;
+};
+
+// One place class bytes and resources come from: a ZIP archive held in memory,
+// or a map of loose entries. Move-only: a Jar owns its archive reader, whose
+// cursor moves with every read.
+class Source {
+public:
+    // Largest entry a Jar source hands out; bigger entries read as missing.
+    static constexpr std::uint64_t MAX_ENTRY_SIZE = 64u << 20;
+
+    // jar_source: opens the bytes as a ZIP archive; the error is the archive
+    // reader's own message.
+    static Expected<Source, std::string> jar(std::vector<std::uint8_t> bytes);
+    static Source files(std::map<std::string, std::vector<std::uint8_t>> entries);
+
+    Source(Source&&) noexcept;
+    Source& operator=(Source&&) noexcept;
+    ~Source();
+
+    // The bytes of an entry by exact name; none when it is missing, too large,
+    // damaged or unreadable. Nothing is cached: every call reads again.
+    std::optional<std::vector<std::uint8_t>> read(std::string_view name) const;
+    bool contains(std::string_view name) const;
+    // Entry names in archive order (a Files source: in name order).
+    std::vector<std::string> entry_names() const;
+
+private:
+    struct Archive;
+    using Files = std::map<std::string, std::vector<std::uint8_t>, std::less<>>;
+    explicit Source(std::unique_ptr<Archive> archive);
+    explicit Source(Files files);
+
+    std::unique_ptr<Archive> m_archive; // set for a Jar source
+    Files m_files;
+};
+
+Expected<Source, std::string> jar_source(std::vector<std::uint8_t> bytes);
+
+// The built-in class library first (always exactly one system source), then
+// the game's sources in the order they were added. Names under java/, javax/
+// and zrv/ come only from the system sources; resources only from the game.
+class ClassPath {
+public:
+    // A class path over the class library embedded in the engine. An archive
+    // that does not open is an internal fault.
+    ClassPath();
+    ClassPath(ClassPath&&) noexcept = default;
+    ClassPath& operator=(ClassPath&&) noexcept = default;
+
+    Expected<void, std::string> add_jar(std::vector<std::uint8_t> bytes);
+    void add_files(std::map<std::string, std::vector<std::uint8_t>> files);
+
+    std::optional<std::vector<std::uint8_t>> read_class(std::string_view name) const;
+    std::optional<std::vector<std::uint8_t>> read_resource(std::string_view path) const;
+    // Whether a system source holds "<name>.class".
+    bool is_system(std::string_view name) const;
+
+    std::vector<Source> system;
+    std::vector<Source> game;
+};
+
+// Whether a binary name is reserved for the built-in library.
+bool is_system_name(std::string_view name);
+
+// The code letter of a primitive type name (int -> I, void -> V, ...).
+std::optional<char> primitive_code(std::string_view type_name);
+// One code letter per parameter: I (byte, char, short, int, boolean), J, F, D,
+// L (objects and arrays); empty when the descriptor does not parse.
+std::vector<std::uint8_t> param_codes(std::string_view method_descriptor);
+RetKind ret_kind(std::string_view method_descriptor);
+
+} // namespace zrv

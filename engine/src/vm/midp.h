@@ -1,0 +1,61 @@
+// vm/midp: what every Vm holds for the MIDP device services.
+//
+// MidpState is the MIDP part of a Vm, created empty and owned by it. The VM
+// itself touches only the fields below: it clears a retired thread from the
+// event waiter and the connecting threads, and the collector treats the
+// MIDlet object of every slot_objects entry as a root. The device services
+// own the meaning of everything else.
+//
+// Thread: the owning Vm's host thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "vm/native.h"
+#include "vm/thread.h"
+#include "vm/value.h"
+
+namespace zrv {
+
+namespace midp {
+struct Socket;         // one open socket of zrv/vm/Net
+struct ConnectAttempt; // a connection attempt a thread waits for
+} // namespace midp
+
+struct MidpState {
+    // The Java thread waiting in WaitingHost for the next host event.
+    std::optional<ThreadIndex> event_waiter;
+    // Thread index to the connection attempt it waits for.
+    std::unordered_map<ThreadIndex, std::shared_ptr<midp::ConnectAttempt>> connecting;
+    // Socket index (handle - 1) to its socket; null once closed.
+    std::vector<std::shared_ptr<midp::Socket>> sockets;
+    // Per socket index: the class index of the running copy that opened it.
+    std::vector<std::optional<std::uint32_t>> socket_owners;
+    // Attributes of the MIDlet suite, filled when the MIDlet is started.
+    std::map<std::string, std::string> app_properties;
+
+    // Copies of the MIDlet running in their own class namespaces.
+    std::optional<std::uint32_t> slot_pending;
+    std::set<std::uint32_t> slots_started;
+    std::set<std::uint32_t> slots_stopped;
+    std::set<std::uint32_t> slots_running;
+    // Class index of a copy's MIDlet class to (MIDlet object, start number).
+    std::map<std::uint32_t, std::pair<ObjId, std::uint64_t>> slot_objects;
+    std::uint64_t slot_seq = 0;
+};
+
+namespace midp {
+
+// The MIDP natives as (binding key, function) pairs, in table order.
+std::vector<NativeEntry> natives();
+
+} // namespace midp
+} // namespace zrv

@@ -1,0 +1,296 @@
+// vm/mod: the virtual machine object, the VM's door.
+//
+// A Vm is one complete Java virtual machine for one game: class table, heap,
+// green threads and monitors, native map, properties, console, the MIDP
+// state and the collector's thresholds. Nothing is global: two Vms share only
+// the process-wide environment switches and the per-OS-thread value-vector
+// pool. The owner builds it with Vm::create, may set properties, starts the
+// main class once and then calls run_slice() over and over on one host
+// thread; each call wakes threads, collects when the heap has grown past its
+// thresholds and runs at most one Java thread for at most 4000 instructions.
+//
+// The fields are grouped as the modules that use them see them; every module
+// reaches state through Vm& (and Ctx& inside natives), never through globals.
+//
+// Thread: one host thread at a time; no locks, no atomics. Natives run to
+// completion between bytecode instructions, which is what makes Java-level
+// atomicity hold.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/expected.h"
+#include "vm/call.h"
+#include "vm/class.h"
+#include "vm/frame.h"
+#include "vm/heap.h"
+#include "vm/midp.h"
+#include "vm/native.h"
+#include "vm/thread.h"
+#include "vm/value.h"
+
+namespace zrv {
+
+// The answer of one scheduling step.
+struct SliceOutcome {
+    enum Kind : std::uint8_t {
+        Ran,    // a Java thread executed; more work may be ready at once
+        WakeAt, // nothing could run, a live non-daemon thread exists; wake at `at` (none: outside event)
+        Idle,   // the VM has exited, or no live non-daemon thread is left
+    };
+    Kind kind = Idle;
+    std::optional<Instant> at; // WakeAt
+
+    static SliceOutcome ran() { return { Ran, std::nullopt }; }
+    static SliceOutcome wake_at(std::optional<Instant> at) { return { WakeAt, at }; }
+    static SliceOutcome idle() { return { Idle, std::nullopt }; }
+};
+
+// The failure of building or running a VM.
+struct VmError {
+    enum Kind : std::uint8_t { Load, NoMain, Uncaught, Timeout };
+    Kind kind = Load;
+    std::string payload;
+
+    // "load error: ", "no main method: ", "uncaught exception: " followed by
+    // the payload, or "timeout".
+    std::string text() const;
+};
+
+// Classes whose index the VM keeps for allocating without a name lookup.
+struct KnownClasses {
+    ClassIndex string = 0;       // java/lang/String
+    ClassIndex class_ = 0;       // java/lang/Class
+    ClassIndex thread = 0;       // java/lang/Thread
+    ClassIndex char_array = 0;   // [C
+    ClassIndex byte_array = 0;   // [B
+    ClassIndex string_array = 0; // [Ljava/lang/String;
+    ClassIndex integer = 0;      // java/lang/Integer
+};
+
+// Instance-field slots the VM and the natives read and write directly.
+struct KnownSlots {
+    std::size_t string_value = 0;            // String.value [C
+    std::size_t class_vm_class = 0;          // Class.vmClass I: class index of a mirror
+    std::size_t thread_vm_thread = 0;        // Thread.vmThread I: thread index + 1, 0 for none
+    std::size_t thread_name = 0;             // Thread.name
+    std::size_t thread_priority = 0;         // Thread.priority
+    std::size_t thread_daemon = 0;           // Thread.daemon
+    std::size_t thread_started = 0;          // Thread.started
+    std::size_t thread_target = 0;           // Thread.target
+    std::size_t throwable_detail_message = 0; // Throwable.detailMessage
+    std::size_t throwable_backtrace = 0;     // Throwable.backtrace: String[] of stack lines
+    std::size_t integer_value = 0;           // Integer.value
+    std::size_t vector_element_data = 0;     // Vector.elementData
+    std::size_t vector_element_count = 0;    // Vector.elementCount
+    std::size_t hashtable_table = 0;         // Hashtable.table
+    std::size_t entry_hash = 0;              // Hashtable$Entry.hash
+    std::size_t entry_key = 0;               // Hashtable$Entry.key
+    std::size_t entry_next = 0;              // Hashtable$Entry.next
+    std::size_t enumeration_table = 0;       // HashtableEnumeration.table
+    std::size_t enumeration_index = 0;       // HashtableEnumeration.index
+    std::size_t enumeration_entry = 0;       // HashtableEnumeration.entry
+};
+
+// A field found by lookup: the declaring class and the position in its fields.
+struct FieldPos {
+    ClassIndex owner = 0;
+    std::uint32_t position = 0;
+};
+
+// A resolved field reference, as cached in a CpSlot.
+struct ResolvedField {
+    std::size_t slot = 0;
+    ClassIndex owner = 0;
+    bool is_static = false;
+};
+
+class Vm {
+public:
+    static constexpr std::uint32_t SLICE_BUDGET = 4000;
+    static constexpr std::uint64_t LIVE_THRESHOLD_FLOOR = 50000;
+    static constexpr std::uint64_t BYTE_THRESHOLD_FLOOR = 16u << 20;
+    static constexpr std::uint64_t HEAP_LIMIT = 512u << 20;
+
+    // Builds a machine over a class path whose system source is the built-in
+    // class library: merges the native tables, sets the default properties,
+    // loads the VM-known classes and looks up the VM-known field slots. No
+    // Java code runs. A VM-known class that does not load gives VmError::Load
+    // with the LoadError's debug form.
+    static Expected<std::unique_ptr<Vm>, VmError> create(ClassPath class_path);
+
+    Vm(const Vm&) = delete;
+    Vm& operator=(const Vm&) = delete;
+    ~Vm();
+
+    // --- Time slices (mod.cpp) ---
+
+    // Loads a class (dots or slashes) and starts its static
+    // main([Ljava/lang/String;)V on a new thread named "main".
+    Expected<void, VmError> start_main(std::string_view class_name, std::span<const std::string> arguments);
+    // One scheduling step.
+    SliceOutcome run_slice();
+    // Steps until idle or until the timeout has passed (headless runs).
+    Expected<void, VmError> run_to_completion(std::chrono::nanoseconds timeout);
+    // Loads a class; a failure in words ("thiếu lớp ...", "lỗi định dạng: ...").
+    Expected<void, std::string> load(std::string_view name);
+    // Binding keys of the class library's native methods with no entry in
+    // `natives`, sorted.
+    std::vector<std::string> missing_natives() const;
+    // The member id of a name plus descriptor: consecutive from 0 in order of
+    // first request.
+    MemberId nd(std::string_view name, std::string_view descriptor);
+
+    // --- Classes (class.cpp) ---
+
+    // The one way classes come into existence (besides primitive_class).
+    Expected<ClassIndex, LoadError> load_class(std::string_view name);
+    std::optional<ClassIndex> find_class(std::string_view name) const;
+    // The class of a primitive type code letter B C D F I J S V Z.
+    std::optional<ClassIndex> primitive_class(char letter);
+
+    // --- Member lookup and resolution (lookup.cpp) ---
+
+    std::optional<FieldPos> find_field(ClassIndex c, MemberId id) const;
+    RtMethod* find_method(ClassIndex c, MemberId id) const;
+    RtMethod* find_interface_method(ClassIndex c, MemberId id) const;
+    // The method a virtual call on a receiver of class r selects; cached per
+    // receiver class, absence included. Null when there is none.
+    RtMethod* find_virtual(ClassIndex r, MemberId id);
+    // The slot of a field the class library declares; a missing field is the
+    // internal fault "missing field <name> <descriptor>".
+    std::size_t instance_slot(ClassIndex c, std::string_view name, std::string_view descriptor);
+    bool is_assignable(ClassIndex from, ClassIndex to) const;
+    bool implements(ClassIndex target, ClassIndex c) const;
+    // Resolve entry k of c's constant pool and cache it in c's cp_slots; a
+    // failure answers the exception object to throw and caches nothing.
+    Expected<ResolvedField, ObjId> resolve_field_slow(std::vector<Frame>& frames, ClassIndex c, std::uint16_t k);
+    Expected<RtMethod*, ObjId> resolve_method_slow(std::vector<Frame>& frames, ClassIndex c, std::uint16_t k);
+
+    // --- Strings, objects, mirrors, console, properties (strings.cpp) ---
+    // None runs Java code, initialises a class or collects.
+
+    ObjId new_object(ClassIndex c);
+    ObjId new_array(ClassIndex array_class, std::uint32_t length);
+    ObjId new_byte_array(std::span<const std::uint8_t> bytes);
+    ObjId new_string(std::string_view utf8);
+    ObjId new_string_utf16(std::u16string units);
+    // The interned string of a UTF-16 text.
+    ObjId intern(std::u16string units);
+    // The units of a string's value array, in place (valid until the heap
+    // next changes); empty when value is null or not a char[].
+    std::span<const std::uint16_t> string_utf16(ObjId string) const;
+    // The same units as UTF-8; unpaired surrogates become U+FFFD.
+    std::string string_value(ObjId string) const;
+    ObjId mirror(ClassIndex c);
+    ClassIndex mirror_class(ObjId mirror) const;
+    // The shallow copy behind Object.clone().
+    ObjId clone_object(ObjId id);
+    // Whether the class (loaded by binary name) has the field or method,
+    // inherited ones included; a load failure as the LoadError's debug form.
+    Expected<bool, std::string> has_member(std::string_view class_name, std::string_view name,
+        std::string_view descriptor, bool is_field);
+    void set_property(std::string key, std::string value);
+    // Everything written to the console since the last call, as UTF-8 with
+    // invalid sequences replaced by U+FFFD; the buffer is emptied.
+    std::string take_console();
+    // A game resource (leading slashes dropped, ".class" names refused).
+    std::optional<std::vector<std::uint8_t>> resource(std::string_view path) const;
+
+    // --- Natives (native.cpp) ---
+
+    // The native function of a native method, bound on first success; a miss
+    // is not remembered.
+    NativeFn bind_native(RtMethod& method);
+    // "class/Name.method(desc)" of a method.
+    std::string native_key(const RtMethod& method) const;
+
+    // --- Threads (thread.cpp) ---
+
+    // A new Runnable thread with an empty frame stack; without an object a
+    // java/lang/Thread is made for it with the given name.
+    ThreadIndex spawn_thread(ObjId thread_object, std::string_view name);
+    void wake_threads(Instant now);
+    void retire_thread(ThreadIndex thread);
+    bool monitor_exit(ThreadIndex thread, ObjId obj);
+
+    // --- Interpreter, invocation, exceptions (interp) ---
+
+    // Runs one thread for one budget; retires it when its stack runs empty.
+    void execute(ThreadIndex thread);
+    ObjId make_exception(std::vector<Frame>& frames, std::string_view class_name,
+        std::optional<std::string_view> message);
+    ObjId load_error(std::vector<Frame>& frames, const LoadError& error);
+    std::string describe_exception(ObjId exception);
+    // 0 done, 1 a <clinit> frame was pushed, 2 busy in another thread, 3
+    // failed (exception set).
+    std::uint32_t ensure_init(ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c, ObjId& exception);
+
+    // --- Collector ---
+
+    // A full collection with the result tables included, then the threshold
+    // update; answers the number of slots freed.
+    std::size_t gc();
+
+    // ---------------------------------------------------------------- fields
+
+    // device services
+    MidpState midp;
+
+    // classes
+    ClassPath class_path;
+    std::deque<RtClass> classes;                               // the class index is the position
+    std::unordered_map<std::string, ClassIndex> class_ids;     // binary name / array descriptor
+    std::vector<std::string> loading;                          // definitions under way, innermost last
+    std::unordered_map<std::string, MemberId> member_ids;      // "name;descriptor"
+
+    // heap
+    Heap heap;
+    std::unordered_map<std::u16string, ObjId> interned;
+    std::vector<ObjId> pinned;
+    std::uint64_t live_threshold = LIVE_THRESHOLD_FLOOR;
+    std::uint64_t byte_threshold = BYTE_THRESHOLD_FLOOR;
+    std::uint64_t heap_limit = HEAP_LIMIT;
+    Instant last_gc;
+
+    // threads
+    std::vector<JThread> threads;
+    std::vector<ThreadIndex> free_threads;
+    std::size_t cursor = 0;
+    std::unordered_map<ObjId, Monitor, IdHasher> monitors;
+
+    // natives
+    NativeMap natives;
+
+    // properties and console
+    std::unordered_map<std::string, std::string> properties;
+    std::vector<std::uint8_t> console;
+
+    // lifecycle
+    std::optional<std::int32_t> exit_status; // once set, the VM has exited
+    std::optional<std::string> start_failure;
+    Instant started_at;
+    std::uint64_t executed_instructions = 0;
+
+    // well-known
+    KnownClasses known_classes;
+    KnownSlots known_slots;
+
+private:
+    explicit Vm(ClassPath class_path);
+
+    Expected<ClassIndex, LoadError> define_class(const std::string& name);
+    Expected<ClassIndex, LoadError> define_array_class(const std::string& name);
+};
+
+} // namespace zrv

@@ -1,0 +1,109 @@
+// vm/thread: green Java threads and object monitors.
+//
+// A JThread is one record of Vm::threads; its index is the thread index. All
+// threads run one at a time on the Vm's host thread: a thread that must wait
+// records why in its ThreadState and gives up its slice, and
+// Vm::wake_threads, at the start of every slice, makes it Runnable again once
+// the reason has gone. Entries are never removed: an ended thread stays
+// Terminated until Vm::spawn_thread hands its index out again.
+//
+// Thread: the owning Vm's host thread only; no locks.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vm/frame.h"
+#include "vm/value.h"
+
+namespace zrv {
+
+using Instant = std::chrono::steady_clock::time_point;
+using ThreadIndex = std::uint32_t;
+
+struct ThreadState {
+    enum Kind : std::uint8_t {
+        Runnable,       // may be chosen by the scheduler
+        Sleeping,       // until
+        Waiting,        // obj, optional until, count: in wait() on obj's monitor
+        BlockedMonitor, // obj, count: waits to own obj's monitor
+        Joining,        // target, optional until
+        WaitingHost,    // waits for the next host event
+        Terminated,
+    };
+    Kind kind = Runnable;
+    ObjId obj = NULL_OBJ;         // Waiting, BlockedMonitor
+    std::optional<Instant> until; // Sleeping (always set), Waiting, Joining
+    std::uint32_t count = 0;      // Waiting, BlockedMonitor: recursion count to hold again
+    ThreadIndex target = 0;       // Joining
+
+    static ThreadState runnable() { return {}; }
+    static ThreadState sleeping(Instant until)
+    {
+        ThreadState s;
+        s.kind = Sleeping;
+        s.until = until;
+        return s;
+    }
+    static ThreadState waiting(ObjId obj, std::optional<Instant> until, std::uint32_t count)
+    {
+        ThreadState s;
+        s.kind = Waiting;
+        s.obj = obj;
+        s.until = until;
+        s.count = count;
+        return s;
+    }
+    static ThreadState blocked(ObjId obj, std::uint32_t count)
+    {
+        ThreadState s;
+        s.kind = BlockedMonitor;
+        s.obj = obj;
+        s.count = count;
+        return s;
+    }
+    static ThreadState joining(ThreadIndex target, std::optional<Instant> until)
+    {
+        ThreadState s;
+        s.kind = Joining;
+        s.target = target;
+        s.until = until;
+        return s;
+    }
+    static ThreadState waiting_host()
+    {
+        ThreadState s;
+        s.kind = WaitingHost;
+        return s;
+    }
+    static ThreadState terminated()
+    {
+        ThreadState s;
+        s.kind = Terminated;
+        return s;
+    }
+
+    // "Runnable", "BlockedMonitor { obj: ObjId(12), count: 0 }", ...
+    std::string debug() const;
+};
+
+struct JThread {
+    std::optional<std::uint64_t> resume; // pc behind a parking native call; consumed by Vm::execute
+    std::vector<Frame> frames;           // bottom first; moved out while the thread executes
+    ThreadState state;
+    ObjId object = NULL_OBJ;             // its java/lang/Thread object, NULL_OBJ for none
+    bool interrupted = false;
+    bool daemon = false;                 // a daemon thread does not keep the Vm from being idle
+};
+
+// An object's monitor; an entry exists while the object is locked or waited on.
+struct Monitor {
+    std::optional<ThreadIndex> owner;
+    std::vector<ThreadIndex> waiters; // in the order they began to wait
+    std::uint32_t count = 0;          // the owner's recursion count
+};
+
+} // namespace zrv
