@@ -52,6 +52,16 @@ endfunction()
 function(zrv_finish_engine)
   get_property(mods GLOBAL PROPERTY ZRV_ENGINE_MODULES)
   if(mods)
-    target_link_libraries(vantorelle_engine PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${mods}>")
+    # Every object of every module goes into the library, whether or not
+    # anything references it (natives are found through tables). The objects
+    # are added directly rather than with WHOLE_ARCHIVE, because modules also
+    # reach the engine as plain links through each other's DEPS, and CMake
+    # refuses a library linked both ways. The plain links bring the usage
+    # requirements (third-party libraries); their members are never pulled
+    # again because the objects already define every symbol.
+    foreach(mod ${mods})
+      target_sources(vantorelle_engine PRIVATE $<TARGET_OBJECTS:${mod}>)
+    endforeach()
+    target_link_libraries(vantorelle_engine PRIVATE ${mods})
   endif()
 endfunction()
