@@ -1,0 +1,139 @@
+// vm/value: the value held in every local variable and operand-stack slot, and
+// the object reference ObjId.
+//
+// A Value is a 16-byte tagged union, copied by value and trivially copyable, so
+// frames and operand stacks are plain arrays of it. The tag is written with
+// every store (the collector scans frames precisely); the interpreter may read
+// the payload fields directly where the loader's checks guarantee the kind, and
+// everything else uses the checked accessors, whose failures are internal
+// faults. All-zero bytes are Int(0), so a value-initialised Value (Value{}) and
+// a zero-filled vector of them hold Int(0).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "fault.h"
+
+namespace zrv {
+
+// Heap slot index + 1. Zero never names an object: wherever a reference is kept
+// in 32 bits (Ref payloads, reference array elements, root lists) 0 is null,
+// so an optional ObjId needs no extra flag.
+enum class ObjId : uint32_t {};
+
+inline constexpr ObjId NULL_OBJ = ObjId{0};
+
+constexpr bool is_null(ObjId id) { return id == NULL_OBJ; }
+constexpr uint32_t objid_raw(ObjId id) { return static_cast<uint32_t>(id); }
+// The slot index of a non-null id.
+constexpr uint32_t objid_index(ObjId id) { return static_cast<uint32_t>(id) - 1; }
+
+// The id of slot `index`; index 2^32 - 1 would wrap to null, so it is a fault.
+inline ObjId objid_from_index(uint64_t index)
+{
+    if (index >= 0xFFFFFFFFu) [[unlikely]]
+        internal_fault("heap index overflow");
+    return ObjId{static_cast<uint32_t>(index + 1)};
+}
+
+// "ObjId(n)".
+std::string debug(ObjId id);
+
+enum class Tag : uint8_t { Int, Long, Float, Double, Ref, RetAddr, Top };
+
+struct Value {
+    union {
+        int32_t i;     // Int: int, and boolean/byte/char/short widened to int
+        int64_t j;     // Long
+        float f;       // Float
+        double d;      // Double
+        ObjId ref;     // Ref: NULL_OBJ is null
+        uint32_t ret;  // RetAddr: bytecode offset pushed by jsr
+    };
+    Tag tag;
+
+    static constexpr Value of_int(int32_t v) { Value r{}; r.i = v; r.tag = Tag::Int; return r; }
+    static constexpr Value of_long(int64_t v) { Value r{}; r.j = v; r.tag = Tag::Long; return r; }
+    static constexpr Value of_float(float v) { Value r{}; r.f = v; r.tag = Tag::Float; return r; }
+    static constexpr Value of_double(double v) { Value r{}; r.d = v; r.tag = Tag::Double; return r; }
+    static constexpr Value of_ref(ObjId v) { Value r{}; r.ref = v; r.tag = Tag::Ref; return r; }
+    static constexpr Value null_ref() { return of_ref(NULL_OBJ); }
+    static constexpr Value of_ret_addr(uint32_t v) { Value r{}; r.ret = v; r.tag = Tag::RetAddr; return r; }
+    // The second slot of a long or double, and locals not yet written.
+    static constexpr Value top() { Value r{}; r.tag = Tag::Top; return r; }
+
+    // The zero value of a field descriptor, chosen by its first character:
+    // D, F, J their zeros, L and [ null, anything else (and "") Int 0.
+    static Value default_for(std::string_view descriptor);
+
+    bool is_int() const { return tag == Tag::Int; }
+    bool is_long() const { return tag == Tag::Long; }
+    bool is_float() const { return tag == Tag::Float; }
+    bool is_double() const { return tag == Tag::Double; }
+    bool is_ref() const { return tag == Tag::Ref; }
+    bool is_null_ref() const { return tag == Tag::Ref && is_null(ref); }
+    bool is_top() const { return tag == Tag::Top; }
+    // A long or double, which takes two local slots.
+    bool is_wide() const { return tag == Tag::Long || tag == Tag::Double; }
+
+    // Checked payload accessors; another variant is the internal fault
+    // "expected <kind>, got <debug form>".
+    int32_t as_int() const
+    {
+        if (tag != Tag::Int) [[unlikely]]
+            kind_fault("int");
+        return i;
+    }
+    int64_t as_long() const
+    {
+        if (tag != Tag::Long) [[unlikely]]
+            kind_fault("long");
+        return j;
+    }
+    float as_float() const
+    {
+        if (tag != Tag::Float) [[unlikely]]
+            kind_fault("float");
+        return f;
+    }
+    double as_double() const
+    {
+        if (tag != Tag::Double) [[unlikely]]
+            kind_fault("double");
+        return d;
+    }
+    // The optional ObjId of a Ref (NULL_OBJ for null).
+    ObjId reference() const
+    {
+        if (tag != Tag::Ref) [[unlikely]]
+            kind_fault("reference");
+        return ref;
+    }
+    uint32_t as_ret_addr() const
+    {
+        if (tag != Tag::RetAddr) [[unlikely]]
+            kind_fault("return address");
+        return ret;
+    }
+
+    // Same variant and same payload; floating payloads compare by bits, so a
+    // NaN equals the same NaN and 0.0 differs from -0.0.
+    bool operator==(const Value& other) const;
+
+    // "Int(5)", "Long(-1)", "Float(1.5)", "Double(0.1)", "Ref(ObjId(3))",
+    // "Ref(null)", "RetAddr(12)", "Top".
+    std::string debug() const;
+
+private:
+    [[noreturn, gnu::cold, gnu::noinline]] void kind_fault(const char* expected) const;
+};
+
+static_assert(sizeof(Value) == 16 && std::is_trivially_copyable_v<Value>);
+static_assert(std::is_trivially_default_constructible_v<Value>);
+
+inline std::string debug(const Value& v) { return v.debug(); }
+
+} // namespace zrv
