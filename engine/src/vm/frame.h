@@ -49,6 +49,10 @@ std::vector<Value> vec_pool_take();
 void vec_pool_return(std::vector<Value>&& vec);
 std::size_t vec_pool_size(); // diagnostics and tests
 
+// How Vm::run_frames ended: the budget is spent or the thread gave up its
+// slice; the thread was put into a waiting state; its frame stack is empty.
+enum class FramesOutcome : std::uint8_t { SliceOver, Blocked, NoFrames };
+
 struct Frame {
     static constexpr std::uint32_t STACK_GUARD = 4;    // deepest read of any inline instruction (dup2_x2)
     static constexpr std::uint32_t STACK_HEADROOM = 4; // largest net push of any instruction is 2
