@@ -98,6 +98,9 @@ struct RtMethod {
     MemberId nd = 0;
     std::uint16_t access_flags = 0;
     RetKind ret_kind = RetKind::Void;
+    // The interpreter's one-time check of `code` before its first frame
+    // runs: 0 not yet checked, 1 sound, 2 broken (runs raise VerifyError).
+    std::uint8_t code_check = 0;
 
     RtMethod();
     RtMethod(RtMethod&&) noexcept;

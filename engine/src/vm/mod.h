@@ -235,6 +235,23 @@ public:
     // 0 done, 1 a <clinit> frame was pushed, 2 busy in another thread, 3
     // failed (exception set).
     std::uint32_t ensure_init(ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c, ObjId& exception);
+    // The bytecode loop over a thread's lent frame stack (interp.cpp); the
+    // budget is decremented in place, one unit per dispatched instruction.
+    FramesOutcome run_frames(ThreadIndex thread, std::vector<Frame>& frames, std::uint32_t& budget);
+    // Unwinds to the innermost matching handler (releasing monitors, failing
+    // class initialisers), or empties the stack and reports it as uncaught.
+    void throw_exception(ThreadIndex thread, std::vector<Frame>& frames, ObjId exception);
+    // A String[] of stack lines, top frame first; with an exception, the
+    // frames running that object's own constructors are left out.
+    ObjId capture_stack(std::span<const Frame> frames, ObjId exception);
+    // "pkg.Class.method(File.java:12)".
+    std::string frame_line(const Frame& frame) const;
+    // Resolves a class constant of c's pool, caching it in cp_slots.
+    Expected<ClassIndex, ObjId> resolve_class(std::vector<Frame>& frames, ClassIndex c, std::uint16_t index);
+    // The target of invokespecial from class `current`.
+    RtMethod* special_target(ClassIndex current, RtMethod* method);
+    // The nested arrays of multianewarray, outermost first, depth first.
+    ObjId new_multi_array(ClassIndex array_class, std::span<const std::int32_t> lengths);
 
     // --- Collector ---
 
