@@ -78,14 +78,10 @@ void* zeroed_storage(size_t bytes)
 
 ArrayData ArrayData::of_kind(ArrayKind kind, uint32_t length)
 {
-    ArrayData a;
-    a.m_kind = kind;
-    a.m_length = length;
-    a.m_data = zeroed_storage(size_t(length) * element_size(kind));
-    return a;
+    return ArrayData(zeroed_storage(size_t(length) * element_size(kind)), length, kind);
 }
 
-ArrayData::ArrayData(const ArrayData& other) : m_length(other.m_length), m_kind(other.m_kind)
+ArrayData::ArrayData(const ArrayData& other) : m_data(nullptr), m_length(other.m_length), m_kind(other.m_kind)
 {
     size_t n = other.byte_size();
     if (n) {

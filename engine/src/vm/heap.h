@@ -51,7 +51,6 @@ public:
     static ArrayData new_of(char letter, uint32_t length) { return of_kind(array_kind_of(letter), length); }
     static ArrayData of_kind(ArrayKind kind, uint32_t length);
 
-    ArrayData() = default;  // an empty int array
     ArrayData(const ArrayData& other);
     ArrayData& operator=(const ArrayData& other);
     ArrayData(ArrayData&& other) noexcept
@@ -100,11 +99,14 @@ public:
     const ObjId* refs() const { return static_cast<const ObjId*>(m_data); }
 
 private:
+    // No default constructor, so that alloc(class, {}) means an instance
+    // without fields.
+    ArrayData(void* data, uint32_t length, ArrayKind kind) : m_data(data), m_length(length), m_kind(kind) {}
     [[noreturn, gnu::cold, gnu::noinline]] void index_fault(size_t index) const;
 
-    void* m_data = nullptr;  // malloc'd, null when empty
-    uint32_t m_length = 0;
-    ArrayKind m_kind = ArrayKind::Int;
+    void* m_data;  // malloc'd, null when empty
+    uint32_t m_length;
+    ArrayKind m_kind;
 };
 
 static_assert(sizeof(ArrayData) == 16);
