@@ -463,8 +463,9 @@ Utf8 classfile::decode_utf8(std::span<const uint8_t> bytes)
     const uint8_t* s = bytes.data();
     size_t len = bytes.size();
     Utf8 result;
-    if (std::memchr(s, 0, len) == nullptr && valid_utf8(s, len)) {
-        result.text.assign(reinterpret_cast<const char*>(s), len);
+    if (len == 0 || (std::memchr(s, 0, len) == nullptr && valid_utf8(s, len))) {
+        if (len)
+            result.text.assign(reinterpret_cast<const char*>(s), len);
         return result;
     }
     // Modified UTF-8 (as the class-file format writes it, with C0 80 for NUL
