@@ -1,0 +1,54 @@
+package java.lang;
+
+// Generic only because javac requires it of the base of every enum; the
+// descriptors are those of the erased Java SE class.
+public abstract class Enum<E extends Enum<E>> implements Comparable {
+    private final String name;
+    private final int ordinal;
+
+    protected Enum(String name, int ordinal) {
+        this.name = name;
+        this.ordinal = ordinal;
+    }
+
+    public final String name() {
+        return name;
+    }
+
+    public final int ordinal() {
+        return ordinal;
+    }
+
+    public String toString() {
+        return name;
+    }
+
+    public final boolean equals(Object other) {
+        return this == other;
+    }
+
+    public final int hashCode() {
+        return super.hashCode();
+    }
+
+    public final int compareTo(Object other) {
+        Enum e = (Enum) other;
+        if (getDeclaringClass() != e.getDeclaringClass())
+            throw new ClassCastException();
+        return ordinal - e.ordinal;
+    }
+
+    public final Class getDeclaringClass() {
+        Class c = getClass();
+        Class s = c.getSuperclass();
+        return s == Enum.class ? c : s;
+    }
+
+    // FIXME: looks the constant up through values() once reflection can
+    // invoke methods; until then it fails loudly instead of guessing.
+    public static <T extends Enum<T>> T valueOf(Class<T> enumClass, String name) {
+        if (name == null)
+            throw new NullPointerException("Name is null");
+        throw new InternalError("Enum.valueOf needs reflective invocation");
+    }
+}

@@ -1,0 +1,8 @@
+package java.lang.reflect;
+
+public class AccessibleObject {
+    private boolean accessible;
+
+    protected AccessibleObject() {
+    }
+}

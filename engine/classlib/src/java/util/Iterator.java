@@ -1,0 +1,9 @@
+package java.util;
+
+public interface Iterator {
+    boolean hasNext();
+
+    Object next();
+
+    void remove();
+}
