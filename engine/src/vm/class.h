@@ -39,6 +39,15 @@ struct MemoSpec;
 using ClassIndex = std::uint32_t;
 using MemberId = std::uint32_t;
 
+// Hash of text-keyed maps that are looked up with string_view (no temporary
+// std::string per lookup).
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+};
+template <class V>
+using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+
 // Why a class could not be loaded. Loading never throws; Vm::load_error turns
 // NotFound into NoClassDefFoundError (text with dots) and Format into
 // ClassFormatError (text as it is).

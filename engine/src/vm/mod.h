@@ -266,10 +266,10 @@ public:
 
     // classes
     ClassPath class_path;
-    std::deque<RtClass> classes;                               // the class index is the position
-    std::unordered_map<std::string, ClassIndex> class_ids;     // binary name / array descriptor
-    std::vector<std::string> loading;                          // definitions under way, innermost last
-    std::unordered_map<std::string, MemberId> member_ids;      // "name;descriptor"
+    std::deque<RtClass> classes;       // the class index is the position
+    TextMap<ClassIndex> class_ids;     // binary name / array descriptor
+    std::vector<std::string> loading;  // definitions under way, innermost last
+    TextMap<MemberId> member_ids;      // "name;descriptor"
 
     // heap
     Heap heap;
@@ -290,7 +290,7 @@ public:
     NativeMap natives;
 
     // properties and console
-    std::unordered_map<std::string, std::string> properties;
+    TextMap<std::string> properties;
     std::vector<std::uint8_t> console;
 
     // lifecycle

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vm/call.h"
+#include "vm/class.h"
 
 namespace zrv {
 
@@ -25,7 +26,7 @@ struct NativeEntry {
     NativeFn fn;
 };
 
-using NativeMap = std::unordered_map<std::string, NativeFn>;
+using NativeMap = TextMap<NativeFn>;
 
 // The three tables merged in order into a fresh map (later keys replace
 // earlier ones).

@@ -1,0 +1,467 @@
+// vm/native: the core native table, the merged native map and binding.
+//
+// Natives whose function does not exist yet are registered under their key
+// with a function that raises the internal fault "native not built: <key>",
+// so a missing function is loud and names itself, while the key set (and
+// Vm::missing_natives) already matches the class library.
+#include "vm/native.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "vm/javase.h"
+#include "vm/midp.h"
+#include "vm/mod.h"
+
+namespace zrv {
+
+namespace {
+
+template <std::size_t N>
+struct KeyText {
+    char text[N];
+    constexpr KeyText(const char (&s)[N])
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            text[i] = s[i];
+    }
+};
+
+template <KeyText K>
+NResult not_built(Vm&, Ctx&, std::span<const Value>)
+{
+    internal_fault(std::string("native not built: ") + K.text);
+}
+
+#define ZRV_NOT_BUILT(key) NativeEntry { key, &not_built<KeyText(key)> }
+
+// --- argument helpers: a missing or wrong-kind argument is a broken caller ---
+
+const Value& arg(std::span<const Value> args, std::size_t i)
+{
+    if (i >= args.size())
+        internal_fault("missing native argument " + std::to_string(i));
+    return args[i];
+}
+
+NResult throw_new(Vm& vm, Ctx& ctx, std::string_view class_name, std::optional<std::string_view> message = std::nullopt)
+{
+    return NResult::thrown(vm.make_exception(ctx.frames, class_name, message));
+}
+
+NResult null_pointer(Vm& vm, Ctx& ctx)
+{
+    return throw_new(vm, ctx, "java/lang/NullPointerException");
+}
+
+NResult ret_bool(bool b)
+{
+    return NResult::ret(Value::of_int(b ? 1 : 0));
+}
+
+NResult ret_ref(ObjId id)
+{
+    return NResult::ret(Value::of_ref(id));
+}
+
+// --- java/lang/Object ---
+
+NResult object_get_class(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = arg(args, 0).reference();
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    return ret_ref(vm.mirror(vm.heap.get(self).class_index));
+}
+
+NResult object_hash_code(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = arg(args, 0).reference();
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    return NResult::ret(Value::of_int(static_cast<std::int32_t>(vm.heap.get(self).hash)));
+}
+
+NResult object_clone(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = arg(args, 0).reference();
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    const HeapObj& obj = vm.heap.get(self);
+    ClassIndex c = obj.class_index;
+    bool cloneable = false;
+    if (auto cloneable_class = vm.find_class("java/lang/Cloneable"))
+        cloneable = vm.is_assignable(c, *cloneable_class);
+    if (obj.is_array() || cloneable)
+        return ret_ref(vm.clone_object(self));
+    return throw_new(vm, ctx, "java/lang/CloneNotSupportedException", vm.classes[c].dotted_name());
+}
+
+// --- java/lang/Class (the receiver is a mirror) ---
+
+NResult class_get_name(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = arg(args, 0).reference();
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    return ret_ref(vm.new_string(vm.classes[vm.mirror_class(self)].dotted_name()));
+}
+
+NResult class_is_instance(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = arg(args, 0).reference();
+    ObjId obj = arg(args, 1).reference();
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    if (is_null(obj))
+        return ret_bool(false);
+    return ret_bool(vm.is_assignable(vm.heap.get(obj).class_index, vm.mirror_class(self)));
+}
+
+NResult class_is_assignable_from(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = arg(args, 0).reference();
+    ObjId other = arg(args, 1).reference();
+    if (is_null(self) || is_null(other))
+        return null_pointer(vm, ctx);
+    return ret_bool(vm.is_assignable(vm.mirror_class(other), vm.mirror_class(self)));
+}
+
+NResult class_is_interface(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = arg(args, 0).reference();
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    return ret_bool(vm.classes[vm.mirror_class(self)].is_interface());
+}
+
+NResult class_is_array(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = arg(args, 0).reference();
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    return ret_bool(vm.classes[vm.mirror_class(self)].array.has_value());
+}
+
+NResult class_component_type(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = arg(args, 0).reference();
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    const RtClass& c = vm.classes[vm.mirror_class(self)];
+    if (!c.array)
+        return ret_ref(NULL_OBJ);
+    if (c.array->component)
+        return ret_ref(vm.mirror(*c.array->component));
+    char element = c.array->element;
+    auto primitive = vm.primitive_class(element);
+    return ret_ref(primitive ? vm.mirror(*primitive) : NULL_OBJ);
+}
+
+NResult class_superclass(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = arg(args, 0).reference();
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    const RtClass& c = vm.classes[vm.mirror_class(self)];
+    if (c.is_interface() || !c.super_class)
+        return ret_ref(NULL_OBJ);
+    return ret_ref(vm.mirror(*c.super_class));
+}
+
+NResult class_resource_bytes(Vm& vm, Ctx&, std::span<const Value> args)
+{
+    ObjId name = arg(args, 0).reference();
+    if (is_null(name))
+        return ret_ref(NULL_OBJ);
+    auto bytes = vm.resource(vm.string_value(name));
+    return ret_ref(bytes ? vm.new_byte_array(*bytes) : NULL_OBJ);
+}
+
+// --- java/lang/System, java/lang/Runtime ---
+
+NResult system_millis(Vm&, Ctx&, std::span<const Value>)
+{
+    auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+    return NResult::ret(Value::of_long(ms < 0 ? 0 : static_cast<std::int64_t>(ms)));
+}
+
+NResult system_nanos(Vm& vm, Ctx&, std::span<const Value>)
+{
+    auto elapsed = std::chrono::steady_clock::now() - vm.started_at;
+    return NResult::ret(Value::of_long(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()));
+}
+
+NResult system_identity_hash(Vm& vm, Ctx&, std::span<const Value> args)
+{
+    ObjId obj = arg(args, 0).reference();
+    if (is_null(obj))
+        return NResult::ret(Value::of_int(0));
+    return NResult::ret(Value::of_int(static_cast<std::int32_t>(vm.heap.get(obj).hash)));
+}
+
+NResult system_get_property(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId key = arg(args, 0).reference();
+    if (is_null(key))
+        return null_pointer(vm, ctx);
+    auto it = vm.properties.find(vm.string_value(key));
+    if (it == vm.properties.end())
+        return ret_ref(NULL_OBJ);
+    return ret_ref(vm.new_string(it->second));
+}
+
+// The reported heap is a fixed 32 MiB of which live objects seem to take 64
+// bytes each, never leaving less than 2 MiB free.
+constexpr std::int64_t REPORTED_TOTAL = 32 << 20;
+constexpr std::int64_t REPORTED_USE_CAP = 30 << 20;
+
+NResult runtime_total(Vm&, Ctx&, std::span<const Value>)
+{
+    return NResult::ret(Value::of_long(REPORTED_TOTAL));
+}
+
+NResult runtime_free(Vm& vm, Ctx&, std::span<const Value>)
+{
+    std::uint64_t used = std::min<std::uint64_t>(vm.heap.live() * 64, REPORTED_USE_CAP);
+    return NResult::ret(Value::of_long(REPORTED_TOTAL - static_cast<std::int64_t>(used)));
+}
+
+NResult runtime_exit(Vm& vm, Ctx&, std::span<const Value> args)
+{
+    vm.exit_status = arg(args, 1).as_int();
+    return NResult::halt();
+}
+
+// --- zrv/vm/Console: both standard streams write into the one buffer ---
+
+constexpr std::size_t CONSOLE_MAX = 1 << 20;
+constexpr std::size_t CONSOLE_KEEP = 512 << 10;
+
+void trim_console(std::vector<std::uint8_t>& console)
+{
+    if (console.size() > CONSOLE_MAX)
+        console.erase(console.begin(), console.end() - CONSOLE_KEEP);
+}
+
+NResult console_write_byte(Vm& vm, Ctx&, std::span<const Value> args)
+{
+    vm.console.push_back(static_cast<std::uint8_t>(arg(args, 1).as_int()));
+    trim_console(vm.console);
+    return NResult::ret();
+}
+
+NResult console_write_bytes(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId bytes = arg(args, 1).reference();
+    std::int32_t off = arg(args, 2).as_int();
+    std::int32_t len = arg(args, 3).as_int();
+    if (is_null(bytes))
+        return null_pointer(vm, ctx);
+    const ArrayData* data = vm.heap.array(bytes);
+    if (off < 0 || len < 0 || !data || data->kind() != ArrayKind::Byte ||
+        static_cast<std::int64_t>(off) + len > data->length())
+        return throw_new(vm, ctx, "java/lang/IndexOutOfBoundsException");
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(data->bytes()) + off;
+    vm.console.insert(vm.console.end(), begin, begin + len);
+    trim_console(vm.console);
+    return NResult::ret();
+}
+
+// --- java/lang/Math ---
+
+template <double (*F)(double)>
+NResult math1(Vm&, Ctx&, std::span<const Value> args)
+{
+    return NResult::ret(Value::of_double(F(arg(args, 0).as_double())));
+}
+
+template <double (*F)(double, double)>
+NResult math2(Vm&, Ctx&, std::span<const Value> args)
+{
+    return NResult::ret(Value::of_double(F(arg(args, 0).as_double(), arg(args, 1).as_double())));
+}
+
+double c_sin(double x) { return std::sin(x); }
+double c_cos(double x) { return std::cos(x); }
+double c_tan(double x) { return std::tan(x); }
+double c_asin(double x) { return std::asin(x); }
+double c_acos(double x) { return std::acos(x); }
+double c_atan(double x) { return std::atan(x); }
+double c_sqrt(double x) { return std::sqrt(x); }
+double c_exp(double x) { return std::exp(x); }
+double c_log(double x) { return std::log(x); }
+double c_floor(double x) { return std::floor(x); }
+double c_ceil(double x) { return std::ceil(x); }
+// The default rounding mode rounds to nearest with ties to even.
+double c_rint(double x) { return std::nearbyint(x); }
+double c_atan2(double y, double x) { return std::atan2(y, x); }
+double c_pow(double a, double b) { return std::pow(a, b); }
+
+// --- small inline natives ---
+
+NResult thread_yield(Vm&, Ctx&, std::span<const Value>)
+{
+    return NResult::yield();
+}
+
+NResult char_for_digit(Vm&, Ctx&, std::span<const Value> args)
+{
+    std::int32_t digit = arg(args, 0).as_int();
+    std::int32_t radix = arg(args, 1).as_int();
+    std::int32_t c = 0;
+    if (radix >= 2 && radix <= 36 && digit >= 0 && digit < radix)
+        c = digit < 10 ? '0' + digit : 'a' + digit - 10;
+    return NResult::ret(Value::of_int(c));
+}
+
+// The stored order carries no meaning for lookup; it fixes insertion order.
+const NativeEntry CORE_TABLE[] = {
+    { "java/lang/Object.getClass()Ljava/lang/Class;", object_get_class },
+    { "java/lang/Object.hashCode()I", object_hash_code },
+    { "java/lang/Object.clone()Ljava/lang/Object;", object_clone },
+    ZRV_NOT_BUILT("java/lang/Object.notify()V"),
+    ZRV_NOT_BUILT("java/lang/Object.notifyAll()V"),
+    ZRV_NOT_BUILT("java/lang/Object.wait(J)V"),
+
+    { "java/lang/Class.getName()Ljava/lang/String;", class_get_name },
+    ZRV_NOT_BUILT("java/lang/Class.forName(Ljava/lang/String;)Ljava/lang/Class;"),
+    ZRV_NOT_BUILT("java/lang/Class.newInstance()Ljava/lang/Object;"),
+    { "java/lang/Class.isInstance(Ljava/lang/Object;)Z", class_is_instance },
+    { "java/lang/Class.isAssignableFrom(Ljava/lang/Class;)Z", class_is_assignable_from },
+    { "java/lang/Class.isInterface()Z", class_is_interface },
+    { "java/lang/Class.isArray()Z", class_is_array },
+    { "java/lang/Class.getComponentType()Ljava/lang/Class;", class_component_type },
+    { "java/lang/Class.getSuperclass()Ljava/lang/Class;", class_superclass },
+    { "java/lang/Class.getResourceBytes(Ljava/lang/String;)[B", class_resource_bytes },
+
+    ZRV_NOT_BUILT("java/lang/String.intern()Ljava/lang/String;"),
+    ZRV_NOT_BUILT("java/lang/String.indexOf(II)I"),
+    ZRV_NOT_BUILT("java/lang/String.lastIndexOf(II)I"),
+    ZRV_NOT_BUILT("java/lang/String.indexOf(Ljava/lang/String;I)I"),
+    ZRV_NOT_BUILT("java/lang/String.lastIndexOf(Ljava/lang/String;I)I"),
+    ZRV_NOT_BUILT("java/lang/String.toLowerCase()Ljava/lang/String;"),
+    ZRV_NOT_BUILT("java/lang/String.toUpperCase()Ljava/lang/String;"),
+    ZRV_NOT_BUILT("java/lang/String.decode([BIILjava/lang/String;)[C"),
+    ZRV_NOT_BUILT("java/lang/String.encode([CLjava/lang/String;)[B"),
+
+    ZRV_NOT_BUILT("java/lang/Character.toLowerCase(C)C"),
+    ZRV_NOT_BUILT("java/lang/Character.toUpperCase(C)C"),
+    ZRV_NOT_BUILT("java/lang/Character.isLetter(C)Z"),
+
+    ZRV_NOT_BUILT("java/lang/Throwable.fillInStackTrace()Ljava/lang/Throwable;"),
+
+    { "java/lang/System.currentTimeMillis()J", system_millis },
+    { "java/lang/System.nanoTime()J", system_nanos },
+    ZRV_NOT_BUILT("java/lang/System.arraycopy(Ljava/lang/Object;ILjava/lang/Object;II)V"),
+    { "java/lang/System.identityHashCode(Ljava/lang/Object;)I", system_identity_hash },
+    { "java/lang/System.getProperty(Ljava/lang/String;)Ljava/lang/String;", system_get_property },
+
+    { "java/lang/Runtime.freeMemory()J", runtime_free },
+    { "java/lang/Runtime.totalMemory()J", runtime_total },
+    ZRV_NOT_BUILT("java/lang/Runtime.gc()V"),
+    { "java/lang/Runtime.exit0(I)V", runtime_exit },
+
+    ZRV_NOT_BUILT("java/lang/Float.floatToIntBits(F)I"),
+    ZRV_NOT_BUILT("java/lang/Float.intBitsToFloat(I)F"),
+    ZRV_NOT_BUILT("java/lang/Float.toString(F)Ljava/lang/String;"),
+    ZRV_NOT_BUILT("java/lang/Double.doubleToLongBits(D)J"),
+    ZRV_NOT_BUILT("java/lang/Double.longBitsToDouble(J)D"),
+    ZRV_NOT_BUILT("java/lang/Double.toString(D)Ljava/lang/String;"),
+    ZRV_NOT_BUILT("java/lang/Double.parse(Ljava/lang/String;)D"),
+
+    { "java/lang/Math.sin(D)D", math1<c_sin> },
+    { "java/lang/Math.cos(D)D", math1<c_cos> },
+    { "java/lang/Math.tan(D)D", math1<c_tan> },
+    { "java/lang/Math.asin(D)D", math1<c_asin> },
+    { "java/lang/Math.acos(D)D", math1<c_acos> },
+    { "java/lang/Math.atan(D)D", math1<c_atan> },
+    { "java/lang/Math.sqrt(D)D", math1<c_sqrt> },
+    { "java/lang/Math.exp(D)D", math1<c_exp> },
+    { "java/lang/Math.log(D)D", math1<c_log> },
+    { "java/lang/Math.floor(D)D", math1<c_floor> },
+    { "java/lang/Math.ceil(D)D", math1<c_ceil> },
+    { "java/lang/Math.rint(D)D", math1<c_rint> },
+    { "java/lang/Math.atan2(DD)D", math2<c_atan2> },
+    { "java/lang/Math.pow(DD)D", math2<c_pow> },
+
+    ZRV_NOT_BUILT("java/lang/Thread.start0()V"),
+    ZRV_NOT_BUILT("java/lang/Thread.currentThread()Ljava/lang/Thread;"),
+    { "java/lang/Thread.yield()V", thread_yield },
+    ZRV_NOT_BUILT("java/lang/Thread.sleep(J)V"),
+    ZRV_NOT_BUILT("java/lang/Thread.isAlive()Z"),
+    ZRV_NOT_BUILT("java/lang/Thread.join(J)V"),
+    ZRV_NOT_BUILT("java/lang/Thread.interrupt()V"),
+    ZRV_NOT_BUILT("java/lang/Thread.isInterrupted()Z"),
+    ZRV_NOT_BUILT("java/lang/Thread.interrupted()Z"),
+    ZRV_NOT_BUILT("java/lang/Thread.activeCount()I"),
+    ZRV_NOT_BUILT("java/lang/Thread.liveThreads()[Ljava/lang/Thread;"),
+    ZRV_NOT_BUILT("java/lang/Thread.state0()I"),
+    ZRV_NOT_BUILT("java/lang/Thread.currentStack()[Ljava/lang/String;"),
+
+    ZRV_NOT_BUILT("java/lang/reflect/Array.newArray(Ljava/lang/Class;I)Ljava/lang/Object;"),
+
+    ZRV_NOT_BUILT("java/lang/String.length()I"),
+    ZRV_NOT_BUILT("java/lang/String.charAt(I)C"),
+    ZRV_NOT_BUILT("java/lang/String.equals(Ljava/lang/Object;)Z"),
+    ZRV_NOT_BUILT("java/lang/String.hashCode()I"),
+    ZRV_NOT_BUILT("java/lang/String.indexOf(I)I"),
+
+    ZRV_NOT_BUILT("java/lang/Long.toString(JI)Ljava/lang/String;"),
+
+    { "java/lang/Character.forDigit(II)C", char_for_digit },
+
+    ZRV_NOT_BUILT("java/util/Vector.elementAt(I)Ljava/lang/Object;"),
+    ZRV_NOT_BUILT("java/util/Hashtable.find(Ljava/lang/Object;)Ljava/util/Hashtable$Entry;"),
+    ZRV_NOT_BUILT("java/util/HashtableEnumeration.hasMoreElements()Z"),
+
+    { "zrv/vm/Console.write(I)V", console_write_byte },
+    { "zrv/vm/Console.write([BII)V", console_write_bytes },
+};
+
+static_assert(std::size(CORE_TABLE) == 85);
+
+} // namespace
+
+std::span<const NativeEntry> native::core_table()
+{
+    return CORE_TABLE;
+}
+
+NativeMap native::registry()
+{
+    NativeMap map;
+    map.reserve(std::size(CORE_TABLE));
+    for (const NativeEntry& e : CORE_TABLE)
+        map.insert_or_assign(std::string(e.key), e.fn);
+    return map;
+}
+
+NativeMap build_native_map()
+{
+    NativeMap map = native::registry();
+    for (const NativeEntry& e : midp::natives())
+        map.insert_or_assign(std::string(e.key), e.fn);
+    for (const NativeEntry& e : javase::natives())
+        map.insert_or_assign(std::string(e.key), e.fn);
+    return map;
+}
+
+std::string Vm::native_key(const RtMethod& method) const
+{
+    return classes[method.class_index].name + "." + method.name + method.descriptor;
+}
+
+NativeFn Vm::bind_native(RtMethod& method)
+{
+    if (method.native)
+        return method.native;
+    auto it = natives.find(native_key(method));
+    if (it == natives.end())
+        return nullptr;
+    method.native = it->second;
+    return method.native;
+}
+
+} // namespace zrv

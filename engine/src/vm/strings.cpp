@@ -1,0 +1,121 @@
+// vm/strings: host data to Java objects and back: strings, interned strings,
+// mirrors, object and array creation, member probing, properties, console and
+// game resources. Nothing here runs Java code, initialises a class or
+// collects.
+#include <cstring>
+
+#include "vm/mod.h"
+#include "vm/text.h"
+
+namespace zrv {
+
+ObjId Vm::new_object(ClassIndex c)
+{
+    return heap.alloc(c, classes[c].instance_defaults);
+}
+
+ObjId Vm::new_array(ClassIndex array_class, std::uint32_t length)
+{
+    const RtClass& c = classes[array_class];
+    if (!c.array)
+        internal_fault("not an array class");
+    return heap.alloc(array_class, ArrayData::new_of(c.array->element, length));
+}
+
+ObjId Vm::new_byte_array(std::span<const std::uint8_t> bytes)
+{
+    ArrayData data = ArrayData::of_kind(ArrayKind::Byte, text::checked_length(bytes.size()));
+    if (!bytes.empty())
+        std::memcpy(data.raw(), bytes.data(), bytes.size());
+    return heap.alloc(known_classes.byte_array, std::move(data));
+}
+
+ObjId Vm::new_string(std::string_view utf8)
+{
+    return new_string_utf16(text::utf8_to_utf16(utf8));
+}
+
+ObjId Vm::new_string_utf16(std::u16string units)
+{
+    ArrayData data = ArrayData::of_kind(ArrayKind::Char, text::checked_length(units.size()));
+    if (!units.empty())
+        std::memcpy(data.raw(), units.data(), units.size() * sizeof(char16_t));
+    ObjId chars = heap.alloc(known_classes.char_array, std::move(data));
+    ObjId string = new_object(known_classes.string);
+    heap.get(string).fields()[known_slots.string_value] = Value::of_ref(chars);
+    return string;
+}
+
+ObjId Vm::intern(std::u16string units)
+{
+    if (auto it = interned.find(units); it != interned.end())
+        return it->second;
+    ObjId string = new_string_utf16(units);
+    interned.emplace(std::move(units), string);
+    return string;
+}
+
+std::span<const std::uint16_t> Vm::string_utf16(ObjId string) const
+{
+    Value value = heap.get(string).fields()[known_slots.string_value];
+    if (!value.is_ref() || is_null(value.ref))
+        return {};
+    const ArrayData* chars = heap.array(value.ref);
+    if (!chars || chars->kind() != ArrayKind::Char)
+        return {};
+    return { chars->chars(), chars->length() };
+}
+
+std::string Vm::string_value(ObjId string) const
+{
+    return text::utf16_to_utf8(string_utf16(string));
+}
+
+ObjId Vm::mirror(ClassIndex c)
+{
+    if (!is_null(classes[c].mirror))
+        return classes[c].mirror;
+    ObjId m = new_object(known_classes.class_);
+    heap.get(m).fields()[known_slots.class_vm_class] = Value::of_int(static_cast<std::int32_t>(c));
+    classes[c].mirror = m;
+    return m;
+}
+
+ClassIndex Vm::mirror_class(ObjId m) const
+{
+    return static_cast<ClassIndex>(heap.get(m).fields()[known_slots.class_vm_class].as_int());
+}
+
+ObjId Vm::clone_object(ObjId id)
+{
+    return heap.clone_object(id);
+}
+
+Expected<bool, std::string> Vm::has_member(std::string_view class_name, std::string_view name,
+    std::string_view descriptor, bool is_field)
+{
+    auto c = load_class(class_name);
+    if (!c)
+        return unexpected(c.error().debug());
+    MemberId id = nd(name, descriptor);
+    return is_field ? find_field(*c, id).has_value() : find_method(*c, id) != nullptr;
+}
+
+void Vm::set_property(std::string key, std::string value)
+{
+    properties.insert_or_assign(std::move(key), std::move(value));
+}
+
+std::string Vm::take_console()
+{
+    std::vector<std::uint8_t> taken;
+    taken.swap(console);
+    return text::sanitize_utf8({ reinterpret_cast<const char*>(taken.data()), taken.size() });
+}
+
+std::optional<std::vector<std::uint8_t>> Vm::resource(std::string_view path) const
+{
+    return class_path.read_resource(path);
+}
+
+} // namespace zrv

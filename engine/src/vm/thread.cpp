@@ -1,0 +1,165 @@
+// vm/thread: creating, waking and retiring green Java threads, and leaving
+// monitors.
+#include <algorithm>
+
+#include "vm/mod.h"
+
+namespace zrv {
+
+namespace {
+
+std::string debug_instant(const Instant& at)
+{
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+    return "Instant(" + std::to_string(ns) + "ns)";
+}
+
+std::string debug_until(const std::optional<Instant>& until)
+{
+    return until ? "Some(" + debug_instant(*until) + ")" : "None";
+}
+
+} // namespace
+
+std::string ThreadState::debug() const
+{
+    switch (kind) {
+    case Runnable: return "Runnable";
+    case Sleeping: return "Sleeping { until: " + (until ? debug_instant(*until) : "None") + " }";
+    case Waiting:
+        return "Waiting { obj: " + zrv::debug(obj) + ", until: " + debug_until(until) +
+               ", count: " + std::to_string(count) + " }";
+    case BlockedMonitor: return "BlockedMonitor { obj: " + zrv::debug(obj) + ", count: " + std::to_string(count) + " }";
+    case Joining: return "Joining { target: " + std::to_string(target) + ", until: " + debug_until(until) + " }";
+    case WaitingHost: return "WaitingHost";
+    case Terminated: return "Terminated";
+    }
+    return "Terminated";
+}
+
+ThreadIndex Vm::spawn_thread(ObjId thread_object, std::string_view name)
+{
+    ThreadIndex index;
+    if (!free_threads.empty()) {
+        index = free_threads.back();
+        free_threads.pop_back();
+    } else {
+        index = static_cast<ThreadIndex>(threads.size());
+    }
+
+    ObjId object = thread_object;
+    if (is_null(object)) {
+        object = new_object(known_classes.thread);
+        ObjId name_string = new_string(name);
+        std::vector<Value>& f = heap.get(object).fields();
+        f[known_slots.thread_name] = Value::of_ref(name_string);
+        f[known_slots.thread_priority] = Value::of_int(5);
+        f[known_slots.thread_started] = Value::of_int(1);
+    }
+    std::vector<Value>& fields = heap.get(object).fields();
+    bool daemon = fields[known_slots.thread_daemon] == Value::of_int(1);
+    fields[known_slots.thread_vm_thread] = Value::of_int(static_cast<std::int32_t>(index + 1));
+
+    JThread fresh;
+    fresh.object = object;
+    fresh.daemon = daemon;
+    if (index < threads.size())
+        threads[index] = std::move(fresh);
+    else
+        threads.push_back(std::move(fresh));
+    return index;
+}
+
+void Vm::wake_threads(Instant now)
+{
+    for (std::size_t j = 0; j < threads.size(); ++j) {
+        ThreadState& s = threads[j].state;
+        switch (s.kind) {
+        case ThreadState::Sleeping:
+            if (!s.until || now >= *s.until)
+                s = ThreadState::runnable();
+            break;
+        case ThreadState::Waiting:
+            if (s.until && now >= *s.until) {
+                if (auto it = monitors.find(s.obj); it != monitors.end()) {
+                    auto& w = it->second.waiters;
+                    w.erase(std::remove(w.begin(), w.end(), static_cast<ThreadIndex>(j)), w.end());
+                }
+                s = ThreadState::blocked(s.obj, s.count);
+            }
+            break;
+        case ThreadState::Joining:
+            if (s.target >= threads.size() || threads[s.target].state.kind == ThreadState::Terminated ||
+                (s.until && now >= *s.until))
+                s = ThreadState::runnable();
+            break;
+        default:
+            break;
+        }
+        if (s.kind == ThreadState::BlockedMonitor) {
+            Monitor& m = monitors[s.obj];
+            if (!m.owner) {
+                m.owner = static_cast<ThreadIndex>(j);
+                m.count = s.count;
+                s = ThreadState::runnable();
+            }
+        }
+    }
+}
+
+bool Vm::monitor_exit(ThreadIndex thread, ObjId obj)
+{
+    auto it = monitors.find(obj);
+    if (it == monitors.end() || it->second.owner != thread)
+        return false;
+    Monitor& m = it->second;
+    if (m.count > 0)
+        --m.count;
+    if (m.count > 0)
+        return true;
+    m.owner.reset();
+    if (m.waiters.empty())
+        monitors.erase(it);
+    return true;
+}
+
+void Vm::retire_thread(ThreadIndex t)
+{
+    if (t >= threads.size())
+        internal_fault("retire of thread " + std::to_string(t) + " outside the thread table");
+
+    for (auto it = monitors.begin(); it != monitors.end();) {
+        Monitor& m = it->second;
+        if (m.owner == t) {
+            m.owner.reset();
+            m.count = 0;
+        }
+        m.waiters.erase(std::remove(m.waiters.begin(), m.waiters.end(), t), m.waiters.end());
+        if (!m.owner && m.waiters.empty())
+            it = monitors.erase(it);
+        else
+            ++it;
+    }
+
+    midp.connecting.erase(t);
+    if (midp.event_waiter == t)
+        midp.event_waiter.reset();
+
+    for (JThread& other : threads)
+        if (other.state.kind == ThreadState::Joining && other.state.target == t)
+            other.state = ThreadState::runnable();
+
+    JThread& thread = threads[t];
+    thread.state = ThreadState::terminated();
+    thread.frames.clear();
+    thread.resume.reset();
+    ObjId object = thread.object;
+    thread.object = NULL_OBJ;
+    if (!is_null(object))
+        heap.get(object).fields()[known_slots.thread_vm_thread] = Value::of_int(0);
+
+    if (std::find(free_threads.begin(), free_threads.end(), t) == free_threads.end())
+        free_threads.push_back(t);
+}
+
+} // namespace zrv
