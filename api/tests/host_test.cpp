@@ -1,0 +1,157 @@
+// The engine library as a host sees it: opened with dlopen, every entry found
+// with dlsym, calls made only through those entries with buffers from the
+// library's own allocator, replies decoded byte by byte.
+#include "api/vantorelle_api.h"
+#include "post_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zrv::api::test::fresh_port;
+using zrv::api::test::PostRecorder;
+using Bytes = std::vector<uint8_t>;
+
+struct Engine {
+    void* library = nullptr;
+    ApiDispatchSyncFn dispatch_sync = nullptr;
+    ApiDispatchAsyncFn dispatch_async = nullptr;
+    ApiContentHashFn content_hash = nullptr;
+    ApiHandleFn retain = nullptr;
+    ApiHandleFn release = nullptr;
+    ApiBufferAllocFn buffer_alloc = nullptr;
+    ApiBufferResizeFn buffer_resize = nullptr;
+    ApiBufferFreeFn buffer_free = nullptr;
+    ApiReplyReleaseFn reply_release = nullptr;
+    ApiSetPostFunctionFn set_post_function = nullptr;
+};
+
+template<class Fn> void find(void* library, const char* name, Fn& fn)
+{
+    fn = reinterpret_cast<Fn>(dlsym(library, name));
+    ASSERT_NE(fn, nullptr) << name << " is not exported: " << dlerror();
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string path = std::string(ZRV_BINARY_DIR) + "/lib/libvantorelle_engine.so";
+        s_engine.library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(s_engine.library, nullptr) << dlerror();
+        find(s_engine.library, "api_dispatch_sync", s_engine.dispatch_sync);
+        find(s_engine.library, "api_dispatch_async", s_engine.dispatch_async);
+        find(s_engine.library, "api_content_hash", s_engine.content_hash);
+        find(s_engine.library, "session_handle_retain", s_engine.retain);
+        find(s_engine.library, "session_handle_release", s_engine.release);
+        find(s_engine.library, "api_buffer_alloc", s_engine.buffer_alloc);
+        find(s_engine.library, "api_buffer_resize", s_engine.buffer_resize);
+        find(s_engine.library, "api_buffer_free", s_engine.buffer_free);
+        find(s_engine.library, "api_reply_release", s_engine.reply_release);
+        find(s_engine.library, "api_set_post_function", s_engine.set_post_function);
+        // As the UI does at load: compare the hash, then hand over the post function.
+        ASSERT_EQ(s_engine.content_hash(), ZRV_API_CONTENT_HASH);
+        s_engine.set_post_function(&PostRecorder::post);
+    }
+
+    // Copies the request into an engine buffer and hands it over with the call.
+    Bytes call_sync(int32_t id, const Bytes& request)
+    {
+        uint8_t* buf = s_engine.buffer_alloc(int32_t(request.size()));
+        if (!request.empty())
+            std::memcpy(buf, request.data(), request.size());
+        ApiSyncReply reply = s_engine.dispatch_sync(id, buf, int32_t(request.size()), int32_t(request.size()));
+        Bytes bytes(reply.ptr, reply.ptr + reply.len);
+        s_engine.reply_release(reply.ptr, reply.len);
+        return bytes;
+    }
+    Bytes call_async(int32_t id, const Bytes& request)
+    {
+        int64_t port = fresh_port();
+        uint8_t* buf = s_engine.buffer_alloc(int32_t(request.size()));
+        if (!request.empty())
+            std::memcpy(buf, request.data(), request.size());
+        s_engine.dispatch_async(id, port, buf, int32_t(request.size()), int32_t(request.size()));
+        auto messages = PostRecorder::instance().wait_for(port, 1);
+        EXPECT_EQ(messages.size(), 1u) << "function " << id << " posted no reply";
+        return messages.empty() ? Bytes {} : messages[0];
+    }
+
+    static Engine s_engine;
+};
+
+Engine HostTest::s_engine;
+
+// Reads a reply of ReplyKind 3: the kind byte, then the text with its length.
+std::string failure_text(const Bytes& reply)
+{
+    EXPECT_GE(reply.size(), 5u);
+    if (reply.size() < 5)
+        return {};
+    EXPECT_EQ(reply[0], 3);
+    int32_t n = int32_t(reply[1]) | int32_t(reply[2]) << 8 | int32_t(reply[3]) << 16 | int32_t(reply[4]) << 24;
+    EXPECT_EQ(size_t(n), reply.size() - 5);
+    return std::string(reply.begin() + 5, reply.end());
+}
+
+TEST_F(HostTest, BuffersComeZeroFilledAndKeepTheirBytesWhenResized)
+{
+    uint8_t* buf = s_engine.buffer_alloc(16);
+    ASSERT_NE(buf, nullptr);
+    EXPECT_EQ(Bytes(buf, buf + 16), Bytes(16, 0));
+    std::memset(buf, 0xAB, 16);
+    buf = s_engine.buffer_resize(buf, 16, 4096);
+    ASSERT_NE(buf, nullptr);
+    EXPECT_EQ(Bytes(buf, buf + 16), Bytes(16, 0xAB));
+    EXPECT_EQ(Bytes(buf + 16, buf + 4096), Bytes(4080, 0));
+    s_engine.buffer_free(buf, 4096);
+    EXPECT_EQ(s_engine.buffer_alloc(-1), nullptr);
+}
+
+TEST_F(HostTest, EveryFunctionIdAnswersThroughItsEntry)
+{
+    // Ids whose bodies are not in this build still answer, naming the function,
+    // so that no caller waits for a reply that never comes.
+    const int32_t sync_ids[] = { 1, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 19, 20, 21, 22, 23, 24, 26, 28 };
+    const int32_t async_ids[] = { 2, 3, 11, 13, 16, 17, 18, 29, 30 };
+    for (int32_t id : sync_ids) {
+        std::string text = failure_text(call_sync(id, {}));
+        EXPECT_NE(text.find("(id " + std::to_string(id) + ")"), std::string::npos) << text;
+    }
+    for (int32_t id : async_ids) {
+        std::string text = failure_text(call_async(id, {}));
+        EXPECT_NE(text.find("(id " + std::to_string(id) + ")"), std::string::npos) << text;
+    }
+}
+
+TEST_F(HostTest, CallsOutsideTheTableOrItsKindsGetAnErrorReply)
+{
+    EXPECT_EQ(failure_text(call_sync(25, {})), "unknown engine function id 25");
+    EXPECT_EQ(failure_text(call_async(27, {})), "unknown engine function id 27");
+    EXPECT_EQ(failure_text(call_async(0, { 1, 2, 3 })), "unknown engine function id 0");
+    EXPECT_EQ(failure_text(call_sync(16, {})),
+        "engine function init_app (id 16) is asynchronous and cannot be called through api_dispatch_sync");
+    EXPECT_EQ(failure_text(call_async(12, {})),
+        "engine function GameSession_stats (id 12) is synchronous and cannot be called through api_dispatch_async");
+
+    uint8_t* buf = s_engine.buffer_alloc(4);
+    ApiSyncReply reply = s_engine.dispatch_sync(20, buf, 4, 8);
+    EXPECT_EQ(failure_text(Bytes(reply.ptr, reply.ptr + reply.len)), "request of 8 bytes does not fit its buffer of 4 bytes");
+    s_engine.reply_release(reply.ptr, reply.len);
+}
+
+TEST_F(HostTest, HandleCallsForNumbersNotInTheTableChangeNothing)
+{
+    s_engine.retain(12345);
+    s_engine.release(12345);
+    s_engine.release(0);
+    // The engine is still in step afterwards.
+    EXPECT_EQ(failure_text(call_sync(99, {})), "unknown engine function id 99");
+}
+
+} // namespace
