@@ -46,7 +46,7 @@ public class HashMap implements Map, Cloneable {
         threshold = n;
     }
 
-    static int hash(Object key) {
+    private static int hash(Object key) {
         if (key == null)
             return 0;
         int h = key.hashCode();
