@@ -115,6 +115,7 @@ template<class P> struct Arg {
     using Value = std::remove_cvref_t<P>;
     Value value;
     static Arg decode(Reader& r, HandleTable&) { return Arg { Wire<Value>::read(r) }; }
+    void check() const {}
     void lock() {}
     P pass()
     {
@@ -152,19 +153,26 @@ template<class T> struct HandleArg {
             table->release(handle);
     }
 
+    // An unknown number or a wrong kind of object is reported by check(),
+    // after the other arguments are read, so that a stream sink behind the
+    // handle is still read and closed when the call fails.
     static HandleArg decode(Reader& r, HandleTable& handles)
     {
-        uint64_t number = Wire<uint64_t>::read(r);
         HandleArg arg;
-        arg.slot = handles.lookup(number);
+        arg.handle = Wire<uint64_t>::read(r);
+        arg.slot = handles.lookup(arg.handle);
         if (!arg.slot)
-            internal_fault("no session has handle " + std::to_string(number));
+            return arg;
         arg.table = &handles; // the call's reference is ours from here on
-        arg.handle = number;
         arg.object = dynamic_cast<T*>(arg.slot->object.get());
-        if (!arg.object)
-            internal_fault("handle " + std::to_string(number) + " is not an object of this function's kind");
         return arg;
+    }
+    void check() const
+    {
+        if (!slot)
+            internal_fault("no session has handle " + std::to_string(handle));
+        if (!object)
+            internal_fault("handle " + std::to_string(handle) + " is not an object of this function's kind");
     }
     void lock() { guard = std::shared_lock(slot->lock); }
     T& pass() { return *object; }
@@ -220,6 +228,7 @@ template<class R, class... P> PreparedCall prepare(R (*fn)(P...), Reader& r, Han
     // Braces: the arguments are decoded in parameter order. A failure destroys
     // the ones decoded so far, which gives their handle references back.
     std::unique_ptr<Args> args(new Args { ArgOf<P>::decode(r, handles)... });
+    std::apply([](const auto&... a) { (a.check(), ...); }, *args);
     return [fn, args = std::move(args), &handles]() mutable -> CallOutcome {
         std::apply([](auto&... a) { (a.lock(), ...); }, *args);
         if constexpr (std::is_void_v<R>) {

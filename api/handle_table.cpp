@@ -96,7 +96,7 @@ bool HandleTable::release(uint64_t handle)
         m_entries.erase(it);
     }
     // Outside the table lock: closing may take seconds.
-    if (WorkerPool::on_worker_thread())
+    if (m_pool.on_worker_thread())
         dispose(std::move(last));
     else
         m_pool.submit([slot = std::move(last)]() mutable { dispose(std::move(slot)); });

@@ -9,9 +9,9 @@
 // API calls hold shared for their duration (no API call takes it exclusively).
 //
 // When the last reference goes, the handle leaves the table and the object is
-// closed and destroyed on a pool worker: on the releasing worker itself, or
-// handed to the pool when the release comes from any other thread, so a
-// session's stop (up to 3 s) never blocks the host's thread.
+// closed and destroyed on a worker of the table's pool: on the releasing
+// worker itself, or handed to the pool when the release comes from any other
+// thread, so a session's stop (up to 3 s) never blocks the host's thread.
 #pragma once
 
 #include <cstdint>

@@ -9,10 +9,6 @@
 
 namespace zrv::api {
 
-namespace {
-thread_local bool t_on_worker = false;
-}
-
 WorkerPool::WorkerPool(size_t threads)
 {
     if (threads == 0)
@@ -22,6 +18,10 @@ WorkerPool::WorkerPool(size_t threads)
         m_threads.emplace_back([this] { run(); });
         pthread_setname_np(m_threads.back().native_handle(), "zrv-api-worker");
     }
+    // No job can run before the constructor returns, so nothing reads the
+    // ids while they are filled in.
+    for (const auto& thread : m_threads)
+        m_worker_ids.push_back(thread.get_id());
 }
 
 WorkerPool::~WorkerPool()
@@ -43,9 +43,12 @@ WorkerPool& WorkerPool::process()
     return *pool;
 }
 
-bool WorkerPool::on_worker_thread()
+bool WorkerPool::is_worker(std::thread::id thread) const
 {
-    return t_on_worker;
+    for (auto id : m_worker_ids)
+        if (id == thread)
+            return true;
+    return false;
 }
 
 void WorkerPool::submit(Job job)
@@ -59,7 +62,6 @@ void WorkerPool::submit(Job job)
 
 void WorkerPool::run()
 {
-    t_on_worker = true;
     for (;;) {
         Job job;
         {

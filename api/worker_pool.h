@@ -57,8 +57,9 @@ public:
 
     // The process-wide pool, created on the first call.
     static WorkerPool& process();
-    // Whether the calling thread is a worker of any pool.
-    static bool on_worker_thread();
+    // Whether the thread is one of this pool's workers.
+    bool is_worker(std::thread::id thread) const;
+    bool on_worker_thread() const { return is_worker(std::this_thread::get_id()); }
 
     // Queues a job; any thread. An exception escaping the job is logged and
     // the worker goes on (callers guard their own jobs).
@@ -73,6 +74,7 @@ private:
     std::deque<Job> m_queue;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
+    std::vector<std::thread::id> m_worker_ids; // fixed after construction; read without a lock
 };
 
 } // namespace zrv::api

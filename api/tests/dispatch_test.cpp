@@ -47,7 +47,6 @@ struct ProbeLife {
     std::atomic<int> touches { 0 };
     std::atomic<bool> close_started { false };
     std::atomic<bool> closed { false };
-    std::atomic<bool> closed_on_worker { false };
     std::atomic<bool> destroyed { false };
     std::thread::id close_thread; // written before `closed` is set
     Gate* close_gate = nullptr;   // when set, close() waits here
@@ -63,7 +62,6 @@ public:
         if (m_life->close_gate)
             m_life->close_gate->wait();
         m_life->close_thread = std::this_thread::get_id();
-        m_life->closed_on_worker = WorkerPool::on_worker_thread();
         m_life->closed = true;
     }
     ProbeLife& life() { return *m_life; }
@@ -376,7 +374,7 @@ TEST_F(DispatchTest, QueuedJobsReferenceKeepsItsObjectAliveAndTheCloseRunsOnTheW
     EXPECT_EQ(replies[0], success_reply());
     EXPECT_EQ(life->touches, 3); // the call ran on a live object
     ASSERT_TRUE(eventually([&] { return life->destroyed.load(); }));
-    EXPECT_TRUE(life->closed_on_worker);
+    EXPECT_TRUE(pool->is_worker(life->close_thread));
     EXPECT_EQ(handles->size(), 0u);
 }
 
@@ -393,8 +391,7 @@ TEST_F(DispatchTest, LastReleaseFromTheHostThreadNeverWaitsForTheClose)
     EXPECT_FALSE(life->closed);
     slow_close.open();
     ASSERT_TRUE(eventually([&] { return life->destroyed.load(); }));
-    EXPECT_TRUE(life->closed_on_worker);
-    EXPECT_NE(life->close_thread, std::this_thread::get_id());
+    EXPECT_TRUE(pool->is_worker(life->close_thread));
 }
 
 TEST_F(DispatchTest, NewHandleReplyHandsOneReferenceToTheCaller)
@@ -471,16 +468,29 @@ TEST_F(DispatchTest, ReplacedStreamClosesOnceAndReceivesNothingAfter)
     EXPECT_EQ(on_second[3], (Bytes { 2 }));
 }
 
-TEST_F(DispatchTest, StreamCallThatFailsToDecodeClosesItsSink)
+TEST_F(DispatchTest, FailedStreamCallClosesItsSinkSoTheHostsStreamEnds)
 {
     auto life = std::make_shared<ProbeLife>();
     uint64_t h = new_probe(life);
-    int64_t sink_port = fresh_port();
-    Bytes request = args(passed(h), sink_text(sink_port));
-    request.push_back(0);
-    Bytes reply = async(6, request);
-    EXPECT_EQ(kind_of(reply), ReplyKind::InternalFailure);
-    EXPECT_EQ(PostRecorder::instance().wait_for(sink_port, 1), (std::vector<Bytes> { { 2 } }));
+    struct Case {
+        const char* name;
+        std::function<Bytes(int64_t sink_port)> request;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "extra_byte", [&](int64_t p) { return with_extra_byte(args(passed(h), sink_text(p))); },
+            "request has 1 bytes left over" },
+        { "handle_not_in_table", [&](int64_t p) { return args(uint64_t(h + 77), sink_text(p)); },
+            "no session has handle " + std::to_string(h + 77) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t sink_port = fresh_port();
+        Bytes reply = async(6, c.request(sink_port));
+        ASSERT_EQ(kind_of(reply), ReplyKind::InternalFailure);
+        EXPECT_EQ(text_of(reply).substr(0, c.text.size()), c.text);
+        EXPECT_EQ(PostRecorder::instance().wait_for(sink_port, 1), (std::vector<Bytes> { { 2 } }));
+    }
     EXPECT_EQ(handles->reference_count(h), 1u);
 }
 

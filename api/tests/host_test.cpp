@@ -1,6 +1,7 @@
-// The engine library as a host sees it: opened with dlopen, every entry found
-// with dlsym, calls made only through those entries with buffers from the
-// library's own allocator, replies decoded byte by byte.
+// The engine library as a host sees it: opened by path with dlopen (already
+// loaded at start, as the launcher has it), every entry found with dlsym,
+// calls made only through those entries with buffers from the library's own
+// allocator, replies decoded byte by byte.
 #include "api/vantorelle_api.h"
 #include "post_recorder.h"
 
