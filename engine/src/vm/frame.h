@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace zrv {
@@ -52,6 +53,15 @@ std::size_t vec_pool_size(); // diagnostics and tests
 // How Vm::run_frames ended: the budget is spent or the thread gave up its
 // slice; the thread was put into a waiting state; its frame stack is empty.
 enum class FramesOutcome : std::uint8_t { SliceOver, Blocked, NoFrames };
+
+// Lookups the bytecode loop caches per machine; interpreter use only.
+struct InterpCache {
+    // Class index of the newarray class per type code 4..11; 0 (never an
+    // array class) until first used.
+    std::uint32_t newarray_class[12] = {};
+    // Component class to its array class, for anewarray.
+    std::unordered_map<std::uint32_t, std::uint32_t> array_class_of;
+};
 
 struct Frame {
     static constexpr std::uint32_t STACK_GUARD = 4;    // deepest read of any inline instruction (dup2_x2)

@@ -303,6 +303,9 @@ public:
     KnownClasses known_classes;
     KnownSlots known_slots;
 
+    // interpreter caches (interp.cpp)
+    InterpCache interp_cache;
+
 private:
     explicit Vm(ClassPath class_path);
 

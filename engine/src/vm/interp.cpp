@@ -1,0 +1,1801 @@
+// vm/interp: the bytecode loop (Vm::run_frames), method invocation and
+// native calls, and Vm::execute.
+//
+// The loop is one function. pc, sp, the locals, the constant-pool cache and
+// the budget live in C++ locals; SAVE() writes pc and sp back to the frame
+// and stands before everything that can throw, allocate, call a native or
+// leave the loop. Java-to-Java calls push a Frame on the thread's own frame
+// vector and continue at `reload`; returns pop and continue there too, so the
+// C++ stack does not grow with Java recursion.
+//
+// What the loop does not check per instruction it has checked once: a
+// method's code passes interp::check_code before its first frame runs (every
+// instruction and operand inside the code, branch targets on instruction
+// starts, local and constant indexes in range), and the stack pointer is
+// checked against the frame's vector once per dispatch. Operand variants are
+// trusted (asserted in debug builds); a wrong variant can never reach memory
+// outside the heap's checked lookups.
+#include <bit>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+
+#include "classfile.h"
+#include "vm/interp.h"
+#include "vm/mod.h"
+
+#if !defined(NDEBUG) && !defined(ZRV_INTERP_COMPUTED_GOTO)
+#define ZRV_INTERP_SWITCH 1
+#endif
+
+namespace zrv {
+
+static_assert(std::endian::native == std::endian::little, "RetAddr values keep their method tag in the high word");
+
+namespace {
+
+enum class InvokeOutcome : std::uint8_t { Continue, EndSlice, Blocked };
+
+[[gnu::cold, gnu::noinline]] void raise(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
+    std::string_view class_name, std::optional<std::string_view> message = std::nullopt)
+{
+    ObjId e = vm.make_exception(frames, class_name, message);
+    vm.throw_exception(thread, frames, e);
+}
+
+[[gnu::cold, gnu::noinline]] void raise_number(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
+    std::string_view class_name, std::int64_t number)
+{
+    raise(vm, thread, frames, class_name, std::to_string(number));
+}
+
+// The monitor rules of a Java thread entering obj: owner again counts up, a
+// free monitor is taken with count 1, another owner refuses.
+bool monitor_try_enter(Vm& vm, ThreadIndex thread, ObjId obj)
+{
+    Monitor& m = vm.monitors[obj];
+    if (!m.owner) {
+        m.owner = thread;
+        m.count = 1;
+        return true;
+    }
+    if (*m.owner == thread) {
+        ++m.count;
+        return true;
+    }
+    return false;
+}
+
+// Length of the invoke instruction a caller's pc stands on.
+std::uint32_t invoke_length(const Frame& caller)
+{
+    std::uint8_t op = caller.code_bytes[caller.pc];
+    return (op == op_invokeinterface || op == op_invokedynamic) ? 5 : 3;
+}
+
+// A RetAddr carries a tag of the method that made it in its high word, so
+// that ret only ever jumps to a return point of its own method's code.
+std::uint32_t method_tag(const RtMethod* m)
+{
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m) >> 4);
+}
+
+Value make_ret_addr(std::uint32_t target, const RtMethod* m)
+{
+    Value v = Value::of_ret_addr(target);
+    v.j = static_cast<std::int64_t>((std::uint64_t(method_tag(m)) << 32) | target);
+    v.tag = Tag::RetAddr;
+    return v;
+}
+
+std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b)
+{
+    if (a != 0 && b > UINT64_MAX / a)
+        return UINT64_MAX;
+    return a * b;
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b)
+{
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+std::uint64_t element_bytes(char letter)
+{
+    switch (letter) {
+    case 'Z': case 'B': return 1;
+    case 'C': case 'S': return 2;
+    case 'J': case 'D': return 8;
+    default: return 4;
+    }
+}
+
+// The array budget of the allocating instructions: answers whether an array
+// body of `estimate` more bytes may be created. Collections triggered here
+// must see the running thread's frames, which are out of the thread table; the
+// collector takes no extra frames yet, so no collection is started and only
+// the heap limit is applied.
+bool array_budget(Vm& vm, std::uint64_t estimate)
+{
+    return saturating_add(vm.heap.bytes(), estimate) <= vm.heap_limit;
+}
+
+// What multianewarray really creates: level k holds the product of the
+// lengths before it arrays of lengths[k] elements, each costing the heap's
+// 48-byte overhead plus its elements; levels below a zero length hold none.
+// Saturates, and stops as soon as the sum passes `limit`.
+std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex array_class,
+    std::span<const std::int32_t> lengths, std::uint64_t limit)
+{
+    std::uint64_t total = 0;
+    std::uint64_t count = 1;
+    ClassIndex level = array_class;
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        const RtClass& c = classes[level];
+        if (!c.array)
+            break;
+        std::uint64_t body = saturating_mul(std::uint64_t(lengths[k]), element_bytes(c.array->element));
+        std::uint64_t each = saturating_add(Heap::OBJECT_OVERHEAD, body);
+        total = saturating_add(total, saturating_mul(count, each));
+        if (total > limit)
+            return total;
+        if (lengths[k] == 0 || !c.array->component || c.array->element != 'L')
+            break;
+        count = saturating_mul(count, std::uint64_t(lengths[k]));
+        level = *c.array->component;
+    }
+    return total;
+}
+
+// Entry of a frame whose code has not been admitted yet: checks it once. A
+// broken method's frame is popped as an exception would pop it (monitor
+// released, a class initialiser failed) and VerifyError is raised in the
+// frame below. Answers whether the top frame may run.
+[[gnu::cold, gnu::noinline]] bool admit_code(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames)
+{
+    Frame& f = frames.back();
+    RtMethod& m = *f.method;
+    std::optional<std::string> problem;
+    if (m.code_check == 0) {
+        problem = interp::check_code(*f.code, vm.classes[m.class_index].cp_slots.size());
+        m.code_check = problem ? 2 : 1;
+        if (!problem)
+            return true;
+    } else if (m.code_check == 1) {
+        return true;
+    } else {
+        problem = interp::check_code(*f.code, vm.classes[m.class_index].cp_slots.size());
+    }
+    std::string message = vm.classes[m.class_index].dotted_name() + "." + m.name + m.descriptor + ": " +
+        problem.value_or("bad code");
+    Frame broken = std::move(frames.back());
+    frames.pop_back();
+    if (!is_null(broken.monitor))
+        (void)vm.monitor_exit(thread, broken.monitor);
+    if (broken.init_marker)
+        vm.classes[*broken.init_marker].init = ClassInit { ClassInit::Failed, 0 };
+    raise(vm, thread, frames, "java/lang/VerifyError", message);
+    return false;
+}
+
+// The NResult::Call path: run `call.method` in the native's place.
+InvokeOutcome start_call(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, NCall& call)
+{
+    RtMethod& target = *call.method;
+    // The depth limit holds here too: a native that keeps answering Call
+    // (reflective recursion) must end in StackOverflowError, not exhaust the
+    // host's memory.
+    if (frames.size() >= interp::MAX_FRAMES) {
+        raise(vm, thread, frames, "java/lang/StackOverflowError");
+        return InvokeOutcome::Continue;
+    }
+    ObjId lock = NULL_OBJ;
+    if (target.is_synchronized()) {
+        if (target.is_static()) {
+            lock = vm.mirror(target.class_index);
+        } else if (!call.args.empty()) {
+            lock = call.args[0].reference();
+        }
+    }
+    Frame frame = Frame::make(target, call.args);
+    frame.result_override = call.result_override;
+    frame.monitor = lock;
+    frames.push_back(std::move(frame));
+    if (!is_null(lock) && !monitor_try_enter(vm, thread, lock)) {
+        vm.threads[thread].state = ThreadState::blocked(lock, 1);
+        return InvokeOutcome::Blocked;
+    }
+    return InvokeOutcome::Continue;
+}
+
+InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, NativeFn fn, std::uint32_t nargs, ObjId lock)
+{
+    const std::size_t caller_index = frames.size() - 1;
+    const std::uint32_t argbase = frames[caller_index].sp - nargs;
+
+    // Up to 24 arguments travel without a heap allocation.
+    constexpr std::uint32_t INLINE_ARGS = 24;
+    Value inline_args[INLINE_ARGS];
+    std::vector<Value> heap_args;
+    std::span<const Value> args;
+    const Value* from = frames[caller_index].stack_base() + argbase;
+    if (nargs <= INLINE_ARGS) {
+        std::copy(from, from + nargs, inline_args);
+        args = { inline_args, nargs };
+    } else {
+        heap_args.assign(from, from + nargs);
+        args = heap_args;
+    }
+
+    Ctx ctx { frames, thread };
+    NResult result = fn(vm, ctx, args);
+    if (!is_null(lock))
+        (void)vm.monitor_exit(thread, lock);
+
+    const std::uint32_t length = invoke_length(frames[caller_index]);
+    auto cut_back = [&] { frames[caller_index].truncate_stack(argbase); };
+
+    switch (result.kind) {
+    case NResult::Kind::Return:
+        cut_back();
+        if (result.has_value)
+            frames[caller_index].push(result.value);
+        frames[caller_index].pc += length;
+        return InvokeOutcome::Continue;
+    case NResult::Kind::Throw:
+        cut_back();
+        vm.throw_exception(thread, frames, result.exception);
+        return InvokeOutcome::Continue;
+    case NResult::Kind::Park:
+        cut_back();
+        vm.threads[thread].resume = frames[caller_index].pc + length;
+        return InvokeOutcome::Blocked;
+    case NResult::Kind::Yield:
+        cut_back();
+        frames[caller_index].pc += length;
+        return InvokeOutcome::EndSlice;
+    case NResult::Kind::Reenter:
+        return InvokeOutcome::Continue;
+    case NResult::Kind::WaitHost:
+        return InvokeOutcome::Blocked;
+    case NResult::Kind::Call:
+        cut_back();
+        if (!result.call || !result.call->method)
+            internal_fault("native answered Call without a method");
+        return start_call(vm, thread, frames, *result.call);
+    case NResult::Kind::Halt:
+        cut_back();
+        return InvokeOutcome::EndSlice;
+    }
+    internal_fault("bad native result");
+}
+
+// Vm::invoke for everything but a plain Java method: synchronized methods,
+// natives, methods without code, and the depth limit.
+[[gnu::noinline]] InvokeOutcome invoke_slow(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
+    RtMethod& method, std::uint32_t nargs)
+{
+    Frame& caller = frames.back();
+    if (nargs > caller.sp)
+        internal_fault("operand stack underflow");
+    const std::uint32_t argbase = caller.sp - nargs;
+
+    ObjId lock = NULL_OBJ;
+    if (method.is_synchronized()) {
+        if (method.is_static()) {
+            lock = vm.mirror(method.class_index);
+        } else {
+            lock = caller.stack_base()[argbase].reference();
+            if (is_null(lock))
+                internal_fault("receiver");
+        }
+        if (!monitor_try_enter(vm, thread, lock)) {
+            vm.threads[thread].state = ThreadState::blocked(lock, 0);
+            return InvokeOutcome::Blocked;
+        }
+    }
+    auto release = [&] {
+        if (!is_null(lock))
+            (void)vm.monitor_exit(thread, lock);
+    };
+
+    if (method.is_native()) {
+        NativeFn fn = vm.bind_native(method);
+        if (!fn) {
+            release();
+            raise(vm, thread, frames, "java/lang/UnsatisfiedLinkError", vm.native_key(method));
+            return InvokeOutcome::Continue;
+        }
+        return call_native(vm, thread, frames, fn, nargs, lock);
+    }
+    if (method.is_abstract() || !method.code) {
+        release();
+        raise(vm, thread, frames, "java/lang/AbstractMethodError",
+            vm.classes[method.class_index].dotted_name() + "." + method.name);
+        return InvokeOutcome::Continue;
+    }
+    if (frames.size() >= interp::MAX_FRAMES) {
+        release();
+        raise(vm, thread, frames, "java/lang/StackOverflowError");
+        return InvokeOutcome::Continue;
+    }
+    Frame frame = Frame::make_from_caller(method, caller, nargs);
+    frame.monitor = lock;
+    frames.push_back(std::move(frame));
+    return InvokeOutcome::Continue;
+}
+
+// Class initialisation at first active use: 0 go on, 1 run the frames (an
+// initializer was pushed or an exception thrown), 2 give up the slice.
+[[gnu::cold, gnu::noinline]] int init_gate(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c)
+{
+    ObjId exception = NULL_OBJ;
+    switch (vm.ensure_init(thread, frames, c, exception)) {
+    case 0:
+        return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    default:
+        vm.throw_exception(thread, frames, exception);
+        return 1;
+    }
+}
+
+[[gnu::cold, gnu::noinline]] void raise_bad_wide(std::uint8_t op)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string text = "bad wide opcode 0x";
+    text += hex[op >> 4];
+    text += hex[op & 15];
+    internal_fault(text);
+}
+
+[[gnu::cold, gnu::noinline]] void raise_unknown(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, std::uint8_t op)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string text = "opcode 0x";
+    text += hex[op >> 4];
+    text += hex[op & 15];
+    raise(vm, thread, frames, "java/lang/VerifyError", text);
+}
+
+// ldc of a constant whose slot holds no string: by the constant's kind.
+// Answers false when an exception was thrown.
+[[gnu::noinline]] bool load_constant(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c,
+    std::uint16_t index, Value& out)
+{
+    const RtClass& k = vm.classes[c];
+    if (!k.class_file)
+        internal_fault("class file");
+    const ConstantPool& pool = k.class_file->constant_pool;
+    auto constant = pool.get(index);
+    if (!constant) {
+        raise(vm, thread, frames, "java/lang/ClassFormatError", "unsupported ldc constant " + constant.error().message);
+        return false;
+    }
+    const Constant& k_const = **constant;
+    switch (k_const.tag) {
+    case ConstantTag::Integer:
+        out = Value::of_int(k_const.integer);
+        return true;
+    case ConstantTag::Float:
+        out = Value::of_float(k_const.float_value);
+        return true;
+    case ConstantTag::Long:
+        out = Value::of_long(k_const.long_value);
+        return true;
+    case ConstantTag::Double:
+        out = Value::of_double(k_const.double_value);
+        return true;
+    case ConstantTag::Class: {
+        auto cls = vm.resolve_class(frames, c, index);
+        if (!cls) {
+            vm.throw_exception(thread, frames, cls.error());
+            return false;
+        }
+        out = Value::of_ref(vm.mirror(*cls));
+        return true;
+    }
+    case ConstantTag::String: {
+        std::u16string units;
+        if (auto text = pool.utf8_raw(k_const.string_index())) {
+            std::vector<std::uint16_t> u = (*text)->to_utf16();
+            units.assign(u.begin(), u.end());
+        }
+        ObjId s = vm.intern(std::move(units));
+        vm.classes[c].cp_slots[index] = CpSlot::of_string(s);
+        out = Value::of_ref(s);
+        return true;
+    }
+    default:
+        raise(vm, thread, frames, "java/lang/ClassFormatError", "unsupported ldc constant " + pool.render(k_const));
+        return false;
+    }
+}
+
+// Opcode 254 at pc: the scan-loop fast path. Answers the pc to continue at;
+// pushes the array for the fallback.
+[[gnu::noinline]] std::uint32_t run_scan(Vm& vm, Frame& f, const FastScan& s, Value*& sp)
+{
+    Value* locals = f.locals.data();
+    const std::uint32_t p = s.start;
+    const std::uint32_t fallback = p + (s.replaced_opcode == op_aload ? 2 : 1);
+    Value index = locals[s.index_local];
+    Value key = locals[s.value_local];
+    Value array = locals[s.array_local];
+    auto fall_back = [&] {
+        *sp++ = locals[s.array_local];
+        return fallback;
+    };
+    if (!index.is_int() || !key.is_int() || !array.is_ref() || is_null(array.ref))
+        return fall_back();
+    const CpSlot& slot = vm.classes[f.method->class_index].cp_slots[s.field_ref];
+    if (slot.kind != CpSlot::Field || slot.is_static)
+        return fall_back();
+    const ArrayData* a = vm.heap.get(array.ref).array();
+    if (!a || a->kind() != ArrayKind::Reference || index.i < 0 || std::uint32_t(index.i) >= a->length())
+        return fall_back();
+    const ObjId* elements = a->refs();
+    const std::uint32_t length = a->length();
+    for (std::uint32_t i = std::uint32_t(index.i); i < length; ++i) {
+        ObjId e = elements[i];
+        if (is_null(e)) {
+            if (s.null_check)
+                continue;
+            locals[s.index_local] = Value::of_int(std::int32_t(i));
+            return fall_back();
+        }
+        const HeapObj& obj = vm.heap.get(e);
+        if (!obj.is_instance() || slot.slot >= obj.fields().size() || !obj.fields()[slot.slot].is_int()) {
+            locals[s.index_local] = Value::of_int(std::int32_t(i));
+            return fall_back();
+        }
+        if (obj.fields()[slot.slot].i == key.i) {
+            locals[s.index_local] = Value::of_int(std::int32_t(i));
+            return s.found;
+        }
+    }
+    locals[s.index_local] = Value::of_int(std::int32_t(length));
+    return s.exit;
+}
+
+} // namespace
+
+void Vm::execute(ThreadIndex thread)
+{
+    std::vector<Frame> frames = std::move(threads[thread].frames);
+    threads[thread].frames.clear();
+    std::optional<std::uint64_t> resume = threads[thread].resume;
+    threads[thread].resume.reset();
+    if (resume) {
+        if (threads[thread].interrupted) {
+            threads[thread].interrupted = false;
+            ObjId e = make_exception(frames, "java/lang/InterruptedException", std::nullopt);
+            throw_exception(thread, frames, e);
+        } else if (!frames.empty()) {
+            frames.back().pc = *resume;
+        }
+    }
+    std::uint32_t budget = SLICE_BUDGET;
+    FramesOutcome outcome = run_frames(thread, frames, budget);
+    executed_instructions += SLICE_BUDGET - budget;
+    threads[thread].frames = std::move(frames);
+    if (outcome == FramesOutcome::NoFrames || threads[thread].frames.empty())
+        retire_thread(thread);
+}
+
+FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std::uint32_t& budget_io)
+{
+    std::uint32_t budget = budget_io;
+    Frame* fr = nullptr;
+    const std::uint8_t* code = nullptr;
+    const std::uint8_t* pc = nullptr;
+    Value* locals = nullptr;
+    Value* sbase = nullptr;
+    Value* sp = nullptr;
+    std::uintptr_t sbytes = 0;
+    CpSlot* cp = nullptr;
+    ClassIndex cur_class = 0;
+    RtMethod* target = nullptr;
+    std::uint32_t nargs = 0;
+    Value ret_value {};
+    bool has_ret = false;
+
+#if !ZRV_INTERP_SWITCH
+    const void* labels[256];
+    for (auto& l : labels)
+        l = &&L_unknown;
+#define OP(name, code, length, meaning) labels[code] = &&L_##name;
+#include "vm/opcodes.def"
+#define DISPATCH_TO() goto* labels[*pc]
+#else
+#define DISPATCH_TO() goto dispatch_switch
+#endif
+
+#define SAVE() \
+    (fr->pc = std::uint64_t(pc - code), fr->sp = sp >= sbase ? std::uint32_t(sp - sbase) : 0)
+#define DISPATCH() \
+    do { \
+        if (std::uintptr_t(reinterpret_cast<char*>(sp) - reinterpret_cast<char*>(sbase)) > sbytes) [[unlikely]] \
+            goto stack_out_of_range; \
+        if (budget == 0) [[unlikely]] \
+            goto budget_spent; \
+        --budget; \
+        DISPATCH_TO(); \
+    } while (0)
+#define NEXT(n) \
+    do { \
+        pc += (n); \
+        DISPATCH(); \
+    } while (0)
+#define U1(k) (pc[k])
+#define S1(k) static_cast<std::int8_t>(pc[k])
+#define U2(k) static_cast<std::uint16_t>((pc[k] << 8) | pc[(k) + 1])
+#define S2(k) static_cast<std::int16_t>(U2(k))
+#define S4(k) \
+    static_cast<std::int32_t>((std::uint32_t(pc[k]) << 24) | (std::uint32_t(pc[(k) + 1]) << 16) | \
+        (std::uint32_t(pc[(k) + 2]) << 8) | std::uint32_t(pc[(k) + 3]))
+#define RAISE(...) \
+    do { \
+        SAVE(); \
+        raise(*this, thread, frames, __VA_ARGS__); \
+        goto reload; \
+    } while (0)
+#define RAISE_NUMBER(cls, n) \
+    do { \
+        SAVE(); \
+        raise_number(*this, thread, frames, cls, n); \
+        goto reload; \
+    } while (0)
+#define THROW(obj) \
+    do { \
+        SAVE(); \
+        throw_exception(thread, frames, obj); \
+        goto reload; \
+    } while (0)
+#define NPE() RAISE("java/lang/NullPointerException")
+#define ASSERT_TAG(v, t) assert((v).tag == Tag::t)
+// Class initialisation at first active use; leaves the instruction to run
+// again when an initializer was pushed or the class is busy elsewhere.
+#define INIT_GATE(c) \
+    do { \
+        if (classes[c].init.state != ClassInit::Done) [[unlikely]] { \
+            SAVE(); \
+            int gate = init_gate(*this, thread, frames, c); \
+            if (gate == 1) \
+                goto reload; \
+            if (gate == 2) \
+                goto slice_over; \
+        } \
+    } while (0)
+#define RESOLVE_CLASS(cp_index, out) \
+    do { \
+        const CpSlot& rs = cp[cp_index]; \
+        if (rs.kind == CpSlot::Class) [[likely]] { \
+            out = rs.index; \
+        } else { \
+            SAVE(); \
+            auto rc = resolve_class(frames, cur_class, cp_index); \
+            if (!rc) \
+                THROW(rc.error()); \
+            out = *rc; \
+        } \
+    } while (0)
+#define ARRAY_REF(av, out) \
+    do { \
+        ASSERT_TAG(av, Ref); \
+        if (is_null((av).ref)) \
+            NPE(); \
+        out = heap.get((av).ref).array(); \
+        if (!out) \
+            NPE(); \
+    } while (0)
+#define CHECK_INDEX(a, idx) \
+    do { \
+        if (std::uint32_t(idx) >= (a)->length()) [[unlikely]] \
+            RAISE_NUMBER("java/lang/ArrayIndexOutOfBoundsException", idx); \
+    } while (0)
+
+reload:
+    if (frames.empty()) {
+        budget_io = budget;
+        return FramesOutcome::NoFrames;
+    }
+    fr = &frames.back();
+    if (fr->method->code_check != 1) [[unlikely]] {
+        if (!admit_code(*this, thread, frames))
+            goto reload;
+        fr = &frames.back();
+    }
+    if (fr->pc >= fr->code_length) [[unlikely]]
+        internal_fault("pc " + std::to_string(fr->pc) + " outside the code");
+    code = fr->code_bytes;
+    pc = code + fr->pc;
+    locals = fr->locals.data();
+    sbase = fr->stack_base();
+    sp = sbase + fr->sp;
+    sbytes = std::uintptr_t(fr->stack_capacity()) * sizeof(Value);
+    cur_class = fr->method->class_index;
+    cp = classes[cur_class].cp_slots.data();
+    DISPATCH();
+
+budget_spent:
+    SAVE();
+    budget_io = 0;
+    return FramesOutcome::SliceOver;
+
+slice_over:
+    budget_io = budget;
+    return FramesOutcome::SliceOver;
+
+stack_out_of_range:
+    if (sp < sbase)
+        internal_fault("operand stack underflow");
+    // More entries than max_stack: grow, as the vector would.
+    fr->pc = std::uint64_t(pc - code);
+    fr->sp = std::uint32_t(sp - sbase);
+    fr->grow_stack(fr->sp);
+    goto reload;
+
+#if ZRV_INTERP_SWITCH
+dispatch_switch:
+    switch (*pc) {
+#define OP(name, code, length, meaning) \
+    case code: \
+        goto L_##name;
+#include "vm/opcodes.def"
+    default:
+        goto L_unknown;
+    }
+#endif
+
+    // ------------------------------------------------------------ constants
+L_nop:
+    NEXT(1);
+L_aconst_null:
+    *sp++ = Value::null_ref();
+    NEXT(1);
+L_iconst_m1:
+L_iconst_0:
+L_iconst_1:
+L_iconst_2:
+L_iconst_3:
+L_iconst_4:
+L_iconst_5:
+    *sp++ = Value::of_int(std::int32_t(*pc) - op_iconst_0);
+    NEXT(1);
+L_lconst_0:
+L_lconst_1:
+    *sp++ = Value::of_long(std::int64_t(*pc) - op_lconst_0);
+    NEXT(1);
+L_fconst_0:
+L_fconst_1:
+L_fconst_2:
+    *sp++ = Value::of_float(float(*pc - op_fconst_0));
+    NEXT(1);
+L_dconst_0:
+L_dconst_1:
+    *sp++ = Value::of_double(double(*pc - op_dconst_0));
+    NEXT(1);
+L_bipush:
+    *sp++ = Value::of_int(S1(1));
+    NEXT(2);
+L_sipush:
+    *sp++ = Value::of_int(S2(1));
+    NEXT(3);
+L_ldc:
+L_ldc_w:
+L_ldc2_w: {
+    const std::uint16_t index = *pc == op_ldc ? U1(1) : U2(1);
+    const std::uint32_t length = *pc == op_ldc ? 2 : 3;
+    const CpSlot& s = cp[index];
+    if (s.kind == CpSlot::String) [[likely]] {
+        *sp++ = Value::of_ref(s.string_id());
+        NEXT(length);
+    }
+    SAVE();
+    Value v;
+    if (!load_constant(*this, thread, frames, cur_class, index, v))
+        goto reload;
+    *sp++ = v;
+    NEXT(length);
+}
+
+    // ------------------------------------------------------------ locals
+L_iload:
+L_lload:
+L_fload:
+L_dload:
+L_aload:
+    *sp++ = locals[U1(1)];
+    NEXT(2);
+L_iload_0:
+L_lload_0:
+L_fload_0:
+L_dload_0:
+L_aload_0:
+    *sp++ = locals[0];
+    NEXT(1);
+L_iload_1:
+L_lload_1:
+L_fload_1:
+L_dload_1:
+L_aload_1:
+    *sp++ = locals[1];
+    NEXT(1);
+L_iload_2:
+L_lload_2:
+L_fload_2:
+L_dload_2:
+L_aload_2:
+    *sp++ = locals[2];
+    NEXT(1);
+L_iload_3:
+L_lload_3:
+L_fload_3:
+L_dload_3:
+L_aload_3:
+    *sp++ = locals[3];
+    NEXT(1);
+L_istore:
+L_lstore:
+L_fstore:
+L_dstore:
+L_astore: {
+    const std::uint32_t i = U1(1);
+    const Value v = *--sp;
+    locals[i] = v;
+    if (v.is_wide())
+        locals[i + 1] = Value::top();
+    NEXT(2);
+}
+L_istore_0:
+L_lstore_0:
+L_fstore_0:
+L_dstore_0:
+L_astore_0:
+L_istore_1:
+L_lstore_1:
+L_fstore_1:
+L_dstore_1:
+L_astore_1:
+L_istore_2:
+L_lstore_2:
+L_fstore_2:
+L_dstore_2:
+L_astore_2:
+L_istore_3:
+L_lstore_3:
+L_fstore_3:
+L_dstore_3:
+L_astore_3: {
+    const std::uint32_t i = std::uint32_t(*pc - op_istore_0) & 3;
+    const Value v = *--sp;
+    locals[i] = v;
+    if (v.is_wide())
+        locals[i + 1] = Value::top();
+    NEXT(1);
+}
+L_iinc: {
+    Value& l = locals[U1(1)];
+    ASSERT_TAG(l, Int);
+    l = Value::of_int(std::int32_t(std::uint32_t(l.i) + std::uint32_t(std::int32_t(S1(2)))));
+    NEXT(3);
+}
+L_wide: {
+    const std::uint8_t inner = U1(1);
+    const std::uint32_t i = U2(2);
+    switch (inner) {
+    case op_iload: case op_lload: case op_fload: case op_dload: case op_aload:
+        *sp++ = locals[i];
+        NEXT(4);
+    case op_istore: case op_lstore: case op_fstore: case op_dstore: case op_astore: {
+        const Value v = *--sp;
+        locals[i] = v;
+        if (v.is_wide())
+            locals[i + 1] = Value::top();
+        NEXT(4);
+    }
+    case op_iinc: {
+        Value& l = locals[i];
+        ASSERT_TAG(l, Int);
+        l = Value::of_int(std::int32_t(std::uint32_t(l.i) + std::uint32_t(std::int32_t(S2(4)))));
+        NEXT(6);
+    }
+    case op_ret: {
+        const Value v = locals[i];
+        if (v.tag != Tag::RetAddr) [[unlikely]]
+            internal_fault("ret on non-address " + v.debug());
+        if (std::uint32_t(std::uint64_t(v.j) >> 32) != method_tag(fr->method) || v.ret >= fr->code_length) [[unlikely]]
+            internal_fault("ret to an address of another method");
+        pc = code + v.ret;
+        DISPATCH();
+    }
+    default:
+        SAVE();
+        raise_bad_wide(inner);
+    }
+}
+
+    // ------------------------------------------------------------ arrays
+L_iaload: {
+    const std::int32_t idx = sp[-1].i;
+    const Value av = sp[-2];
+    sp -= 2;
+    ArrayData* a;
+    ARRAY_REF(av, a);
+    CHECK_INDEX(a, idx);
+    *sp++ = a->kind() == ArrayKind::Int ? Value::of_int(a->ints()[idx]) : a->get(std::uint32_t(idx));
+    NEXT(1);
+}
+L_baload: {
+    const std::int32_t idx = sp[-1].i;
+    const Value av = sp[-2];
+    sp -= 2;
+    ArrayData* a;
+    ARRAY_REF(av, a);
+    CHECK_INDEX(a, idx);
+    *sp++ = a->kind() == ArrayKind::Byte ? Value::of_int(a->bytes()[idx]) : a->get(std::uint32_t(idx));
+    NEXT(1);
+}
+L_caload: {
+    const std::int32_t idx = sp[-1].i;
+    const Value av = sp[-2];
+    sp -= 2;
+    ArrayData* a;
+    ARRAY_REF(av, a);
+    CHECK_INDEX(a, idx);
+    *sp++ = a->kind() == ArrayKind::Char ? Value::of_int(a->chars()[idx]) : a->get(std::uint32_t(idx));
+    NEXT(1);
+}
+L_aaload: {
+    const std::int32_t idx = sp[-1].i;
+    const Value av = sp[-2];
+    sp -= 2;
+    ArrayData* a;
+    ARRAY_REF(av, a);
+    CHECK_INDEX(a, idx);
+    *sp++ = a->kind() == ArrayKind::Reference ? Value::of_ref(a->refs()[idx]) : a->get(std::uint32_t(idx));
+    NEXT(1);
+}
+L_laload:
+L_faload:
+L_daload:
+L_saload: {
+    const std::int32_t idx = sp[-1].i;
+    const Value av = sp[-2];
+    sp -= 2;
+    ArrayData* a;
+    ARRAY_REF(av, a);
+    CHECK_INDEX(a, idx);
+    *sp++ = a->get(std::uint32_t(idx));
+    NEXT(1);
+}
+L_iastore: {
+    const Value v = sp[-1];
+    const std::int32_t idx = sp[-2].i;
+    const Value av = sp[-3];
+    sp -= 3;
+    ArrayData* a;
+    ARRAY_REF(av, a);
+    CHECK_INDEX(a, idx);
+    if (a->kind() == ArrayKind::Int && v.tag == Tag::Int) [[likely]]
+        a->ints()[idx] = v.i;
+    else
+        a->set(std::uint32_t(idx), v);
+    NEXT(1);
+}
+L_bastore: {
+    const Value v = sp[-1];
+    const std::int32_t idx = sp[-2].i;
+    const Value av = sp[-3];
+    sp -= 3;
+    ArrayData* a;
+    ARRAY_REF(av, a);
+    CHECK_INDEX(a, idx);
+    if (a->kind() == ArrayKind::Byte && v.tag == Tag::Int) [[likely]]
+        a->bytes()[idx] = static_cast<std::int8_t>(v.i);
+    else
+        a->set(std::uint32_t(idx), v);
+    NEXT(1);
+}
+L_castore: {
+    const Value v = sp[-1];
+    const std::int32_t idx = sp[-2].i;
+    const Value av = sp[-3];
+    sp -= 3;
+    ArrayData* a;
+    ARRAY_REF(av, a);
+    CHECK_INDEX(a, idx);
+    if (a->kind() == ArrayKind::Char && v.tag == Tag::Int) [[likely]]
+        a->chars()[idx] = static_cast<std::uint16_t>(v.i);
+    else
+        a->set(std::uint32_t(idx), v);
+    NEXT(1);
+}
+L_lastore:
+L_fastore:
+L_dastore:
+L_sastore: {
+    const Value v = sp[-1];
+    const std::int32_t idx = sp[-2].i;
+    const Value av = sp[-3];
+    sp -= 3;
+    ArrayData* a;
+    ARRAY_REF(av, a);
+    CHECK_INDEX(a, idx);
+    a->set(std::uint32_t(idx), v);
+    NEXT(1);
+}
+L_aastore: {
+    const Value v = sp[-1];
+    const std::int32_t idx = sp[-2].i;
+    const Value av = sp[-3];
+    sp -= 3;
+    ArrayData* a;
+    ARRAY_REF(av, a);
+    CHECK_INDEX(a, idx);
+    if (a->kind() != ArrayKind::Reference || v.tag != Tag::Ref) [[unlikely]] {
+        a->set(std::uint32_t(idx), v); // the fault names the mismatch
+        NEXT(1);
+    }
+    if (!is_null(v.ref)) {
+        const RtClass& array_class = classes[heap.get(av.ref).class_index];
+        if (array_class.array && array_class.array->component) {
+            const ClassIndex element = *array_class.array->component;
+            const ClassIndex vc = heap.get(v.ref).class_index;
+            if (vc != element && !is_assignable(vc, element))
+                RAISE("java/lang/ArrayStoreException", classes[vc].dotted_name());
+        }
+    }
+    a->refs()[idx] = v.ref;
+    NEXT(1);
+}
+L_arraylength: {
+    const Value av = *--sp;
+    ArrayData* a;
+    ARRAY_REF(av, a);
+    *sp++ = Value::of_int(std::int32_t(a->length()));
+    NEXT(1);
+}
+
+    // ------------------------------------------------------------ stack
+L_pop:
+    --sp;
+    NEXT(1);
+L_pop2:
+    sp -= sp[-1].is_wide() ? 1 : 2;
+    NEXT(1);
+L_dup:
+    if (sp == sbase) [[unlikely]]
+        internal_fault("dup on empty stack");
+    sp[0] = sp[-1];
+    ++sp;
+    NEXT(1);
+L_dup_x1: {
+    const Value a = sp[-1], b = sp[-2];
+    sp[-2] = a;
+    sp[-1] = b;
+    sp[0] = a;
+    ++sp;
+    NEXT(1);
+}
+L_dup_x2: {
+    const Value a = sp[-1], b = sp[-2];
+    if (b.is_wide()) {
+        sp[-2] = a;
+        sp[-1] = b;
+        sp[0] = a;
+    } else {
+        const Value c = sp[-3];
+        sp[-3] = a;
+        sp[-2] = c;
+        sp[-1] = b;
+        sp[0] = a;
+    }
+    ++sp;
+    NEXT(1);
+}
+L_dup2: {
+    const Value a = sp[-1];
+    if (a.is_wide()) {
+        sp[0] = a;
+        ++sp;
+    } else {
+        sp[0] = sp[-2];
+        sp[1] = a;
+        sp += 2;
+    }
+    NEXT(1);
+}
+L_dup2_x1: {
+    const Value a = sp[-1], b = sp[-2];
+    if (a.is_wide()) {
+        sp[-2] = a;
+        sp[-1] = b;
+        sp[0] = a;
+        ++sp;
+    } else {
+        const Value c = sp[-3];
+        sp[-3] = b;
+        sp[-2] = a;
+        sp[-1] = c;
+        sp[0] = b;
+        sp[1] = a;
+        sp += 2;
+    }
+    NEXT(1);
+}
+L_dup2_x2: {
+    const Value a = sp[-1], b = sp[-2];
+    if (a.is_wide()) {
+        if (b.is_wide()) { // B A -> A B A
+            sp[-2] = a;
+            sp[-1] = b;
+            sp[0] = a;
+        } else { // C B A -> A C B A
+            const Value c = sp[-3];
+            sp[-3] = a;
+            sp[-2] = c;
+            sp[-1] = b;
+            sp[0] = a;
+        }
+        ++sp;
+    } else {
+        const Value c = sp[-3];
+        if (c.is_wide()) { // C B A -> B A C B A
+            sp[-3] = b;
+            sp[-2] = a;
+            sp[-1] = c;
+            sp[0] = b;
+            sp[1] = a;
+        } else { // D C B A -> B A D C B A
+            const Value d = sp[-4];
+            sp[-4] = b;
+            sp[-3] = a;
+            sp[-2] = d;
+            sp[-1] = c;
+            sp[0] = b;
+            sp[1] = a;
+        }
+        sp += 2;
+    }
+    NEXT(1);
+}
+L_swap: {
+    const Value a = sp[-1];
+    sp[-1] = sp[-2];
+    sp[-2] = a;
+    NEXT(1);
+}
+
+    // ------------------------------------------------------------ arithmetic
+#define INT_BINOP(expr) \
+    do { \
+        ASSERT_TAG(sp[-1], Int); \
+        ASSERT_TAG(sp[-2], Int); \
+        const std::int32_t a = sp[-2].i, b = sp[-1].i; \
+        --sp; \
+        sp[-1] = Value::of_int(expr); \
+        NEXT(1); \
+    } while (0)
+#define LONG_BINOP(expr) \
+    do { \
+        ASSERT_TAG(sp[-1], Long); \
+        ASSERT_TAG(sp[-2], Long); \
+        const std::int64_t a = sp[-2].j, b = sp[-1].j; \
+        --sp; \
+        sp[-1] = Value::of_long(expr); \
+        NEXT(1); \
+    } while (0)
+#define LONG_SHIFT(expr) \
+    do { \
+        ASSERT_TAG(sp[-1], Int); \
+        ASSERT_TAG(sp[-2], Long); \
+        const std::int64_t a = sp[-2].j; \
+        const std::int32_t b = sp[-1].i & 63; \
+        --sp; \
+        sp[-1] = Value::of_long(expr); \
+        NEXT(1); \
+    } while (0)
+#define FLOAT_BINOP(expr) \
+    do { \
+        ASSERT_TAG(sp[-1], Float); \
+        ASSERT_TAG(sp[-2], Float); \
+        const float a = sp[-2].f, b = sp[-1].f; \
+        --sp; \
+        sp[-1] = Value::of_float(expr); \
+        NEXT(1); \
+    } while (0)
+#define DOUBLE_BINOP(expr) \
+    do { \
+        ASSERT_TAG(sp[-1], Double); \
+        ASSERT_TAG(sp[-2], Double); \
+        const double a = sp[-2].d, b = sp[-1].d; \
+        --sp; \
+        sp[-1] = Value::of_double(expr); \
+        NEXT(1); \
+    } while (0)
+#define U32(x) static_cast<std::uint32_t>(x)
+#define U64(x) static_cast<std::uint64_t>(x)
+
+L_iadd:
+    INT_BINOP(std::int32_t(U32(a) + U32(b)));
+L_isub:
+    INT_BINOP(std::int32_t(U32(a) - U32(b)));
+L_imul:
+    INT_BINOP(std::int32_t(U32(a) * U32(b)));
+L_iand:
+    INT_BINOP(a & b);
+L_ior:
+    INT_BINOP(a | b);
+L_ixor:
+    INT_BINOP(a ^ b);
+L_ishl:
+    INT_BINOP(std::int32_t(U32(a) << (b & 31)));
+L_ishr:
+    INT_BINOP(a >> (b & 31));
+L_iushr:
+    INT_BINOP(std::int32_t(U32(a) >> (b & 31)));
+L_ladd:
+    LONG_BINOP(std::int64_t(U64(a) + U64(b)));
+L_lsub:
+    LONG_BINOP(std::int64_t(U64(a) - U64(b)));
+L_lmul:
+    LONG_BINOP(std::int64_t(U64(a) * U64(b)));
+L_land:
+    LONG_BINOP(a & b);
+L_lor:
+    LONG_BINOP(a | b);
+L_lxor:
+    LONG_BINOP(a ^ b);
+L_lshl:
+    LONG_SHIFT(std::int64_t(U64(a) << b));
+L_lshr:
+    LONG_SHIFT(a >> b);
+L_lushr:
+    LONG_SHIFT(std::int64_t(U64(a) >> b));
+L_fadd:
+    FLOAT_BINOP(a + b);
+L_fsub:
+    FLOAT_BINOP(a - b);
+L_fmul:
+    FLOAT_BINOP(a * b);
+L_fdiv:
+    FLOAT_BINOP(a / b);
+L_frem:
+    FLOAT_BINOP(std::fmod(a, b));
+L_dadd:
+    DOUBLE_BINOP(a + b);
+L_dsub:
+    DOUBLE_BINOP(a - b);
+L_dmul:
+    DOUBLE_BINOP(a * b);
+L_ddiv:
+    DOUBLE_BINOP(a / b);
+L_drem:
+    DOUBLE_BINOP(std::fmod(a, b));
+L_idiv:
+L_irem: {
+    const std::int32_t a = sp[-2].i, b = sp[-1].i;
+    const bool rem = *pc == op_irem;
+    sp -= 2;
+    if (b == 0) [[unlikely]]
+        RAISE("java/lang/ArithmeticException", "/ by zero");
+    *sp++ = Value::of_int(rem ? interp::irem(a, b) : interp::idiv(a, b));
+    NEXT(1);
+}
+L_ldiv:
+L_lrem: {
+    const std::int64_t a = sp[-2].j, b = sp[-1].j;
+    const bool rem = *pc == op_lrem;
+    sp -= 2;
+    if (b == 0) [[unlikely]]
+        RAISE("java/lang/ArithmeticException", "/ by zero");
+    *sp++ = Value::of_long(rem ? interp::lrem(a, b) : interp::ldiv(a, b));
+    NEXT(1);
+}
+L_ineg:
+    sp[-1] = Value::of_int(std::int32_t(0u - U32(sp[-1].i)));
+    NEXT(1);
+L_lneg:
+    sp[-1] = Value::of_long(std::int64_t(0ull - U64(sp[-1].j)));
+    NEXT(1);
+L_fneg:
+    sp[-1] = Value::of_float(std::bit_cast<float>(std::bit_cast<std::uint32_t>(sp[-1].f) ^ 0x80000000u));
+    NEXT(1);
+L_dneg:
+    sp[-1] = Value::of_double(std::bit_cast<double>(std::bit_cast<std::uint64_t>(sp[-1].d) ^ 0x8000000000000000ull));
+    NEXT(1);
+
+    // ------------------------------------------------------------ conversions
+L_i2l:
+    sp[-1] = Value::of_long(sp[-1].i);
+    NEXT(1);
+L_i2f:
+    sp[-1] = Value::of_float(static_cast<float>(sp[-1].i));
+    NEXT(1);
+L_i2d:
+    sp[-1] = Value::of_double(static_cast<double>(sp[-1].i));
+    NEXT(1);
+L_l2i:
+    sp[-1] = Value::of_int(static_cast<std::int32_t>(U32(U64(sp[-1].j))));
+    NEXT(1);
+L_l2f:
+    sp[-1] = Value::of_float(static_cast<float>(sp[-1].j));
+    NEXT(1);
+L_l2d:
+    sp[-1] = Value::of_double(static_cast<double>(sp[-1].j));
+    NEXT(1);
+L_f2i:
+    sp[-1] = Value::of_int(interp::f2i(sp[-1].f));
+    NEXT(1);
+L_f2l:
+    sp[-1] = Value::of_long(interp::f2l(sp[-1].f));
+    NEXT(1);
+L_f2d:
+    sp[-1] = Value::of_double(static_cast<double>(sp[-1].f));
+    NEXT(1);
+L_d2i:
+    sp[-1] = Value::of_int(interp::d2i(sp[-1].d));
+    NEXT(1);
+L_d2l:
+    sp[-1] = Value::of_long(interp::d2l(sp[-1].d));
+    NEXT(1);
+L_d2f:
+    sp[-1] = Value::of_float(interp::d2f(sp[-1].d));
+    NEXT(1);
+L_i2b:
+    sp[-1] = Value::of_int(static_cast<std::int8_t>(sp[-1].i));
+    NEXT(1);
+L_i2c:
+    sp[-1] = Value::of_int(static_cast<std::uint16_t>(sp[-1].i));
+    NEXT(1);
+L_i2s:
+    sp[-1] = Value::of_int(static_cast<std::int16_t>(sp[-1].i));
+    NEXT(1);
+
+    // ------------------------------------------------------------ comparisons
+L_lcmp: {
+    const std::int64_t a = sp[-2].j, b = sp[-1].j;
+    --sp;
+    sp[-1] = Value::of_int(interp::cmp(a, b));
+    NEXT(1);
+}
+L_fcmpl:
+L_fcmpg: {
+    const float a = sp[-2].f, b = sp[-1].f;
+    const int nan_result = *pc == op_fcmpl ? -1 : 1;
+    --sp;
+    sp[-1] = Value::of_int(interp::cmp(a, b, nan_result));
+    NEXT(1);
+}
+L_dcmpl:
+L_dcmpg: {
+    const double a = sp[-2].d, b = sp[-1].d;
+    const int nan_result = *pc == op_dcmpl ? -1 : 1;
+    --sp;
+    sp[-1] = Value::of_int(interp::cmp(a, b, nan_result));
+    NEXT(1);
+}
+
+    // ------------------------------------------------------------ branches
+#define IF_INT(cond) \
+    do { \
+        ASSERT_TAG(sp[-1], Int); \
+        const std::int32_t x = (--sp)->i; \
+        if (cond) \
+            NEXT(S2(1)); \
+        NEXT(3); \
+    } while (0)
+#define IF_INT2(cond) \
+    do { \
+        ASSERT_TAG(sp[-1], Int); \
+        ASSERT_TAG(sp[-2], Int); \
+        const std::int32_t b = sp[-1].i, a = sp[-2].i; \
+        sp -= 2; \
+        if (cond) \
+            NEXT(S2(1)); \
+        NEXT(3); \
+    } while (0)
+L_ifeq:
+    IF_INT(x == 0);
+L_ifne:
+    IF_INT(x != 0);
+L_iflt:
+    IF_INT(x < 0);
+L_ifge:
+    IF_INT(x >= 0);
+L_ifgt:
+    IF_INT(x > 0);
+L_ifle:
+    IF_INT(x <= 0);
+L_if_icmpeq:
+    IF_INT2(a == b);
+L_if_icmpne:
+    IF_INT2(a != b);
+L_if_icmplt:
+    IF_INT2(a < b);
+L_if_icmpge:
+    IF_INT2(a >= b);
+L_if_icmpgt:
+    IF_INT2(a > b);
+L_if_icmple:
+    IF_INT2(a <= b);
+L_if_acmpeq:
+L_if_acmpne: {
+    const ObjId b = sp[-1].ref, a = sp[-2].ref;
+    sp -= 2;
+    if ((a == b) == (*pc == op_if_acmpeq))
+        NEXT(S2(1));
+    NEXT(3);
+}
+L_ifnull:
+L_ifnonnull: {
+    const ObjId a = (--sp)->ref;
+    if (is_null(a) == (*pc == op_ifnull))
+        NEXT(S2(1));
+    NEXT(3);
+}
+L_goto:
+    NEXT(S2(1));
+L_goto_w:
+    NEXT(S4(1));
+L_jsr:
+    *sp++ = make_ret_addr(std::uint32_t(pc - code) + 3, fr->method);
+    NEXT(S2(1));
+L_jsr_w:
+    *sp++ = make_ret_addr(std::uint32_t(pc - code) + 5, fr->method);
+    NEXT(S4(1));
+L_ret: {
+    const Value v = locals[U1(1)];
+    if (v.tag != Tag::RetAddr) [[unlikely]]
+        internal_fault("ret on non-address " + v.debug());
+    if (std::uint32_t(std::uint64_t(v.j) >> 32) != method_tag(fr->method) || v.ret >= fr->code_length) [[unlikely]]
+        internal_fault("ret to an address of another method");
+    pc = code + v.ret;
+    DISPATCH();
+}
+L_tableswitch: {
+    const std::uint32_t here = std::uint32_t(pc - code);
+    const std::uint8_t* p = code + ((here + 4) & ~3u);
+    auto word = [](const std::uint8_t* w) {
+        return static_cast<std::int32_t>((std::uint32_t(w[0]) << 24) | (std::uint32_t(w[1]) << 16) |
+            (std::uint32_t(w[2]) << 8) | std::uint32_t(w[3]));
+    };
+    const std::int32_t key = (--sp)->i;
+    const std::int32_t low = word(p + 4), high = word(p + 8);
+    if (key < low || key > high)
+        NEXT(word(p));
+    NEXT(word(p + 12 + 4 * std::size_t(std::int64_t(key) - low)));
+}
+L_lookupswitch: {
+    const std::uint32_t here = std::uint32_t(pc - code);
+    const std::uint8_t* p = code + ((here + 4) & ~3u);
+    auto word = [](const std::uint8_t* w) {
+        return static_cast<std::int32_t>((std::uint32_t(w[0]) << 24) | (std::uint32_t(w[1]) << 16) |
+            (std::uint32_t(w[2]) << 8) | std::uint32_t(w[3]));
+    };
+    const std::int32_t key = (--sp)->i;
+    const std::int32_t pairs = word(p + 4);
+    std::int32_t lo = 0, hi = pairs - 1;
+    while (lo <= hi) {
+        const std::int32_t mid = lo + (hi - lo) / 2;
+        const std::int32_t match = word(p + 8 + 8 * std::size_t(mid));
+        if (match == key)
+            NEXT(word(p + 8 + 8 * std::size_t(mid) + 4));
+        if (match < key)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    NEXT(word(p));
+}
+
+    // ------------------------------------------------------------ returns
+L_ireturn:
+L_lreturn:
+L_freturn:
+L_dreturn:
+L_areturn:
+    ret_value = *--sp;
+    has_ret = true;
+    goto do_return;
+L_return:
+    has_ret = false;
+do_return: {
+    Frame done = std::move(frames.back());
+    frames.pop_back();
+    // Result memoisation stores here once it records pending results.
+    done.memo_pending.reset();
+    if (!is_null(done.monitor))
+        (void)monitor_exit(thread, done.monitor);
+    if (done.init_marker)
+        classes[*done.init_marker].init = ClassInit { ClassInit::Done, 0 };
+    if (frames.empty()) {
+        budget_io = budget;
+        return FramesOutcome::NoFrames;
+    }
+    if (!done.init_marker) {
+        Frame& caller = frames.back();
+        caller.pc += invoke_length(caller);
+        if (done.result_override)
+            caller.push(*done.result_override);
+        else if (has_ret)
+            caller.push(ret_value);
+    }
+    goto reload;
+}
+
+    // ------------------------------------------------------------ fields
+L_getstatic:
+L_putstatic: {
+    const std::uint16_t k = U2(1);
+    CpSlot* s = &cp[k];
+    if (s->kind != CpSlot::Field) [[unlikely]] {
+        SAVE();
+        auto r = resolve_field_slow(frames, cur_class, k);
+        if (!r)
+            THROW(r.error());
+    }
+    if (!s->is_static) [[unlikely]]
+        RAISE("java/lang/IncompatibleClassChangeError", "expected static field");
+    INIT_GATE(s->index);
+    RtClass& owner = classes[s->index];
+    if (*pc == op_getstatic)
+        *sp++ = owner.statics[s->slot];
+    else
+        owner.statics[s->slot] = *--sp;
+    NEXT(3);
+}
+L_getfield: {
+    const std::uint16_t k = U2(1);
+    CpSlot* s = &cp[k];
+    if (s->kind != CpSlot::Field) [[unlikely]] {
+        SAVE();
+        auto r = resolve_field_slow(frames, cur_class, k);
+        if (!r)
+            THROW(r.error());
+    }
+    if (s->is_static) [[unlikely]]
+        RAISE("java/lang/IncompatibleClassChangeError", "expected instance field");
+    const Value o = sp[-1];
+    ASSERT_TAG(o, Ref);
+    if (is_null(o.ref)) {
+        --sp;
+        NPE();
+    }
+    HeapObj& obj = heap.get(o.ref);
+    if (!obj.is_instance()) [[unlikely]]
+        internal_fault("field access on array");
+    std::vector<Value>& fields = obj.fields();
+    if (s->slot >= fields.size()) [[unlikely]]
+        internal_fault("field slot beyond the object's fields");
+    sp[-1] = fields[s->slot];
+    NEXT(3);
+}
+L_putfield: {
+    const std::uint16_t k = U2(1);
+    CpSlot* s = &cp[k];
+    if (s->kind != CpSlot::Field) [[unlikely]] {
+        SAVE();
+        auto r = resolve_field_slow(frames, cur_class, k);
+        if (!r)
+            THROW(r.error());
+    }
+    if (s->is_static) [[unlikely]]
+        RAISE("java/lang/IncompatibleClassChangeError", "expected instance field");
+    const Value v = sp[-1];
+    const Value o = sp[-2];
+    sp -= 2;
+    ASSERT_TAG(o, Ref);
+    if (is_null(o.ref))
+        NPE();
+    HeapObj& obj = heap.get(o.ref);
+    if (!obj.is_instance()) [[unlikely]]
+        internal_fault("field access on array");
+    std::vector<Value>& fields = obj.fields();
+    if (s->slot >= fields.size()) [[unlikely]]
+        internal_fault("field slot beyond the object's fields");
+    fields[s->slot] = v;
+    NEXT(3);
+}
+
+    // ------------------------------------------------------------ objects
+L_new: {
+    const std::uint16_t k = U2(1);
+    ClassIndex c;
+    RESOLVE_CLASS(k, c);
+    if (classes[c].access_flags & (RtClass::ACC_INTERFACE | RtClass::ACC_ABSTRACT)) [[unlikely]]
+        RAISE("java/lang/InstantiationError", classes[c].dotted_name());
+    INIT_GATE(c);
+    SAVE();
+    *sp++ = Value::of_ref(new_object(c));
+    NEXT(3);
+}
+L_newarray: {
+    const std::int32_t length = sp[-1].i;
+    --sp;
+    if (length < 0) [[unlikely]]
+        RAISE_NUMBER("java/lang/NegativeArraySizeException", length);
+    const std::uint8_t type = U1(1);
+    const std::uint32_t slot = (type >= 4 && type <= 10) ? type : 11;
+    ClassIndex c = interp_cache.newarray_class[slot];
+    if (c == 0) [[unlikely]] {
+        static constexpr const char* NAMES[12] = { "", "", "", "", "[Z", "[C", "[F", "[D", "[B", "[S", "[I", "[J" };
+        auto loaded = load_class(NAMES[slot]);
+        if (!loaded)
+            internal_fault("primitive array class");
+        c = interp_cache.newarray_class[slot] = *loaded;
+    }
+    const char letter = classes[c].array->element;
+    SAVE();
+    if (!array_budget(*this, std::uint64_t(length) * element_bytes(letter)))
+        RAISE("java/lang/OutOfMemoryError");
+    *sp++ = Value::of_ref(heap.alloc(c, ArrayData::new_of(letter, std::uint32_t(length))));
+    NEXT(2);
+}
+L_anewarray: {
+    const std::int32_t length = sp[-1].i;
+    --sp;
+    if (length < 0) [[unlikely]]
+        RAISE_NUMBER("java/lang/NegativeArraySizeException", length);
+    const std::uint16_t k = U2(1);
+    ClassIndex component;
+    RESOLVE_CLASS(k, component);
+    ClassIndex c;
+    if (auto it = interp_cache.array_class_of.find(component); it != interp_cache.array_class_of.end()) [[likely]] {
+        c = it->second;
+    } else {
+        SAVE();
+        const std::string& name = classes[component].name;
+        std::string array_name = name.starts_with('[') ? "[" + name : "[L" + name + ";";
+        auto loaded = load_class(array_name);
+        if (!loaded)
+            THROW(load_error(frames, loaded.error()));
+        c = *loaded;
+        interp_cache.array_class_of.emplace(component, c);
+    }
+    SAVE();
+    if (!array_budget(*this, std::uint64_t(length) * 4))
+        RAISE("java/lang/OutOfMemoryError");
+    *sp++ = Value::of_ref(new_array(c, std::uint32_t(length)));
+    NEXT(3);
+}
+L_multianewarray: {
+    const std::uint32_t n = U1(3);
+    if (n > std::uint32_t(sp - sbase)) [[unlikely]]
+        internal_fault("operand stack underflow");
+    std::int32_t lengths[255];
+    for (std::uint32_t d = 0; d < n; ++d) {
+        const Value v = sp[std::ptrdiff_t(d) - std::ptrdiff_t(n)];
+        lengths[d] = v.as_int();
+    }
+    sp -= n;
+    for (std::uint32_t d = 0; d < n; ++d)
+        if (lengths[d] < 0)
+            RAISE_NUMBER("java/lang/NegativeArraySizeException", lengths[d]);
+    ClassIndex c;
+    RESOLVE_CLASS(U2(1), c);
+    SAVE();
+    const std::span<const std::int32_t> dims(lengths, n);
+    if (!array_budget(*this, multi_array_bytes(classes, c, dims, heap_limit)))
+        RAISE("java/lang/OutOfMemoryError");
+    *sp++ = Value::of_ref(new_multi_array(c, dims));
+    NEXT(4);
+}
+L_checkcast:
+L_instanceof: {
+    if (sp == sbase) [[unlikely]]
+        internal_fault("stack");
+    ClassIndex c;
+    RESOLVE_CLASS(U2(1), c);
+    const Value v = sp[-1];
+    if (v.tag != Tag::Ref) [[unlikely]]
+        (void)v.reference();
+    const bool is_instanceof = *pc == op_instanceof;
+    if (is_null(v.ref)) {
+        if (is_instanceof)
+            sp[-1] = Value::of_int(0);
+        NEXT(3);
+    }
+    const ClassIndex vc = heap.get(v.ref).class_index;
+    const bool ok = vc == c || is_assignable(vc, c);
+    if (is_instanceof) {
+        sp[-1] = Value::of_int(ok ? 1 : 0);
+        NEXT(3);
+    }
+    if (!ok) [[unlikely]]
+        RAISE("java/lang/ClassCastException", classes[vc].dotted_name() + " cannot be cast to " + classes[c].dotted_name());
+    NEXT(3);
+}
+L_monitorenter: {
+    const Value v = sp[-1];
+    ASSERT_TAG(v, Ref);
+    if (is_null(v.ref))
+        NPE();
+    if (!monitor_try_enter(*this, thread, v.ref)) {
+        SAVE();
+        threads[thread].state = ThreadState::blocked(v.ref, 0);
+        budget_io = budget;
+        return FramesOutcome::Blocked;
+    }
+    --sp;
+    NEXT(1);
+}
+L_monitorexit: {
+    const Value v = *--sp;
+    ASSERT_TAG(v, Ref);
+    if (is_null(v.ref))
+        NPE();
+    if (!monitor_exit(thread, v.ref))
+        RAISE("java/lang/IllegalMonitorStateException");
+    NEXT(1);
+}
+L_athrow: {
+    const Value v = *--sp;
+    ASSERT_TAG(v, Ref);
+    if (is_null(v.ref))
+        NPE();
+    THROW(v.ref);
+}
+
+    // ------------------------------------------------------------ invocation
+L_invokevirtual:
+L_invokeinterface: {
+    const std::uint16_t k = U2(1);
+    CpSlot* s = &cp[k];
+    if (s->kind != CpSlot::Method) [[unlikely]] {
+        SAVE();
+        auto r = resolve_method_slow(frames, cur_class, k);
+        if (!r)
+            THROW(r.error());
+    }
+    RtMethod* m = s->method;
+    if (m->is_static()) [[unlikely]]
+        RAISE("java/lang/IncompatibleClassChangeError", classes[m->class_index].dotted_name() + "." + m->name);
+    nargs = std::uint32_t(m->param_codes.size()) + 1;
+    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
+        internal_fault("operand stack underflow");
+    const Value receiver = sp[-std::ptrdiff_t(nargs)];
+    if (receiver.tag != Tag::Ref) [[unlikely]]
+        (void)receiver.reference();
+    if (is_null(receiver.ref))
+        NPE();
+    const ClassIndex rc = heap.get(receiver.ref).class_index;
+    if (m->dispatch_memo.receiver == rc) [[likely]] {
+        target = m->dispatch_memo.target;
+    } else {
+        target = find_virtual(rc, m->nd);
+        if (!target)
+            RAISE("java/lang/AbstractMethodError", classes[rc].dotted_name() + "." + m->name + m->descriptor);
+        m->dispatch_memo = DispatchMemo { rc, target };
+    }
+    goto call_target;
+}
+L_invokespecial: {
+    const std::uint16_t k = U2(1);
+    CpSlot* s = &cp[k];
+    if (s->kind != CpSlot::Method) [[unlikely]] {
+        SAVE();
+        auto r = resolve_method_slow(frames, cur_class, k);
+        if (!r)
+            THROW(r.error());
+    }
+    RtMethod* m = s->method;
+    if (m->is_static()) [[unlikely]]
+        RAISE("java/lang/IncompatibleClassChangeError", classes[m->class_index].dotted_name() + "." + m->name);
+    nargs = std::uint32_t(m->param_codes.size()) + 1;
+    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
+        internal_fault("operand stack underflow");
+    const Value receiver = sp[-std::ptrdiff_t(nargs)];
+    if (receiver.tag != Tag::Ref) [[unlikely]]
+        (void)receiver.reference();
+    if (is_null(receiver.ref))
+        NPE();
+    target = special_target(cur_class, m);
+    goto call_target;
+}
+L_invokestatic: {
+    const std::uint16_t k = U2(1);
+    CpSlot* s = &cp[k];
+    if (s->kind != CpSlot::Method) [[unlikely]] {
+        SAVE();
+        auto r = resolve_method_slow(frames, cur_class, k);
+        if (!r)
+            THROW(r.error());
+    }
+    RtMethod* m = s->method;
+    if (!m->is_static()) [[unlikely]]
+        RAISE("java/lang/IncompatibleClassChangeError", classes[m->class_index].dotted_name() + "." + m->name);
+    INIT_GATE(m->class_index);
+    // Result memoisation answers from its cache here once it records results.
+    nargs = std::uint32_t(m->param_codes.size());
+    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
+        internal_fault("operand stack underflow");
+    target = m;
+    goto call_target;
+}
+call_target: {
+    constexpr std::uint16_t SLOW_FLAGS = RtMethod::ACC_SYNCHRONIZED | RtMethod::ACC_NATIVE | RtMethod::ACC_ABSTRACT;
+    SAVE();
+    if (!(target->access_flags & SLOW_FLAGS) && target->code && frames.size() < interp::MAX_FRAMES) [[likely]] {
+        Frame callee = Frame::make_from_caller(*target, *fr, nargs);
+        frames.push_back(std::move(callee));
+        goto reload;
+    }
+    switch (invoke_slow(*this, thread, frames, *target, nargs)) {
+    case InvokeOutcome::Continue:
+        goto reload;
+    case InvokeOutcome::EndSlice:
+        budget_io = budget;
+        return FramesOutcome::SliceOver;
+    case InvokeOutcome::Blocked:
+        budget_io = budget;
+        return FramesOutcome::Blocked;
+    }
+    goto reload;
+}
+L_invokedynamic:
+    RAISE("java/lang/UnsupportedOperationException", "invokedynamic");
+
+    // ------------------------------------------------------------ private opcodes
+L_zrv_const8:
+    *sp++ = Value::of_int(S1(2));
+    NEXT(U1(1));
+L_zrv_const16:
+    *sp++ = Value::of_int(S2(2));
+    NEXT(U1(1));
+L_zrv_const32:
+    *sp++ = Value::of_int(S4(2));
+    NEXT(U1(1));
+L_zrv_scan: {
+    const std::uint32_t here = std::uint32_t(pc - code);
+    const FastScan* scan = nullptr;
+    for (const FastScan& s : fr->code->fast_scans)
+        if (s.start == here) {
+            scan = &s;
+            break;
+        }
+    if (!scan)
+        RAISE("java/lang/VerifyError", "opcode 0xfe");
+    pc = code + run_scan(*this, *fr, *scan, sp);
+    DISPATCH();
+}
+L_unknown:
+    SAVE();
+    raise_unknown(*this, thread, frames, *pc);
+    goto reload;
+
+#undef SAVE
+#undef DISPATCH
+#undef DISPATCH_TO
+#undef NEXT
+#undef U1
+#undef S1
+#undef U2
+#undef S2
+#undef S4
+#undef RAISE
+#undef RAISE_NUMBER
+#undef THROW
+#undef NPE
+#undef ASSERT_TAG
+#undef INIT_GATE
+#undef RESOLVE_CLASS
+#undef ARRAY_REF
+#undef CHECK_INDEX
+#undef INT_BINOP
+#undef LONG_BINOP
+#undef LONG_SHIFT
+#undef FLOAT_BINOP
+#undef DOUBLE_BINOP
+#undef IF_INT
+#undef IF_INT2
+#undef U32
+#undef U64
+}
+
+} // namespace zrv
