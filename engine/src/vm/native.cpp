@@ -178,6 +178,18 @@ NResult class_resource_bytes(Vm& vm, Ctx&, std::span<const Value> args)
     return ret_ref(bytes ? vm.new_byte_array(*bytes) : NULL_OBJ);
 }
 
+// --- java/lang/Throwable ---
+
+NResult throwable_fill(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = arg(args, 0).reference();
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    ObjId stack = vm.capture_stack(ctx.frames, self);
+    vm.heap.get(self).fields()[vm.known_slots.throwable_backtrace] = Value::of_ref(stack);
+    return ret_ref(self);
+}
+
 // --- java/lang/System, java/lang/Runtime ---
 
 NResult system_millis(Vm&, Ctx&, std::span<const Value>)
@@ -350,7 +362,7 @@ const NativeEntry CORE_TABLE[] = {
     ZRV_NOT_BUILT("java/lang/Character.toUpperCase(C)C"),
     ZRV_NOT_BUILT("java/lang/Character.isLetter(C)Z"),
 
-    ZRV_NOT_BUILT("java/lang/Throwable.fillInStackTrace()Ljava/lang/Throwable;"),
+    { "java/lang/Throwable.fillInStackTrace()Ljava/lang/Throwable;", throwable_fill },
 
     { "java/lang/System.currentTimeMillis()J", system_millis },
     { "java/lang/System.nanoTime()J", system_nanos },

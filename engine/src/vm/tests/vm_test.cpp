@@ -1,0 +1,425 @@
+// vm tests: building the machine (VM-known classes and slots, properties,
+// native map), strings, mirrors and the console, starting main and the
+// scheduling step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "vm/tests/classgen.h"
+#include "vm/tests/vm_fixture.h"
+
+namespace zrv {
+namespace {
+
+using test::ClassGen;
+using test::must_load;
+
+TEST(VmCreate, KnowsItsClassesAndSlots)
+{
+    auto vm = test::make_vm();
+    EXPECT_GE(vm->classes.size(), 13u);
+    EXPECT_TRUE(vm->threads.empty());
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Idle);
+
+    const KnownClasses& k = vm->known_classes;
+    EXPECT_EQ(vm->classes[k.string].name, "java/lang/String");
+    EXPECT_EQ(vm->classes[k.class_].name, "java/lang/Class");
+    EXPECT_EQ(vm->classes[k.thread].name, "java/lang/Thread");
+    EXPECT_EQ(vm->classes[k.char_array].name, "[C");
+    EXPECT_EQ(vm->classes[k.byte_array].name, "[B");
+    EXPECT_EQ(vm->classes[k.string_array].name, "[Ljava/lang/String;");
+    EXPECT_EQ(vm->classes[k.integer].name, "java/lang/Integer");
+    for (const char* name : { "java/lang/Object", "java/lang/Throwable", "java/util/Vector", "java/util/Hashtable",
+             "java/util/Hashtable$Entry", "java/util/HashtableEnumeration" })
+        EXPECT_TRUE(vm->find_class(name)) << name;
+    for (const RtClass& c : vm->classes) {
+        if (c.class_file) {
+            EXPECT_EQ(c.init.state, ClassInit::Pending) << c.name << ": no Java code has run";
+        }
+    }
+
+    // Each kept slot is the field's real position in a new object.
+    auto slot_of = [&](const char* cls, const char* name, const char* desc) {
+        return vm->instance_slot(*vm->find_class(cls), name, desc);
+    };
+    const KnownSlots& s = vm->known_slots;
+    EXPECT_EQ(s.string_value, slot_of("java/lang/String", "value", "[C"));
+    EXPECT_EQ(s.thread_daemon, slot_of("java/lang/Thread", "daemon", "Z"));
+    EXPECT_EQ(s.throwable_backtrace, slot_of("java/lang/Throwable", "backtrace", "Ljava/lang/Object;"));
+    EXPECT_EQ(s.enumeration_entry,
+        slot_of("java/util/HashtableEnumeration", "entry", "Ljava/util/Hashtable$Entry;"));
+    EXPECT_LT(s.thread_target, vm->classes[k.thread].instance_defaults.size());
+}
+
+TEST(VmCreate, DefaultProperties)
+{
+    auto vm = test::make_vm();
+    TextMap<std::string> expected {
+        { "microedition.configuration", "CLDC-1.1" },
+        { "microedition.profiles", "MIDP-2.0" },
+        { "microedition.encoding", "UTF-8" },
+        { "microedition.locale", "vi-VN" },
+        { "microedition.platform", "Vantorelle" },
+        { "file.encoding", "UTF-8" },
+        { "line.separator", "\n" },
+    };
+    EXPECT_EQ(vm->properties, expected);
+    vm->set_property("microedition.locale", "en-US");
+    vm->set_property("zrv.device.id", "abc");
+    EXPECT_EQ(vm->properties.at("microedition.locale"), "en-US");
+    EXPECT_EQ(vm->properties.size(), 8u);
+}
+
+TEST(VmCreate, MemberIdsAreConsecutiveAndStable)
+{
+    auto vm = test::make_vm();
+    MemberId first = vm->nd("someNewName", "()V");
+    EXPECT_EQ(first, vm->member_ids.size() - 1);
+    EXPECT_EQ(vm->nd("otherNewName", "()V"), first + 1);
+    EXPECT_EQ(vm->nd("someNewName", "()V"), first);
+    EXPECT_EQ(vm->member_ids.count("someNewName;()V"), 1u);
+    EXPECT_NE(vm->nd("someNewName", "(I)V"), first);
+}
+
+TEST(VmError, Texts)
+{
+    EXPECT_EQ((VmError { VmError::Load, "NotFound(\"a/B\")" }.text()), "load error: NotFound(\"a/B\")");
+    EXPECT_EQ((VmError { VmError::NoMain, "Foo" }.text()), "no main method: Foo");
+    EXPECT_EQ((VmError { VmError::Uncaught, "java.lang.Error" }.text()), "uncaught exception: java.lang.Error");
+    EXPECT_EQ((VmError { VmError::Timeout, {} }.text()), "timeout");
+}
+
+TEST(VmLoad, FailuresInWords)
+{
+    auto vm = test::make_vm({ { "bad/X.class", test::bytes_of("nope") } });
+    EXPECT_TRUE(vm->load("java/lang/Object"));
+    auto missing = vm->load("no/Such");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "thiếu lớp no/Such");
+    auto broken = vm->load("bad/X");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error(), "lỗi định dạng: bad/X: bad magic (not a class file)");
+}
+
+TEST(Strings, RoundTripsAndReplacement)
+{
+    auto vm = test::make_vm();
+    ObjId empty = vm->new_string("");
+    ObjId chars = vm->heap.get(empty).fields()[vm->known_slots.string_value].reference();
+    ASSERT_NE(vm->heap.array(chars), nullptr);
+    EXPECT_EQ(vm->heap.array(chars)->length(), 0u);
+    EXPECT_EQ(vm->string_value(empty), "");
+
+    ObjId emoji = vm->new_string("a\xF0\x9F\x98\x80");
+    auto units = vm->string_utf16(emoji);
+    EXPECT_EQ(std::vector<std::uint16_t>(units.begin(), units.end()), (std::vector<std::uint16_t> { 'a', 0xD83D, 0xDE00 }));
+    EXPECT_EQ(vm->string_value(emoji), "a\xF0\x9F\x98\x80");
+
+    ObjId lone = vm->new_string_utf16(u"x\xD800y");
+    EXPECT_EQ(vm->string_value(lone), "x\xEF\xBF\xBDy");
+    ObjId bad_utf8 = vm->new_string("a\xC3(b");
+    EXPECT_EQ(vm->string_value(bad_utf8), "a\xEF\xBF\xBD(b");
+
+    // A value that is null or not a char[] reads as empty.
+    ObjId odd = vm->new_string("abc");
+    vm->heap.get(odd).fields()[vm->known_slots.string_value] = Value::of_ref(vm->new_byte_array({}));
+    EXPECT_TRUE(vm->string_utf16(odd).empty());
+    vm->heap.get(odd).fields()[vm->known_slots.string_value] = Value::null_ref();
+    EXPECT_EQ(vm->string_value(odd), "");
+}
+
+TEST(Strings, InterningAndIdentity)
+{
+    auto vm = test::make_vm();
+    ObjId a = vm->intern(u"hello");
+    EXPECT_EQ(vm->intern(u"hello"), a);
+    EXPECT_NE(vm->intern(u"hellp"), a);
+    ObjId fresh1 = vm->new_string_utf16(u"hello");
+    ObjId fresh2 = vm->new_string_utf16(u"hello");
+    EXPECT_NE(fresh1, fresh2);
+    EXPECT_NE(fresh1, a);
+    EXPECT_EQ(vm->string_value(a), "hello");
+}
+
+TEST(Mirrors, OnePerClass)
+{
+    auto vm = test::make_vm();
+    ClassIndex int_array = must_load(*vm, "[I");
+    ClassIndex int_class = *vm->primitive_class('I');
+    ObjId m = vm->mirror(int_array);
+    EXPECT_EQ(vm->mirror(int_array), m);
+    EXPECT_EQ(vm->mirror_class(m), int_array);
+    EXPECT_EQ(vm->classes[int_array].mirror, m);
+    ObjId p = vm->mirror(int_class);
+    EXPECT_NE(p, m);
+    EXPECT_EQ(vm->mirror_class(p), int_class);
+    EXPECT_EQ(vm->heap.get(m).class_index, vm->known_classes.class_);
+}
+
+TEST(Objects, CreationAndCopies)
+{
+    auto vm = test::make_fixture_vm();
+    ClassIndex sub = must_load(*vm, "fx/SubLayout");
+    ObjId o = vm->new_object(sub);
+    EXPECT_EQ(vm->heap.get(o).fields(), vm->classes[sub].instance_defaults);
+
+    ObjId bytes = vm->new_byte_array(std::vector<std::uint8_t> { 1, 200, 3 });
+    const ArrayData* data = vm->heap.array(bytes);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->get(1), Value::of_int(-56));
+    EXPECT_EQ(vm->heap.get(bytes).class_index, vm->known_classes.byte_array);
+
+    ObjId longs = vm->new_array(must_load(*vm, "[J"), 4);
+    EXPECT_EQ(vm->heap.array(longs)->kind(), ArrayKind::Long);
+    EXPECT_EQ(vm->heap.array(longs)->length(), 4u);
+    EXPECT_THROW(vm->new_array(sub, 1), InternalFault);
+
+    ObjId copy = vm->clone_object(bytes);
+    EXPECT_NE(copy, bytes);
+    vm->heap.array_mut(copy)->set(0, Value::of_int(9));
+    EXPECT_EQ(vm->heap.array(bytes)->get(0), Value::of_int(1));
+    EXPECT_NE(vm->heap.get(copy).hash, vm->heap.get(bytes).hash);
+}
+
+TEST(Console, TakesWholeTextAndReplacesBrokenBytes)
+{
+    auto vm = test::make_vm();
+    auto write = [&](std::string_view bytes) { vm->console.insert(vm->console.end(), bytes.begin(), bytes.end()); };
+
+    write("a\xC3");
+    write("\xA9!");
+    EXPECT_EQ(vm->take_console(), "a\xC3\xA9!") << "both halves of é were in before the take";
+    EXPECT_EQ(vm->take_console(), "");
+
+    write("b\xC3");
+    EXPECT_EQ(vm->take_console(), "b\xEF\xBF\xBD");
+    write("\xA9");
+    EXPECT_EQ(vm->take_console(), "\xEF\xBF\xBD");
+    EXPECT_EQ(vm->console.capacity(), 0u) << "the storage is released";
+}
+
+TEST(Members, HasMemberAndResources)
+{
+    auto vm = test::make_vm({ { "res/a.png", test::bytes_of("png") }, { "Main.class", test::bytes_of("x") } });
+    EXPECT_EQ(vm->has_member("java/lang/String", "length", "()I", false).value(), true);
+    EXPECT_EQ(vm->has_member("java/lang/String", "length", "()I", true).value(), false);
+    EXPECT_EQ(vm->has_member("java/lang/String", "hashCode", "()I", false).value(), true);
+    auto missing = vm->has_member("no/Such", "x", "I", true);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "NotFound(\"no/Such\")");
+
+    EXPECT_EQ(vm->resource("/res/a.png"), test::bytes_of("png"));
+    EXPECT_EQ(vm->resource("res/a.png"), test::bytes_of("png"));
+    EXPECT_FALSE(vm->resource("Main.class"));
+}
+
+TEST(Natives, MapBindingAndKeys)
+{
+    auto vm = test::make_vm();
+    for (const NativeEntry& e : native::core_table())
+        EXPECT_EQ(vm->natives.at(std::string(e.key)), e.fn) << e.key;
+    EXPECT_EQ(native::core_table().size(), 85u);
+    EXPECT_TRUE(vm->natives.count("java/lang/Object.wait(J)V"));
+    EXPECT_FALSE(vm->natives.count("java.lang.Object.wait(J)V"));
+    EXPECT_FALSE(vm->natives.count("java/lang/Object.wait (J)V"));
+
+    ClassIndex object = *vm->find_class("java/lang/Object");
+    RtMethod* hash = vm->find_method(object, vm->nd("hashCode", "()I"));
+    ASSERT_NE(hash, nullptr);
+    EXPECT_EQ(vm->native_key(*hash), "java/lang/Object.hashCode()I");
+    NativeFn fn = vm->bind_native(*hash);
+    EXPECT_EQ(fn, vm->natives.at("java/lang/Object.hashCode()I"));
+    EXPECT_EQ(hash->native, fn);
+
+    // Every native the library declares has a binding, apart from those of
+    // the device services and the Java SE additions.
+    for (const std::string& key : vm->missing_natives())
+        EXPECT_TRUE(key.starts_with("zrv/vm/") || key.starts_with("javax/") || key.starts_with("java/lang/reflect/") ||
+                    key.starts_with("java/lang/Class.get"))
+            << key << " belongs to the core table";
+}
+
+TEST(Natives, UnboundNativeIsLookedUpAgainEveryTime)
+{
+    ClassGen g("n/Holder");
+    g.method(ClassGen::NATIVE | ClassGen::STATIC, "nothing", "()V");
+    auto vm = test::make_vm({ { "n/Holder.class", g.bytes() } });
+    RtMethod& m = *vm->classes[must_load(*vm, "n/Holder")].methods[0];
+    EXPECT_EQ(vm->native_key(m), "n/Holder.nothing()V");
+    EXPECT_EQ(vm->bind_native(m), nullptr);
+    EXPECT_EQ(m.native, nullptr);
+    // A binding that appears later is found by the next call.
+    NativeFn yield = vm->natives.at("java/lang/Thread.yield()V");
+    vm->natives.emplace("n/Holder.nothing()V", yield);
+    EXPECT_EQ(vm->bind_native(m), yield);
+}
+
+TEST(Natives, InlineMathAndDigits)
+{
+    auto vm = test::make_vm();
+    std::vector<Frame> frames;
+    Ctx ctx { frames, 0 };
+    auto call = [&](const char* key, std::vector<Value> args) {
+        NResult r = vm->natives.at(key)(*vm, ctx, args);
+        EXPECT_EQ(r.kind, NResult::Kind::Return) << key;
+        return r.value;
+    };
+    auto d = [](double x) { return Value::of_double(x); };
+    auto i = [](std::int32_t x) { return Value::of_int(x); };
+
+    EXPECT_EQ(call("java/lang/Math.atan2(DD)D", { d(1.0), d(0.0) }).d, std::numbers::pi / 2);
+    EXPECT_EQ(call("java/lang/Math.rint(D)D", { d(2.5) }).d, 2.0);
+    EXPECT_EQ(call("java/lang/Math.rint(D)D", { d(3.5) }).d, 4.0);
+    EXPECT_EQ(call("java/lang/Math.rint(D)D", { d(-2.5) }).d, -2.0);
+    EXPECT_TRUE(std::isnan(call("java/lang/Math.sqrt(D)D", { d(-1.0) }).d));
+    EXPECT_EQ(call("java/lang/Math.pow(DD)D", { d(2.0), d(10.0) }).d, 1024.0);
+    EXPECT_EQ(call("java/lang/Math.floor(D)D", { d(-1.5) }).d, -2.0);
+    EXPECT_EQ(call("java/lang/Math.ceil(D)D", { d(-1.5) }).d, -1.0);
+
+    struct Digit {
+        std::int32_t digit, radix, expected;
+    };
+    const Digit digits[] = {
+        { 11, 16, 'b' }, { 9, 10, '9' }, { 35, 36, 'z' }, { 0, 2, '0' },
+        { 10, 10, 0 }, { -1, 10, 0 }, { 5, 37, 0 }, { 1, 1, 0 },
+    };
+    for (const Digit& g : digits)
+        EXPECT_EQ(call("java/lang/Character.forDigit(II)C", { i(g.digit), i(g.radix) }), i(g.expected))
+            << g.digit << " in radix " << g.radix;
+
+    NResult y = vm->natives.at("java/lang/Thread.yield()V")(*vm, ctx, {});
+    EXPECT_EQ(y.kind, NResult::Kind::Yield);
+}
+
+TEST(Natives, RuntimeMemoryFigures)
+{
+    auto vm = test::make_vm();
+    std::vector<Frame> frames;
+    Ctx ctx { frames, 0 };
+    ObjId runtime = vm->new_object(*vm->find_class("java/lang/Object"));
+    std::vector<Value> self { Value::of_ref(runtime) };
+    auto free_memory = [&] { return vm->natives.at("java/lang/Runtime.freeMemory()J")(*vm, ctx, self).value.j; };
+    EXPECT_EQ(vm->natives.at("java/lang/Runtime.totalMemory()J")(*vm, ctx, self).value.j, 33554432);
+    EXPECT_EQ(free_memory(), 33554432 - 64 * static_cast<std::int64_t>(vm->heap.live()));
+    while (vm->heap.live() < 500000)
+        (void)vm->new_byte_array({});
+    EXPECT_EQ(free_memory(), 2097152);
+}
+
+// --- starting main and the scheduling step ---
+
+TEST(StartMain, ErrorsNameTheClass)
+{
+    auto vm = test::make_fixture_vm();
+    std::vector<std::string> none;
+    auto no_main = vm->start_main("fx.NoMain", none);
+    ASSERT_FALSE(no_main);
+    EXPECT_EQ(no_main.error().text(), "no main method: fx.NoMain");
+    auto instance = vm->start_main("fx/InstanceMain", none);
+    ASSERT_FALSE(instance);
+    EXPECT_EQ(instance.error().text(), "no main method: fx/InstanceMain");
+    auto missing = vm->start_main("a.b.C", none);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().text(), "load error: NotFound(\"a/b/C\")");
+    EXPECT_TRUE(vm->threads.empty());
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Idle);
+}
+
+TEST(StartMain, MainRunsOnAThreadNamedMain)
+{
+    auto vm = test::make_fixture_vm();
+    std::vector<std::string> args { "first", "second" };
+    ASSERT_TRUE(vm->start_main("fx.CountsArgs", args));
+    ASSERT_EQ(vm->threads.size(), 1u);
+    const JThread& t = vm->threads[0];
+    EXPECT_EQ(t.state.kind, ThreadState::Runnable);
+    EXPECT_FALSE(t.daemon);
+    ObjId name = vm->heap.get(t.object).fields()[vm->known_slots.thread_name].reference();
+    EXPECT_EQ(vm->string_value(name), "main");
+    EXPECT_EQ(vm->heap.get(t.object).fields()[vm->known_slots.thread_vm_thread], Value::of_int(1));
+
+    EXPECT_TRUE(vm->run_to_completion(std::chrono::seconds(5)));
+    ClassIndex c = *vm->find_class("fx/CountsArgs");
+    EXPECT_EQ(vm->classes[c].statics[0], Value::of_int(2));
+    EXPECT_EQ(vm->string_value(vm->classes[c].statics[1].reference()), "first");
+    EXPECT_EQ(vm->threads[0].state.kind, ThreadState::Terminated);
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Idle);
+}
+
+TEST(RunSlice, EndlessLoopTimesOut)
+{
+    auto vm = test::make_fixture_vm();
+    ASSERT_TRUE(vm->start_main("fx.Spins", {}));
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    std::uint64_t after_one = vm->executed_instructions;
+    EXPECT_GT(after_one, 0u);
+    EXPECT_LE(after_one, Vm::SLICE_BUDGET);
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    EXPECT_EQ(vm->executed_instructions, after_one + Vm::SLICE_BUDGET) << "a spinning thread spends whole budgets";
+
+    auto start = std::chrono::steady_clock::now();
+    auto result = vm->run_to_completion(std::chrono::milliseconds(200));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().text(), "timeout");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
+TEST(RunSlice, FailingInitialiserEndsMainWithTheUncaughtReport)
+{
+    auto vm = test::make_fixture_vm();
+    ASSERT_TRUE(vm->start_main("fx.BadInit", {}));
+    auto result = vm->run_to_completion(std::chrono::seconds(5));
+    ASSERT_FALSE(result);
+    const std::string prefix = "uncaught exception: java.lang.ExceptionInInitializerError: java.lang.RuntimeException: x";
+    EXPECT_EQ(result.error().text().substr(0, prefix.size()), prefix) << result.error().text();
+    std::string console = vm->take_console();
+    EXPECT_NE(console.find("Exception in thread \"main\" java.lang.ExceptionInInitializerError"), std::string::npos)
+        << console;
+    EXPECT_FALSE(vm->start_failure) << "taken by run_to_completion";
+}
+
+TEST(RunSlice, RoundRobinAndWakeTimes)
+{
+    auto vm = test::make_fixture_vm();
+    ASSERT_TRUE(vm->start_main("fx.Spins", {}));
+    ASSERT_TRUE(vm->start_main("fx.Spins", {}));
+    ASSERT_EQ(vm->threads.size(), 2u);
+    // Each step runs the thread after the one that ran last.
+    std::vector<std::size_t> order;
+    for (int i = 0; i < 4; ++i) {
+        std::size_t before = vm->cursor;
+        EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+        order.push_back(before);
+    }
+    EXPECT_EQ(order, (std::vector<std::size_t> { 0, 1, 0, 1 }));
+
+    // Nothing runnable: the earliest deadline, daemon threads included.
+    Instant now = std::chrono::steady_clock::now();
+    Instant soon = now + std::chrono::milliseconds(100);
+    vm->threads[0].state = ThreadState::sleeping(soon + std::chrono::seconds(1));
+    vm->threads[1].state = ThreadState::sleeping(soon);
+    vm->threads[1].daemon = true;
+    SliceOutcome wake = vm->run_slice();
+    EXPECT_EQ(wake.kind, SliceOutcome::WakeAt);
+    EXPECT_EQ(wake.at, soon);
+
+    ObjId lock = vm->new_object(*vm->find_class("java/lang/Object"));
+    vm->threads[0].state = ThreadState::waiting(lock, std::nullopt, 1);
+    vm->threads[1].state = ThreadState::waiting_host();
+    wake = vm->run_slice();
+    EXPECT_EQ(wake.kind, SliceOutcome::WakeAt);
+    EXPECT_FALSE(wake.at) << "no deadline: wait for an outside event";
+
+    // Only a daemon thread left alive: idle.
+    vm->threads[0].state = ThreadState::terminated();
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Idle);
+
+    // Once exited, nothing runs any more.
+    vm->threads[1].state = ThreadState::runnable();
+    vm->exit_status = 0;
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Idle);
+}
+
+} // namespace
+} // namespace zrv
