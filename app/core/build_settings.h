@@ -1,0 +1,17 @@
+// app/core build settings: names fixed when the app is built.
+#pragma once
+
+#include <string_view>
+
+namespace zrv::app {
+
+// The host part of the service's web address; also the name of the folder
+// in HOME that holds the data folder.
+inline constexpr std::string_view WEB_DOMAIN = ZRV_WEB_DOMAIN;
+// The maker's reverse-domain identifier: the data folder's parent in older
+// builds.
+inline constexpr std::string_view OLD_DATA_PARENT = ZRV_OLD_DATA_PARENT;
+// The product's display title, used as the data folder's name.
+inline constexpr std::string_view DATA_FOLDER_NAME = "Vantorelle";
+
+} // namespace zrv::app

@@ -1,0 +1,183 @@
+// app/core task: the asynchronous task style of the UI side.
+//
+// An asynchronous operation answers a QFuture<T>. Every future that app/core
+// hands out is finished on the Qt thread, so a continuation attached with a
+// plain `.then(fn)` runs on the Qt thread as well (synchronously, when the
+// future is already finished). Failures travel as exceptions inside the
+// future: `.then([](QFuture<T> done) { ... })` sees every outcome,
+// `.onFailed(...)` only failures.
+//
+// Qt keeps only the LAST continuation attached to one future. Never hand one
+// future to several consumers; give each its own (SharedTask::subscribe).
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace zrv::app {
+
+// Runs fn on the Qt thread on a later turn of the event loop. Safe from any
+// thread. Needs a QCoreApplication; without one fn runs at once.
+void postToQtThread(std::function<void()> fn);
+
+// A future that finishes after ms milliseconds (Qt thread only).
+QFuture<void> delayTask(int ms);
+
+QFuture<void> readyTask();
+
+template<typename T>
+QFuture<T> readyTask(T value)
+{
+    QPromise<T> promise;
+    promise.start();
+    promise.addResult(std::move(value));
+    promise.finish();
+    return promise.future();
+}
+
+template<typename T = void>
+QFuture<T> failedTask(std::exception_ptr error)
+{
+    QPromise<T> promise;
+    promise.start();
+    promise.setException(error);
+    promise.finish();
+    return promise.future();
+}
+
+// Copies the outcome of a finished future (value or failure) into promise and
+// finishes it.
+template<typename T>
+void settleFrom(QPromise<T>& promise, const QFuture<T>& done)
+{
+    try {
+        QFuture<T> copy = done;
+        copy.waitForFinished(); // rethrows a stored failure
+        if constexpr (std::is_void_v<T>) {
+            if (copy.isCanceled())
+                throw std::runtime_error("task cancelled");
+        } else {
+            if (copy.isCanceled() || copy.resultCount() == 0)
+                throw std::runtime_error("task cancelled");
+            promise.addResult(copy.result());
+        }
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
+    promise.finish();
+}
+
+// Calls task and turns an exception thrown while starting it into a failed
+// future, so callers handle one road only.
+template<typename T>
+QFuture<T> startTask(const std::function<QFuture<T>()>& task)
+{
+    try {
+        return task();
+    } catch (...) {
+        return failedTask<T>(std::current_exception());
+    }
+}
+
+// Runs a blocking job (file I/O) on Qt's global thread pool; the future is
+// finished on the Qt thread with the job's value or exception.
+template<typename T>
+QFuture<T> runOnWorker(std::function<T()> job);
+
+namespace detail {
+void startOnPool(std::function<void()> job);
+} // namespace detail
+
+template<typename T>
+QFuture<T> runOnWorker(std::function<T()> job)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    QFuture<T> future = promise->future();
+    detail::startOnPool([promise, job = std::move(job)] {
+        std::exception_ptr error;
+        if constexpr (std::is_void_v<T>) {
+            try {
+                job();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            postToQtThread([promise, error] {
+                if (error)
+                    promise->setException(error);
+                promise->finish();
+            });
+        } else {
+            std::shared_ptr<T> value;
+            try {
+                value = std::make_shared<T>(job());
+            } catch (...) {
+                error = std::current_exception();
+            }
+            postToQtThread([promise, error, value] {
+                if (error)
+                    promise->setException(error);
+                else
+                    promise->addResult(std::move(*value));
+                promise->finish();
+            });
+        }
+    });
+    return future;
+}
+
+// One outcome shared by any number of consumers, each with its own future.
+// Qt thread only.
+template<typename T>
+class SharedTask {
+public:
+    SharedTask()
+        : m_state(std::make_shared<State>())
+    {
+    }
+
+    // A new future that finishes with the shared outcome.
+    QFuture<T> subscribe() const
+    {
+        QPromise<T> promise;
+        promise.start();
+        QFuture<T> future = promise.future();
+        if (m_state->settled) {
+            settleFrom(promise, m_state->outcome);
+        } else {
+            m_state->waiters.push_back(std::make_shared<QPromise<T>>(std::move(promise)));
+        }
+        return future;
+    }
+
+    // Settles every consumer, present and later, from a finished future.
+    void settle(const QFuture<T>& done) const
+    {
+        if (m_state->settled)
+            return;
+        m_state->settled = true;
+        m_state->outcome = done;
+        auto waiters = std::move(m_state->waiters);
+        for (auto& waiter : waiters)
+            settleFrom(*waiter, done);
+    }
+
+    bool isSettled() const { return m_state->settled; }
+
+private:
+    struct State {
+        bool settled = false;
+        QFuture<T> outcome;
+        std::vector<std::shared_ptr<QPromise<T>>> waiters;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace zrv::app

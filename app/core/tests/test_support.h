@@ -1,0 +1,79 @@
+// app/core tests: the Qt event loop, waiting on tasks, the helper process and
+// captured log lines.
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <optional>
+
+namespace zrv::app::testing {
+
+// Spins the Qt event loop until the future is finished (or the time is up).
+template<typename T>
+bool waitFinished(const QFuture<T>& future, int timeoutMs = 30000)
+{
+    return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
+}
+
+// The future's value; the test fails when it did not finish or failed.
+template<typename T>
+T awaitValue(const QFuture<T>& future, int timeoutMs = 30000)
+{
+    EXPECT_TRUE(waitFinished(future, timeoutMs)) << "task did not finish";
+    QFuture<T> copy = future;
+    return copy.result();
+}
+
+inline void awaitDone(const QFuture<void>& future, int timeoutMs = 30000)
+{
+    ASSERT_TRUE(waitFinished(future, timeoutMs)) << "task did not finish";
+    QFuture<void> copy = future;
+    copy.waitForFinished();
+}
+
+// The failure a finished future holds, or null.
+template<typename T>
+std::exception_ptr failureOf(const QFuture<T>& future)
+{
+    try {
+        QFuture<T> copy = future;
+        copy.waitForFinished();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+// Spins the event loop for ms milliseconds.
+void spin(int ms);
+
+QByteArray readAll(const QString& path);
+void writeAll(const QString& path, const QByteArray& bytes);
+
+// The test helper program (app/core/tests/core_helper.cpp).
+QString helperPath();
+// Starts the helper with arguments; its standard error goes to ours.
+std::unique_ptr<QProcess> startHelper(const QStringList& arguments,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+// Runs the helper to its end and answers its standard output.
+QString runHelper(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+    int timeoutMs = 30000);
+
+// Collects the lines logged while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const;
+    bool contains(const QString& part) const;
+};
+
+} // namespace zrv::app::testing
