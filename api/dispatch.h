@@ -232,6 +232,7 @@ template<class R, class... P> PreparedCall prepare(R (*fn)(P...), Reader& r, Han
     return [fn, args = std::move(args), &handles]() mutable -> CallOutcome {
         std::apply([](auto&... a) { (a.lock(), ...); }, *args);
         if constexpr (std::is_void_v<R>) {
+            (void)handles; // only results that create a handle need the table
             std::apply([&](auto&... a) { fn(a.pass()...); }, *args);
             args.reset();
             return { success_reply() };
