@@ -186,15 +186,11 @@ struct FastScan {
 
 static_assert(sizeof(FastScan) == 24 && alignof(FastScan) == 4);
 
-// Private opcodes that the load-time rewrites write into a method's code:
-// 251 L v: push the signed 8-bit v; 252 L hi lo: push the signed 16-bit v;
-// 253 L b1 b2 b3 b4: push the signed 32-bit v (big-endian); L is the byte
-// distance from the opcode to the next instruction to execute. 254: run the
-// FastScan whose start is this position.
-inline constexpr uint8_t OP_PUSH_INT8 = 251;
-inline constexpr uint8_t OP_PUSH_INT16 = 252;
-inline constexpr uint8_t OP_PUSH_INT32 = 253;
-inline constexpr uint8_t OP_FAST_SCAN = 254;
+// The load-time rewrites store private opcodes in a method's code: 251 L v
+// pushes the signed 8-bit v, 252 L hi lo the signed 16-bit v, 253 L b1..b4
+// the signed 32-bit v (big-endian), where L is the byte distance from the
+// opcode to the next instruction to execute; 254 runs the FastScan whose
+// start is its position. The parser stores code exactly as read.
 
 // The body of one method.
 struct Code {
