@@ -6,8 +6,11 @@
 // Vm::missing_natives) already matches the class library.
 #include "vm/native.h"
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "vm/javase.h"
 #include "vm/midp.h"
@@ -178,6 +181,139 @@ NResult class_resource_bytes(Vm& vm, Ctx&, std::span<const Value> args)
     return ret_ref(bytes ? vm.new_byte_array(*bytes) : NULL_OBJ);
 }
 
+// --- java/lang/String: on the char array in place, allocating nothing ---
+
+// The receiver of a String native; null only when a reflective caller
+// passes it.
+ObjId string_receiver(std::span<const Value> args)
+{
+    return arg(args, 0).reference();
+}
+
+NResult string_length(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = string_receiver(args);
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    return NResult::ret(Value::of_int(static_cast<std::int32_t>(vm.string_utf16(self).size())));
+}
+
+NResult string_char_at(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = string_receiver(args);
+    std::int32_t index = arg(args, 1).as_int();
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    auto units = vm.string_utf16(self);
+    if (index < 0 || static_cast<std::size_t>(index) >= units.size())
+        return throw_new(vm, ctx, "java/lang/StringIndexOutOfBoundsException",
+            "String index out of range: " + std::to_string(index));
+    return NResult::ret(Value::of_int(units[static_cast<std::size_t>(index)]));
+}
+
+NResult string_equals(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = string_receiver(args);
+    ObjId other = arg(args, 1).reference();
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    if (is_null(other))
+        return ret_bool(false);
+    if (other == self)
+        return ret_bool(true);
+    if (vm.heap.get(other).class_index != vm.known_classes.string)
+        return ret_bool(false);
+    auto a = vm.string_utf16(self);
+    auto b = vm.string_utf16(other);
+    return ret_bool(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+}
+
+NResult string_hash_code(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = string_receiver(args);
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    std::uint32_t h = 0;
+    for (std::uint16_t unit : vm.string_utf16(self))
+        h = 31 * h + unit;
+    return NResult::ret(Value::of_int(static_cast<std::int32_t>(h)));
+}
+
+std::int32_t index_of_char(Vm& vm, ObjId self, std::int32_t ch, std::int32_t from)
+{
+    if (is_null(self) || ch < 0 || ch > 0xFFFF)
+        return -1;
+    auto units = vm.string_utf16(self);
+    for (std::size_t i = static_cast<std::size_t>(std::max(from, 0)); i < units.size(); ++i)
+        if (units[i] == ch)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+NResult string_index_of_char(Vm& vm, Ctx&, std::span<const Value> args)
+{
+    return NResult::ret(Value::of_int(
+        index_of_char(vm, string_receiver(args), arg(args, 1).as_int(), arg(args, 2).as_int())));
+}
+
+NResult string_index_of(Vm& vm, Ctx&, std::span<const Value> args)
+{
+    return NResult::ret(Value::of_int(index_of_char(vm, string_receiver(args), arg(args, 1).as_int(), 0)));
+}
+
+NResult string_last_index_of_char(Vm& vm, Ctx&, std::span<const Value> args)
+{
+    ObjId self = string_receiver(args);
+    std::int32_t ch = arg(args, 1).as_int();
+    std::int32_t from = arg(args, 2).as_int();
+    if (is_null(self) || ch < 0 || ch > 0xFFFF || from < 0)
+        return NResult::ret(Value::of_int(-1));
+    auto units = vm.string_utf16(self);
+    if (units.empty())
+        return NResult::ret(Value::of_int(-1));
+    for (std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(from), units.size() - 1) + 1; i-- > 0;)
+        if (units[i] == ch)
+            return NResult::ret(Value::of_int(static_cast<std::int32_t>(i)));
+    return NResult::ret(Value::of_int(-1));
+}
+
+NResult string_intern(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = string_receiver(args);
+    if (is_null(self))
+        return null_pointer(vm, ctx);
+    auto units = vm.string_utf16(self);
+    std::u16string key(units.begin(), units.end());
+    auto [it, inserted] = vm.interned.emplace(std::move(key), self);
+    return ret_ref(it->second);
+}
+
+// --- java/lang/Float, java/lang/Double: every NaN reads as the canonical one ---
+
+NResult float_to_bits(Vm&, Ctx&, std::span<const Value> args)
+{
+    float f = arg(args, 0).as_float();
+    std::int32_t bits = std::isnan(f) ? 0x7FC00000 : std::bit_cast<std::int32_t>(f);
+    return NResult::ret(Value::of_int(bits));
+}
+
+NResult float_from_bits(Vm&, Ctx&, std::span<const Value> args)
+{
+    return NResult::ret(Value::of_float(std::bit_cast<float>(arg(args, 0).as_int())));
+}
+
+NResult double_to_bits(Vm&, Ctx&, std::span<const Value> args)
+{
+    double d = arg(args, 0).as_double();
+    std::int64_t bits = std::isnan(d) ? 0x7FF8000000000000 : std::bit_cast<std::int64_t>(d);
+    return NResult::ret(Value::of_long(bits));
+}
+
+NResult double_from_bits(Vm&, Ctx&, std::span<const Value> args)
+{
+    return NResult::ret(Value::of_double(std::bit_cast<double>(arg(args, 0).as_long())));
+}
+
 // --- java/lang/Throwable ---
 
 NResult throwable_fill(Vm& vm, Ctx& ctx, std::span<const Value> args)
@@ -222,6 +358,44 @@ NResult system_get_property(Vm& vm, Ctx& ctx, std::span<const Value> args)
     if (it == vm.properties.end())
         return ret_ref(NULL_OBJ);
     return ret_ref(vm.new_string(it->second));
+}
+
+NResult system_arraycopy(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId src = arg(args, 0).reference();
+    std::int64_t src_pos = arg(args, 1).as_int();
+    ObjId dst = arg(args, 2).reference();
+    std::int64_t dst_pos = arg(args, 3).as_int();
+    std::int64_t length = arg(args, 4).as_int();
+    if (is_null(src) || is_null(dst))
+        return null_pointer(vm, ctx);
+    ArrayData* s = vm.heap.array_mut(src);
+    ArrayData* d = vm.heap.array_mut(dst);
+    if (!s || !d || s->kind() != d->kind())
+        return throw_new(vm, ctx, "java/lang/ArrayStoreException", "arraycopy: type mismatch");
+    if (src_pos < 0 || dst_pos < 0 || length < 0 || src_pos + length > s->length() || dst_pos + length > d->length())
+        return throw_new(vm, ctx, "java/lang/ArrayIndexOutOfBoundsException",
+            "arraycopy: last source index out of bounds");
+    if (length == 0)
+        return NResult::ret();
+
+    if (s->kind() == ArrayKind::Reference) {
+        const RtClass& sc = vm.classes[vm.heap.get(src).class_index];
+        const RtClass& dc = vm.classes[vm.heap.get(dst).class_index];
+        if (sc.array && dc.array && sc.array->component && dc.array->component &&
+            !vm.is_assignable(*sc.array->component, *dc.array->component)) {
+            ClassIndex target = *dc.array->component;
+            const ObjId* elements = s->refs() + src_pos;
+            for (std::int64_t i = 0; i < length; ++i)
+                if (!is_null(elements[i]) && !vm.is_assignable(vm.heap.get(elements[i]).class_index, target))
+                    return throw_new(vm, ctx, "java/lang/ArrayStoreException");
+        }
+    }
+    // memmove: a copy within one array behaves as if through a buffer.
+    std::size_t width = element_size(s->kind());
+    std::memmove(static_cast<std::uint8_t*>(d->raw()) + dst_pos * width,
+        static_cast<const std::uint8_t*>(s->raw()) + src_pos * width, static_cast<std::size_t>(length) * width);
+    return NResult::ret();
 }
 
 // The reported heap is a fixed 32 MiB of which live objects seem to take 64
@@ -348,9 +522,9 @@ const NativeEntry CORE_TABLE[] = {
     { "java/lang/Class.getSuperclass()Ljava/lang/Class;", class_superclass },
     { "java/lang/Class.getResourceBytes(Ljava/lang/String;)[B", class_resource_bytes },
 
-    ZRV_NOT_BUILT("java/lang/String.intern()Ljava/lang/String;"),
-    ZRV_NOT_BUILT("java/lang/String.indexOf(II)I"),
-    ZRV_NOT_BUILT("java/lang/String.lastIndexOf(II)I"),
+    { "java/lang/String.intern()Ljava/lang/String;", string_intern },
+    { "java/lang/String.indexOf(II)I", string_index_of_char },
+    { "java/lang/String.lastIndexOf(II)I", string_last_index_of_char },
     ZRV_NOT_BUILT("java/lang/String.indexOf(Ljava/lang/String;I)I"),
     ZRV_NOT_BUILT("java/lang/String.lastIndexOf(Ljava/lang/String;I)I"),
     ZRV_NOT_BUILT("java/lang/String.toLowerCase()Ljava/lang/String;"),
@@ -366,7 +540,7 @@ const NativeEntry CORE_TABLE[] = {
 
     { "java/lang/System.currentTimeMillis()J", system_millis },
     { "java/lang/System.nanoTime()J", system_nanos },
-    ZRV_NOT_BUILT("java/lang/System.arraycopy(Ljava/lang/Object;ILjava/lang/Object;II)V"),
+    { "java/lang/System.arraycopy(Ljava/lang/Object;ILjava/lang/Object;II)V", system_arraycopy },
     { "java/lang/System.identityHashCode(Ljava/lang/Object;)I", system_identity_hash },
     { "java/lang/System.getProperty(Ljava/lang/String;)Ljava/lang/String;", system_get_property },
 
@@ -375,11 +549,11 @@ const NativeEntry CORE_TABLE[] = {
     ZRV_NOT_BUILT("java/lang/Runtime.gc()V"),
     { "java/lang/Runtime.exit0(I)V", runtime_exit },
 
-    ZRV_NOT_BUILT("java/lang/Float.floatToIntBits(F)I"),
-    ZRV_NOT_BUILT("java/lang/Float.intBitsToFloat(I)F"),
+    { "java/lang/Float.floatToIntBits(F)I", float_to_bits },
+    { "java/lang/Float.intBitsToFloat(I)F", float_from_bits },
     ZRV_NOT_BUILT("java/lang/Float.toString(F)Ljava/lang/String;"),
-    ZRV_NOT_BUILT("java/lang/Double.doubleToLongBits(D)J"),
-    ZRV_NOT_BUILT("java/lang/Double.longBitsToDouble(J)D"),
+    { "java/lang/Double.doubleToLongBits(D)J", double_to_bits },
+    { "java/lang/Double.longBitsToDouble(J)D", double_from_bits },
     ZRV_NOT_BUILT("java/lang/Double.toString(D)Ljava/lang/String;"),
     ZRV_NOT_BUILT("java/lang/Double.parse(Ljava/lang/String;)D"),
 
@@ -414,11 +588,11 @@ const NativeEntry CORE_TABLE[] = {
 
     ZRV_NOT_BUILT("java/lang/reflect/Array.newArray(Ljava/lang/Class;I)Ljava/lang/Object;"),
 
-    ZRV_NOT_BUILT("java/lang/String.length()I"),
-    ZRV_NOT_BUILT("java/lang/String.charAt(I)C"),
-    ZRV_NOT_BUILT("java/lang/String.equals(Ljava/lang/Object;)Z"),
-    ZRV_NOT_BUILT("java/lang/String.hashCode()I"),
-    ZRV_NOT_BUILT("java/lang/String.indexOf(I)I"),
+    { "java/lang/String.length()I", string_length },
+    { "java/lang/String.charAt(I)C", string_char_at },
+    { "java/lang/String.equals(Ljava/lang/Object;)Z", string_equals },
+    { "java/lang/String.hashCode()I", string_hash_code },
+    { "java/lang/String.indexOf(I)I", string_index_of },
 
     ZRV_NOT_BUILT("java/lang/Long.toString(JI)Ljava/lang/String;"),
 

@@ -3,6 +3,8 @@
 // scheduling step.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -288,6 +290,17 @@ TEST(Natives, InlineMathAndDigits)
         EXPECT_EQ(call("java/lang/Character.forDigit(II)C", { i(g.digit), i(g.radix) }), i(g.expected))
             << g.digit << " in radix " << g.radix;
 
+    // Every NaN reads back as the canonical one; the other direction keeps
+    // the bits.
+    Value nan_float = call("java/lang/Float.intBitsToFloat(I)F", { i(0x7F800001) });
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(nan_float.f), 0x7F800001u);
+    EXPECT_EQ(call("java/lang/Float.floatToIntBits(F)I", { nan_float }), i(0x7FC00000));
+    EXPECT_EQ(call("java/lang/Float.floatToIntBits(F)I", { Value::of_float(-0.0f) }), i(INT32_MIN));
+    Value nan_double = call("java/lang/Double.longBitsToDouble(J)D", { Value::of_long(0x7FF0000000000001) });
+    EXPECT_TRUE(std::isnan(nan_double.d));
+    EXPECT_EQ(call("java/lang/Double.doubleToLongBits(D)J", { nan_double }), Value::of_long(0x7FF8000000000000));
+    EXPECT_EQ(call("java/lang/Double.doubleToLongBits(D)J", { d(1.0) }), Value::of_long(0x3FF0000000000000));
+
     NResult y = vm->natives.at("java/lang/Thread.yield()V")(*vm, ctx, {});
     EXPECT_EQ(y.kind, NResult::Kind::Yield);
 }
@@ -377,6 +390,35 @@ TEST(RunSlice, FailingInitialiserEndsMainWithTheUncaughtReport)
     EXPECT_NE(console.find("Exception in thread \"main\" java.lang.ExceptionInInitializerError"), std::string::npos)
         << console;
     EXPECT_FALSE(vm->start_failure) << "taken by run_to_completion";
+}
+
+TEST(RunSlice, JavaProgramUsesTheCoreNatives)
+{
+    auto vm = test::make_fixture_vm();
+    ASSERT_TRUE(vm->start_main("fx.UsesNatives", {}));
+    auto result = vm->run_to_completion(std::chrono::seconds(5));
+    ASSERT_TRUE(result) << result.error().text() << "\n" << vm->take_console();
+    const RtClass& c = vm->classes[*vm->find_class("fx/UsesNatives")];
+    auto array = [&](const char* name, const char* desc) {
+        auto f = vm->find_field(c.index, vm->nd(name, desc));
+        return vm->heap.array(c.statics[c.fields[f->position].slot].reference());
+    };
+    const ArrayData* ints = array("ints", "[I");
+    std::vector<std::int32_t> got(ints->ints(), ints->ints() + 14);
+    std::int32_t hash = 0;
+    for (char ch : std::string("abcab"))
+        hash = static_cast<std::int32_t>(31u * static_cast<std::uint32_t>(hash) + static_cast<std::uint32_t>(ch));
+    std::vector<std::int32_t> expected { 5, 'b', 1, 4, 3, hash, 1, 0, 0, 1, -1, 0, -1, 1 };
+    EXPECT_EQ(got, expected);
+    auto as_vector = [](const ArrayData* a) { return std::vector<std::int32_t>(a->ints(), a->ints() + a->length()); };
+    EXPECT_EQ(as_vector(array("copied", "[I")), (std::vector<std::int32_t> { 1, 1, 2, 3 }));
+    EXPECT_EQ(as_vector(array("shifted", "[I")), (std::vector<std::int32_t> { 2, 3, 4, 4 }));
+    const ArrayData* messages = array("messages", "[Ljava/lang/String;");
+    std::vector<std::string> texts;
+    for (std::uint32_t i = 0; i < messages->length(); ++i)
+        texts.push_back(vm->string_value(messages->refs()[i]));
+    EXPECT_EQ(texts, (std::vector<std::string> { "String index out of range: 5", "arraycopy: type mismatch",
+                         "arraycopy: last source index out of bounds", "none" }));
 }
 
 TEST(RunSlice, RoundRobinAndWakeTimes)
