@@ -20,6 +20,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fault.h"
@@ -65,16 +66,24 @@ struct Outcome {
     std::optional<std::int32_t> exit_status;
 };
 
-class ClasslibPrograms : public ::testing::TestWithParam<const char*> {};
+enum class Build { Javac, EcjArchive };
+
+class ClasslibPrograms : public ::testing::TestWithParam<std::tuple<const char*, Build>> {};
 
 TEST_P(ClasslibPrograms, PrintsTheExpectedText)
 {
-    std::string program = GetParam();
-    Files files;
-    add_tree(files, ZRV_BINARY_DIR "/tests/classlib/programs");
-    add_tree(files, ZRV_SOURCE_DIR "/tests/classlib/resources");
+    std::string program = std::get<0>(GetParam());
     ClassPath class_path;
-    class_path.add_files(std::move(files));
+    if (std::get<1>(GetParam()) == Build::Javac) {
+        Files files;
+        add_tree(files, ZRV_BINARY_DIR "/tests/classlib/programs");
+        add_tree(files, ZRV_SOURCE_DIR "/tests/classlib/resources");
+        class_path.add_files(std::move(files));
+    } else {
+        std::string jar = read_text(ZRV_BINARY_DIR "/tests/classlib/programs-cldc.jar");
+        auto added = class_path.add_jar(std::vector<std::uint8_t>(jar.begin(), jar.end()));
+        ASSERT_TRUE(added) << added.error();
+    }
     auto vm = Vm::create(std::move(class_path));
     ASSERT_TRUE(vm) << vm.error().text();
 
@@ -99,9 +108,13 @@ TEST_P(ClasslibPrograms, PrintsTheExpectedText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lang, ClasslibPrograms,
-                         ::testing::Values("ObjectsProgram", "ExitProgram", "ThreadsProgram", "ThrowablesProgram",
-                                           "StringsProgram", "BuildersProgram"),
-                         [](auto const& info) { return std::string(info.param); });
+                         ::testing::Combine(::testing::Values("ObjectsProgram", "ExitProgram", "ThreadsProgram",
+                                                              "ThrowablesProgram", "StringsProgram", "BuildersProgram"),
+                                            ::testing::Values(Build::Javac, Build::EcjArchive)),
+                         [](auto const& info) {
+                             return std::string(std::get<0>(info.param))
+                                    + (std::get<1>(info.param) == Build::Javac ? "_javac" : "_ecj");
+                         });
 
 }
 }
