@@ -421,6 +421,39 @@ TEST(RunSlice, JavaProgramUsesTheCoreNatives)
                          "arraycopy: last source index out of bounds", "none" }));
 }
 
+TEST(RunSlice, ExitStopsEveryThread)
+{
+    auto vm = test::make_fixture_vm();
+    ASSERT_TRUE(vm->start_main("fx.Spins", {}));
+    ASSERT_TRUE(vm->start_main("fx.Exits", {}));
+    auto result = vm->run_to_completion(std::chrono::seconds(5));
+    ASSERT_TRUE(result) << result.error().text();
+    EXPECT_EQ(vm->exit_status, 3);
+    EXPECT_EQ(vm->threads[0].state.kind, ThreadState::Runnable) << "threads keep their states";
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Idle);
+}
+
+TEST(RunSlice, CollectsOncePastTheObjectThreshold)
+{
+    auto vm = test::make_fixture_vm();
+    ASSERT_TRUE(vm->start_main("fx.Spins", {}));
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    Instant first = vm->last_gc;
+    EXPECT_EQ(vm->live_threshold, Vm::LIVE_THRESHOLD_FLOOR) << "small heap: no collection";
+
+    while (vm->heap.live() <= Vm::LIVE_THRESHOLD_FLOOR)
+        (void)vm->new_byte_array({});
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    EXPECT_GT(vm->last_gc, first);
+    EXPECT_GE(vm->live_threshold, Vm::LIVE_THRESHOLD_FLOOR);
+    EXPECT_GE(vm->byte_threshold, Vm::BYTE_THRESHOLD_FLOOR);
+    EXPECT_LE(vm->heap.live(), vm->live_threshold) << "the threshold is at least twice what survived";
+
+    Instant second = vm->last_gc;
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    EXPECT_EQ(vm->last_gc, second) << "no growth since: no second collection";
+}
+
 TEST(RunSlice, RoundRobinAndWakeTimes)
 {
     auto vm = test::make_fixture_vm();

@@ -50,3 +50,10 @@ class UsesNatives {
         ints[13] = target[0] == "keep" ? 1 : 0;
     }
 }
+
+class Exits {
+    public static void main(String[] args) {
+        System.exit(3);
+        for (;;) { }
+    }
+}
