@@ -11,6 +11,7 @@
 // run on several threads at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
