@@ -110,6 +110,25 @@ NResult class_get_name(Vm& vm, Ctx& ctx, std::span<const Value> args)
     return ret_ref(vm.new_string(vm.classes[vm.mirror_class(self)].dotted_name()));
 }
 
+NResult class_for_name(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId name = arg(args, 0).reference();
+    if (is_null(name))
+        return null_pointer(vm, ctx);
+    std::string given = vm.string_value(name);
+    std::string binary = given;
+    std::replace(binary.begin(), binary.end(), '.', '/');
+    auto c = vm.load_class(binary);
+    if (!c)
+        return throw_new(vm, ctx, "java/lang/ClassNotFoundException", given);
+    ObjId exception = NULL_OBJ;
+    switch (vm.ensure_init(ctx.thread, ctx.frames, *c, exception)) {
+    case 0: return ret_ref(vm.mirror(*c));
+    case 3: return NResult::thrown(exception);
+    default: return NResult::reenter(); // an initialiser was pushed, or runs on another thread
+    }
+}
+
 NResult class_is_instance(Vm& vm, Ctx& ctx, std::span<const Value> args)
 {
     ObjId self = arg(args, 0).reference();
@@ -326,6 +345,33 @@ NResult throwable_fill(Vm& vm, Ctx& ctx, std::span<const Value> args)
     return ret_ref(self);
 }
 
+// --- java/lang/reflect/Array ---
+
+NResult array_new_array(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId component = arg(args, 0).reference();
+    std::int32_t length = arg(args, 1).as_int();
+    if (is_null(component))
+        return null_pointer(vm, ctx);
+    ClassIndex c = vm.mirror_class(component);
+    const std::string& name = vm.classes[c].name;
+    std::string array_name;
+    auto letter = primitive_code(name);
+    if (letter && vm.primitive_class(*letter) == c) {
+        if (*letter == 'V')
+            return throw_new(vm, ctx, "java/lang/IllegalArgumentException", "void");
+        array_name = std::string("[") + *letter;
+    } else if (name.starts_with('[')) {
+        array_name = "[" + name;
+    } else {
+        array_name = "[L" + name + ";";
+    }
+    auto array_class = vm.load_class(array_name);
+    if (!array_class)
+        return throw_new(vm, ctx, "java/lang/IllegalArgumentException", array_name);
+    return ret_ref(vm.new_array(*array_class, static_cast<std::uint32_t>(std::max(length, 0))));
+}
+
 // --- java/lang/System, java/lang/Runtime ---
 
 NResult system_millis(Vm&, Ctx&, std::span<const Value>)
@@ -512,7 +558,7 @@ const NativeEntry CORE_TABLE[] = {
     ZRV_NOT_BUILT("java/lang/Object.wait(J)V"),
 
     { "java/lang/Class.getName()Ljava/lang/String;", class_get_name },
-    ZRV_NOT_BUILT("java/lang/Class.forName(Ljava/lang/String;)Ljava/lang/Class;"),
+    { "java/lang/Class.forName(Ljava/lang/String;)Ljava/lang/Class;", class_for_name },
     ZRV_NOT_BUILT("java/lang/Class.newInstance()Ljava/lang/Object;"),
     { "java/lang/Class.isInstance(Ljava/lang/Object;)Z", class_is_instance },
     { "java/lang/Class.isAssignableFrom(Ljava/lang/Class;)Z", class_is_assignable_from },
@@ -586,7 +632,7 @@ const NativeEntry CORE_TABLE[] = {
     ZRV_NOT_BUILT("java/lang/Thread.state0()I"),
     ZRV_NOT_BUILT("java/lang/Thread.currentStack()[Ljava/lang/String;"),
 
-    ZRV_NOT_BUILT("java/lang/reflect/Array.newArray(Ljava/lang/Class;I)Ljava/lang/Object;"),
+    { "java/lang/reflect/Array.newArray(Ljava/lang/Class;I)Ljava/lang/Object;", array_new_array },
 
     { "java/lang/String.length()I", string_length },
     { "java/lang/String.charAt(I)C", string_char_at },

@@ -305,6 +305,56 @@ TEST(Natives, InlineMathAndDigits)
     EXPECT_EQ(y.kind, NResult::Kind::Yield);
 }
 
+TEST(Natives, ClassByNameAndReflectiveArrays)
+{
+    auto vm = test::make_fixture_vm();
+    std::vector<Frame> frames;
+    Ctx ctx { frames, 0 };
+    auto call = [&](const char* key, std::vector<Value> args) {
+        return vm->natives.at(key)(*vm, ctx, args);
+    };
+    auto str = [&](const char* text) { return Value::of_ref(vm->new_string(text)); };
+    const char* for_name = "java/lang/Class.forName(Ljava/lang/String;)Ljava/lang/Class;";
+
+    NResult dotted = call(for_name, { str("java.util.Vector") });
+    NResult slashed = call(for_name, { str("java/util/Vector") });
+    ASSERT_EQ(dotted.kind, NResult::Kind::Return);
+    EXPECT_EQ(dotted.value, slashed.value);
+    EXPECT_EQ(dotted.value.ref, vm->mirror(*vm->find_class("java/util/Vector")));
+    EXPECT_EQ(vm->classes[must_load(*vm, "fx/Returns")].init.state, ClassInit::Pending);
+    NResult returns = call(for_name, { str("fx.Returns") });
+    ASSERT_EQ(returns.kind, NResult::Kind::Return);
+    EXPECT_EQ(vm->classes[vm->mirror_class(returns.value.ref)].init.state, ClassInit::Done) << "initialised";
+    NResult missing = call(for_name, { str("no.Such") });
+    ASSERT_EQ(missing.kind, NResult::Kind::Throw);
+    EXPECT_EQ(test::class_of(*vm, missing.exception), "java/lang/ClassNotFoundException");
+    EXPECT_EQ(test::exception_message(*vm, missing.exception), "no.Such");
+
+    const char* new_array = "java/lang/reflect/Array.newArray(Ljava/lang/Class;I)Ljava/lang/Object;";
+    auto mirror = [&](ClassIndex c) { return Value::of_ref(vm->mirror(c)); };
+    struct Case {
+        ClassIndex component;
+        std::int32_t length;
+        const char* array_class;
+        std::uint32_t expected_length;
+    };
+    const Case cases[] = {
+        { *vm->primitive_class('I'), 3, "[I", 3 },
+        { must_load(*vm, "[I"), 2, "[[I", 2 },
+        { must_load(*vm, "java/lang/String"), -4, "[Ljava/lang/String;", 0 }, // negative counts as 0
+    };
+    for (const Case& c : cases) {
+        NResult r = call(new_array, { mirror(c.component), Value::of_int(c.length) });
+        ASSERT_EQ(r.kind, NResult::Kind::Return) << c.array_class;
+        EXPECT_EQ(test::class_of(*vm, r.value.ref), c.array_class);
+        EXPECT_EQ(vm->heap.array(r.value.ref)->length(), c.expected_length);
+    }
+    NResult void_array = call(new_array, { mirror(*vm->primitive_class('V')), Value::of_int(1) });
+    ASSERT_EQ(void_array.kind, NResult::Kind::Throw);
+    EXPECT_EQ(test::class_of(*vm, void_array.exception), "java/lang/IllegalArgumentException");
+    EXPECT_EQ(test::exception_message(*vm, void_array.exception), "void");
+}
+
 TEST(Natives, RuntimeMemoryFigures)
 {
     auto vm = test::make_vm();
