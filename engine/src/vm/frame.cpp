@@ -11,24 +11,7 @@ namespace zrv {
 
 namespace {
 
-// Last in, first out; guarded because a re-entrant take or return would hand
-// one vector out twice.
-struct VecPool {
-    std::vector<std::vector<Value>> vectors;
-    bool busy = false;
-};
-
 thread_local VecPool t_pool;
-
-struct PoolGuard {
-    PoolGuard()
-    {
-        if (t_pool.busy) [[unlikely]]
-            internal_fault("value-vector pool re-entered");
-        t_pool.busy = true;
-    }
-    ~PoolGuard() { t_pool.busy = false; }
-};
 
 // Locals get one entry beyond max_locals so that a long or double stored into
 // the last local (whose Top half the class file did not count) stays inside
@@ -38,7 +21,7 @@ std::uint32_t locals_size(const Code& code, std::size_t arg_slots)
     return static_cast<std::uint32_t>(std::max<std::size_t>(code.max_locals, arg_slots)) + 1;
 }
 
-void init_frame(Frame& frame, RtMethod& method, std::size_t arg_slots)
+void init_frame(Frame& frame, RtMethod& method, std::size_t arg_slots, VecPool& pool)
 {
     if (!method.code) [[unlikely]]
         internal_fault("method has no code");
@@ -47,34 +30,33 @@ void init_frame(Frame& frame, RtMethod& method, std::size_t arg_slots)
     frame.code = &code;
     frame.code_bytes = code.code.data();
     frame.code_length = static_cast<std::uint32_t>(code.code.size());
-    frame.locals = vec_pool_take();
-    frame.locals.resize(locals_size(code, arg_slots), Value::top());
-    frame.stack = vec_pool_take();
-    frame.stack.resize(Frame::STACK_GUARD + std::size_t(code.max_stack) + Frame::STACK_HEADROOM, Value::top());
+    // Frames give back their locals, then their stack; taking the stack
+    // first hands each vector back the role it had, so sizes rarely change.
+    // The stack's entries at and above sp are never read: a recycled vector
+    // that is long enough is used as it is.
+    frame.stack = pool.take();
+    const std::size_t stack_size = Frame::STACK_GUARD + std::size_t(code.max_stack) + Frame::STACK_HEADROOM;
+    if (frame.stack.size() < stack_size)
+        frame.stack.resize(stack_size, Value::top());
+    frame.locals = pool.take();
+    const std::size_t locals = locals_size(code, arg_slots);
+    if (frame.locals.size() != locals)
+        frame.locals.resize(locals);
+    std::fill(frame.locals.begin(), frame.locals.end(), Value::top());
 }
 
 } // namespace
 
-std::vector<Value> vec_pool_take()
+void VecPool::enter()
 {
-    PoolGuard guard;
-    if (t_pool.vectors.empty())
-        return {};
-    std::vector<Value> vec = std::move(t_pool.vectors.back());
-    t_pool.vectors.pop_back();
-    return vec;
+    if (busy) [[unlikely]]
+        internal_fault("value-vector pool re-entered");
+    busy = true;
 }
 
-void vec_pool_return(std::vector<Value>&& vec)
+VecPool& this_thread_vec_pool()
 {
-    PoolGuard guard;
-    std::size_t capacity = vec.capacity();
-    if (capacity >= 1 && capacity <= VEC_POOL_MAX_CAPACITY && t_pool.vectors.size() < VEC_POOL_MAX) {
-        vec.clear();
-        t_pool.vectors.push_back(std::move(vec));
-        return;
-    }
-    std::vector<Value>().swap(vec);
+    return t_pool;
 }
 
 std::size_t vec_pool_size()
@@ -88,7 +70,7 @@ Frame Frame::make(RtMethod& method, std::span<const Value> args)
     for (const Value& v : args)
         slots += v.is_wide() ? 2 : 1;
     Frame frame;
-    init_frame(frame, method, slots);
+    init_frame(frame, method, slots, t_pool);
     std::size_t at = 0;
     for (const Value& v : args) {
         frame.locals[at++] = v;
@@ -98,22 +80,49 @@ Frame Frame::make(RtMethod& method, std::span<const Value> args)
     return frame;
 }
 
-Frame Frame::make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nargs)
+namespace {
+
+void move_args(Frame& callee, Frame& caller, std::uint32_t nargs)
 {
-    if (nargs > caller.sp) [[unlikely]]
-        internal_fault("operand stack underflow");
-    Frame frame;
-    // Room for twice the arguments: each may be a long or double.
-    init_frame(frame, method, std::size_t(nargs) * 2);
     const Value* arg = caller.stack_base() + (caller.sp - nargs);
-    Value* local = frame.locals.data();
+    Value* local = callee.locals.data();
     for (std::uint32_t k = 0; k < nargs; ++k) {
         *local++ = arg[k];
         if (arg[k].is_wide())
             *local++ = Value::top();
     }
     caller.sp -= nargs;
+}
+
+} // namespace
+
+Frame Frame::make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nargs)
+{
+    if (nargs > caller.sp) [[unlikely]]
+        internal_fault("operand stack underflow");
+    Frame frame;
+    // Room for twice the arguments: each may be a long or double.
+    init_frame(frame, method, std::size_t(nargs) * 2, t_pool);
+    move_args(frame, caller, nargs);
     return frame;
+}
+
+void Frame::push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs, VecPool& pool)
+{
+    if (nargs > frames.back().sp) [[unlikely]]
+        internal_fault("operand stack underflow");
+    frames.emplace_back();
+    Frame& callee = frames.back();
+    init_frame(callee, method, std::size_t(nargs) * 2, pool);
+    move_args(callee, frames[frames.size() - 2], nargs);
+}
+
+void Frame::release(VecPool& pool)
+{
+    if (locals.capacity() != 0)
+        pool.give(std::move(locals));
+    if (stack.capacity() != 0)
+        pool.give(std::move(stack));
 }
 
 Frame::~Frame()

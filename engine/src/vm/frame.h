@@ -41,13 +41,48 @@ struct MemoPendingDeleter {
 };
 using MemoPendingPtr = std::unique_ptr<MemoPending, MemoPendingDeleter>;
 
-// Per-OS-thread pool of empty Value vectors with their storage kept. At most
-// VEC_POOL_MAX vectors; only vectors whose capacity is 1..VEC_POOL_MAX_CAPACITY
-// are kept. Last in, first out.
+// Per-OS-thread pool of Value vectors with their storage kept, so that a call
+// normally allocates nothing. At most VEC_POOL_MAX vectors; only vectors
+// whose capacity is 1..VEC_POOL_MAX_CAPACITY are kept. Last in, first out. A
+// vector taken from the pool holds scratch values: the taker sizes and fills
+// it. Guarded against re-entrant use.
 constexpr std::size_t VEC_POOL_MAX = 512;
 constexpr std::size_t VEC_POOL_MAX_CAPACITY = 1024;
-std::vector<Value> vec_pool_take();
-void vec_pool_return(std::vector<Value>&& vec);
+
+struct VecPool {
+    std::vector<std::vector<Value>> vectors;
+    bool busy = false;
+
+    std::vector<Value> take()
+    {
+        enter();
+        std::vector<Value> vec;
+        if (!vectors.empty()) {
+            vec = std::move(vectors.back());
+            vectors.pop_back();
+        }
+        busy = false;
+        return vec;
+    }
+    void give(std::vector<Value>&& vec)
+    {
+        enter();
+        const std::size_t capacity = vec.capacity();
+        if (capacity >= 1 && capacity <= VEC_POOL_MAX_CAPACITY && vectors.size() < VEC_POOL_MAX)
+            vectors.push_back(std::move(vec));
+        else
+            std::vector<Value>().swap(vec);
+        busy = false;
+    }
+
+private:
+    void enter();
+};
+
+// The pool of the calling OS thread; the loop looks it up once per slice.
+VecPool& this_thread_vec_pool();
+inline std::vector<Value> vec_pool_take() { return this_thread_vec_pool().take(); }
+inline void vec_pool_return(std::vector<Value>&& vec) { this_thread_vec_pool().give(std::move(vec)); }
 std::size_t vec_pool_size(); // diagnostics and tests
 
 // How Vm::run_frames ended: the budget is spent or the thread gave up its
@@ -87,6 +122,11 @@ struct Frame {
     // As make(), moving the top nargs entries of caller's operand stack into
     // the new frame's locals (the caller's stack is cut back by nargs).
     static Frame make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nargs);
+    // The same, built in place at the end of `frames` (the caller is the
+    // current last frame) with vectors from `pool`.
+    static void push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs, VecPool& pool);
+    // Gives both vectors back to `pool` now (the destructor then has none).
+    void release(VecPool& pool);
 
     Frame() = default;
     Frame(Frame&&) noexcept = default;

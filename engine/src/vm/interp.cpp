@@ -22,6 +22,7 @@
 
 #include "classfile.h"
 #include "vm/interp.h"
+#include "vm/memo.h"
 #include "vm/mod.h"
 
 #if !defined(NDEBUG) && !defined(ZRV_INTERP_COMPUTED_GOTO)
@@ -53,17 +54,7 @@ enum class InvokeOutcome : std::uint8_t { Continue, EndSlice, Blocked };
 // free monitor is taken with count 1, another owner refuses.
 bool monitor_try_enter(Vm& vm, ThreadIndex thread, ObjId obj)
 {
-    Monitor& m = vm.monitors[obj];
-    if (!m.owner) {
-        m.owner = thread;
-        m.count = 1;
-        return true;
-    }
-    if (*m.owner == thread) {
-        ++m.count;
-        return true;
-    }
-    return false;
+    return vm.monitor_enter(thread, obj);
 }
 
 // Length of the invoke instruction a caller's pc stands on.
@@ -108,16 +99,6 @@ std::uint64_t element_bytes(char letter)
     case 'J': case 'D': return 8;
     default: return 4;
     }
-}
-
-// The array budget of the allocating instructions: answers whether an array
-// body of `estimate` more bytes may be created. Collections triggered here
-// must see the running thread's frames, which are out of the thread table; the
-// collector takes no extra frames yet, so no collection is started and only
-// the heap limit is applied.
-bool array_budget(Vm& vm, std::uint64_t estimate)
-{
-    return saturating_add(vm.heap.bytes(), estimate) <= vm.heap_limit;
 }
 
 // What multianewarray really creates: level k holds the product of the
@@ -416,8 +397,14 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
 }
 
 // Opcode 254 at pc: the scan-loop fast path. Answers the pc to continue at;
-// pushes the array for the fallback.
-[[gnu::noinline]] std::uint32_t run_scan(Vm& vm, Frame& f, const FastScan& s, Value*& sp)
+// for the fallback it has pushed the array at `sp` (the caller's stack
+// pointer then moves up by one: see the `pushed` flag).
+struct ScanResult {
+    std::uint32_t pc;
+    bool pushed;
+};
+
+[[gnu::noinline]] ScanResult run_scan(Vm& vm, Frame& f, const FastScan& s, Value* sp)
 {
     Value* locals = f.locals.data();
     const std::uint32_t p = s.start;
@@ -426,8 +413,8 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
     Value key = locals[s.value_local];
     Value array = locals[s.array_local];
     auto fall_back = [&] {
-        *sp++ = locals[s.array_local];
-        return fallback;
+        *sp = locals[s.array_local];
+        return ScanResult { fallback, true };
     };
     if (!index.is_int() || !key.is_int() || !array.is_ref() || is_null(array.ref))
         return fall_back();
@@ -454,11 +441,11 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
         }
         if (obj.fields()[slot.slot].i == key.i) {
             locals[s.index_local] = Value::of_int(std::int32_t(i));
-            return s.found;
+            return ScanResult { s.found, false };
         }
     }
     locals[s.index_local] = Value::of_int(std::int32_t(length));
-    return s.exit;
+    return ScanResult { s.exit, false };
 }
 
 } // namespace
@@ -489,6 +476,7 @@ void Vm::execute(ThreadIndex thread)
 FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std::uint32_t& budget_io)
 {
     std::uint32_t budget = budget_io;
+    VecPool& pool = this_thread_vec_pool();
     Frame* fr = nullptr;
     const std::uint8_t* code = nullptr;
     const std::uint8_t* pc = nullptr;
@@ -1406,24 +1394,32 @@ L_areturn:
 L_return:
     has_ret = false;
 do_return: {
-    Frame done = std::move(frames.back());
-    frames.pop_back();
-    // Result memoisation stores here once it records pending results.
-    done.memo_pending.reset();
+    Frame& done = frames.back();
+    if (done.memo_pending) [[unlikely]] {
+        if (has_ret && done.method->memo)
+            memo_store(frames, done.method->class_index, *done.method->memo, std::move(*done.memo_pending),
+                ret_value);
+        done.memo_pending.reset();
+    }
     if (!is_null(done.monitor))
         (void)monitor_exit(thread, done.monitor);
-    if (done.init_marker)
+    const bool was_init = done.init_marker.has_value();
+    if (was_init)
         classes[*done.init_marker].init = ClassInit { ClassInit::Done, 0 };
+    if (done.result_override) {
+        ret_value = *done.result_override;
+        has_ret = true;
+    }
+    done.release(pool);
+    frames.pop_back();
     if (frames.empty()) {
         budget_io = budget;
         return FramesOutcome::NoFrames;
     }
-    if (!done.init_marker) {
+    if (!was_init) {
         Frame& caller = frames.back();
         caller.pc += invoke_length(caller);
-        if (done.result_override)
-            caller.push(*done.result_override);
-        else if (has_ret)
+        if (has_ret)
             caller.push(ret_value);
     }
     goto reload;
@@ -1532,7 +1528,7 @@ L_newarray: {
     }
     const char letter = classes[c].array->element;
     SAVE();
-    if (!array_budget(*this, std::uint64_t(length) * element_bytes(letter)))
+    if (!array_budget(frames, std::uint64_t(length) * element_bytes(letter)))
         RAISE("java/lang/OutOfMemoryError");
     *sp++ = Value::of_ref(heap.alloc(c, ArrayData::new_of(letter, std::uint32_t(length))));
     NEXT(2);
@@ -1559,7 +1555,7 @@ L_anewarray: {
         interp_cache.array_class_of.emplace(component, c);
     }
     SAVE();
-    if (!array_budget(*this, std::uint64_t(length) * 4))
+    if (!array_budget(frames, std::uint64_t(length) * 4))
         RAISE("java/lang/OutOfMemoryError");
     *sp++ = Value::of_ref(new_array(c, std::uint32_t(length)));
     NEXT(3);
@@ -1581,7 +1577,7 @@ L_multianewarray: {
     RESOLVE_CLASS(U2(1), c);
     SAVE();
     const std::span<const std::int32_t> dims(lengths, n);
-    if (!array_budget(*this, multi_array_bytes(classes, c, dims, heap_limit)))
+    if (!array_budget(frames, multi_array_bytes(classes, c, dims, heap_limit)))
         RAISE("java/lang/OutOfMemoryError");
     *sp++ = Value::of_ref(new_multi_array(c, dims));
     NEXT(4);
@@ -1711,19 +1707,31 @@ L_invokestatic: {
     if (!m->is_static()) [[unlikely]]
         RAISE("java/lang/IncompatibleClassChangeError", classes[m->class_index].dotted_name() + "." + m->name);
     INIT_GATE(m->class_index);
-    // Result memoisation answers from its cache here once it records results.
     nargs = std::uint32_t(m->param_codes.size());
     if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
         internal_fault("operand stack underflow");
     target = m;
+    if (m->memo) [[unlikely]] {
+        // A memoised method is plain Java (never synchronized or native),
+        // so its frame is pushed here, carrying the pending entry.
+        SAVE();
+        MemoLookup looked = memo_lookup(*fr, m->class_index, *m->memo);
+        if (looked.answered)
+            goto reload;
+        if (looked.pending && m->code && frames.size() < interp::MAX_FRAMES) {
+            Frame callee = Frame::make_from_caller(*m, *fr, nargs);
+            callee.memo_pending = std::move(looked.pending);
+            frames.push_back(std::move(callee));
+            goto reload;
+        }
+    }
     goto call_target;
 }
 call_target: {
     constexpr std::uint16_t SLOW_FLAGS = RtMethod::ACC_SYNCHRONIZED | RtMethod::ACC_NATIVE | RtMethod::ACC_ABSTRACT;
     SAVE();
     if (!(target->access_flags & SLOW_FLAGS) && target->code && frames.size() < interp::MAX_FRAMES) [[likely]] {
-        Frame callee = Frame::make_from_caller(*target, *fr, nargs);
-        frames.push_back(std::move(callee));
+        Frame::push_from_caller(frames, *target, nargs, pool);
         goto reload;
     }
     switch (invoke_slow(*this, thread, frames, *target, nargs)) {
@@ -1761,7 +1769,9 @@ L_zrv_scan: {
         }
     if (!scan)
         RAISE("java/lang/VerifyError", "opcode 0xfe");
-    pc = code + run_scan(*this, *fr, *scan, sp);
+    const ScanResult r = run_scan(*this, *fr, *scan, sp);
+    sp += r.pushed ? 1 : 0;
+    pc = code + r.pc;
     DISPATCH();
 }
 L_unknown:

@@ -1,0 +1,223 @@
+// interp tests: Java's exact arithmetic and conversions, the opcode tables,
+// the one-time code check and the value-vector pool. The bytecode loop
+// itself is tested by running Java programs (tests/java/vm).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "classfile.h"
+#include "vm/frame.h"
+#include "vm/interp.h"
+
+namespace zrv {
+namespace {
+
+constexpr float F_NAN = std::numeric_limits<float>::quiet_NaN();
+constexpr double D_NAN = std::numeric_limits<double>::quiet_NaN();
+constexpr float F_INF = std::numeric_limits<float>::infinity();
+constexpr double D_INF = std::numeric_limits<double>::infinity();
+constexpr std::int32_t I_MIN = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t I_MAX = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t L_MIN = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t L_MAX = std::numeric_limits<std::int64_t>::max();
+
+struct DoubleToInt {
+    const char* name;
+    double in;
+    std::int32_t i;
+    std::int64_t l;
+};
+
+constexpr DoubleToInt D2X_CASES[] = {
+    { "nan", D_NAN, 0, 0 },                          // NaN converts to 0, not to the C++ trap value
+    { "positive_infinity", D_INF, I_MAX, L_MAX },    // saturates
+    { "negative_infinity", -D_INF, I_MIN, L_MIN },
+    { "int_max_plus_fraction", 2147483647.9, I_MAX, 2147483647 },
+    { "just_past_int", 2147483648.0, I_MAX, 2147483648LL }, // first value outside int
+    { "int_min_exact", -2147483648.0, I_MIN, -2147483648LL },
+    { "below_int_min", -2147483649.5, I_MIN, -2147483649LL },
+    { "long_boundary", 9223372036854775807.0, I_MAX, L_MAX }, // rounds to 2^63: outside long
+    { "toward_zero_negative", -2.9, -2, -2 },
+    { "negative_zero", -0.0, 0, 0 },
+    { "1e19", 1e19, I_MAX, L_MAX },
+};
+
+TEST(Conversions, DoubleToIntegerSaturatesAndTruncates)
+{
+    for (const auto& c : D2X_CASES) {
+        EXPECT_EQ(interp::d2i(c.in), c.i) << c.name;
+        EXPECT_EQ(interp::d2l(c.in), c.l) << c.name;
+    }
+}
+
+TEST(Conversions, FloatToIntegerSaturatesAndTruncates)
+{
+    EXPECT_EQ(interp::f2i(F_NAN), 0);
+    EXPECT_EQ(interp::f2l(F_NAN), 0);
+    EXPECT_EQ(interp::f2i(3.0e10f), I_MAX);
+    EXPECT_EQ(interp::f2i(-3.0e10f), I_MIN);
+    EXPECT_EQ(interp::f2i(2147483520.0f), 2147483520); // largest float below 2^31
+    EXPECT_EQ(interp::f2l(F_INF), L_MAX);
+    EXPECT_EQ(interp::f2l(-F_INF), L_MIN);
+    EXPECT_EQ(interp::f2l(9.223371e18f), 9223370937343148032LL); // largest float below 2^63
+    EXPECT_EQ(interp::f2l(-1.5f), -1);
+}
+
+TEST(Conversions, DoubleToFloatRoundsAndOverflowsToInfinity)
+{
+    constexpr double FLOAT_MAX = std::numeric_limits<float>::max();
+    EXPECT_EQ(interp::d2f(1e40), F_INF);
+    EXPECT_EQ(interp::d2f(-1e40), -F_INF);
+    // Just above FLT_MAX but below the midpoint to the next power of two:
+    // rounds down to FLT_MAX; the midpoint itself ties to even, infinity.
+    EXPECT_EQ(interp::d2f(FLOAT_MAX * (1 + 1e-9)), std::numeric_limits<float>::max());
+    EXPECT_EQ(interp::d2f(0x1.ffffffp+127), F_INF);
+    EXPECT_EQ(interp::d2f(-0x1.ffffffp+127), -F_INF);
+    EXPECT_EQ(interp::d2f(0.1), 0.1f);
+    EXPECT_TRUE(std::isnan(interp::d2f(D_NAN)));
+    EXPECT_TRUE(std::signbit(interp::d2f(-0.0)));
+}
+
+struct DivCase {
+    const char* name;
+    std::int32_t a, b, q, r;
+};
+
+constexpr DivCase INT_DIV_CASES[] = {
+    { "min_by_minus_one", I_MIN, -1, I_MIN, 0 }, // overflows in C++; Java wraps, remainder 0
+    { "negative_dividend", -7, 3, -2, -1 },      // rounds toward zero, remainder takes the dividend's sign
+    { "negative_divisor", 7, -3, -2, 1 },
+    { "both_negative", -7, -3, 2, -1 },
+    { "max_by_minus_one", I_MAX, -1, -I_MAX, 0 },
+};
+
+TEST(Arithmetic, IntegerDivisionFollowsJava)
+{
+    for (const auto& c : INT_DIV_CASES) {
+        EXPECT_EQ(interp::idiv(c.a, c.b), c.q) << c.name;
+        EXPECT_EQ(interp::irem(c.a, c.b), c.r) << c.name;
+        EXPECT_EQ(interp::ldiv(c.a, c.b), c.q == I_MIN && c.b == -1 ? -std::int64_t(I_MIN) : c.q) << c.name;
+    }
+    EXPECT_EQ(interp::ldiv(L_MIN, -1), L_MIN);
+    EXPECT_EQ(interp::lrem(L_MIN, -1), 0);
+    EXPECT_EQ(interp::lrem(-7, 2), -1);
+}
+
+TEST(Arithmetic, ComparisonsAndNaN)
+{
+    EXPECT_EQ(interp::cmp(std::int64_t(-1), std::int64_t(1)), -1);
+    EXPECT_EQ(interp::cmp(L_MAX, L_MIN), 1);
+    EXPECT_EQ(interp::cmp(std::int64_t(3), std::int64_t(3)), 0);
+    // fcmpl passes -1, fcmpg 1: they differ only when a NaN is involved.
+    EXPECT_EQ(interp::cmp(F_NAN, 1.0f, -1), -1);
+    EXPECT_EQ(interp::cmp(1.0f, F_NAN, 1), 1);
+    EXPECT_EQ(interp::cmp(D_NAN, D_NAN, -1), -1);
+    EXPECT_EQ(interp::cmp(0.0, -0.0, -1), 0);
+    EXPECT_EQ(interp::cmp(-0.0f, 0.0f, 1), 0);
+    EXPECT_EQ(interp::cmp(-D_INF, D_INF, 1), -1);
+}
+
+TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
+{
+    for (int op = 0; op <= 0xc9; ++op)
+        EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
+    for (int op = 0xca; op <= 0xfa; ++op)
+        EXPECT_FALSE(interp::opcode_known(std::uint8_t(op))) << op;
+    EXPECT_FALSE(interp::opcode_known(0xff));
+    EXPECT_EQ(interp::opcode_name(op_invokeinterface), "invokeinterface");
+    EXPECT_EQ(interp::opcode_length(op_invokeinterface), 5u);
+    EXPECT_EQ(interp::opcode_length(op_multianewarray), 4u);
+    EXPECT_EQ(interp::opcode_length(op_goto_w), 5u);
+    EXPECT_EQ(interp::opcode_length(op_tableswitch), 0u);
+    EXPECT_EQ(interp::opcode_name(251), "zrv_const8");
+    EXPECT_EQ(interp::opcode_name(254), "zrv_scan");
+}
+
+Code code_of(std::vector<std::uint8_t> bytes, std::uint16_t max_locals = 4)
+{
+    Code c;
+    c.max_stack = 4;
+    c.max_locals = max_locals;
+    c.code = std::move(bytes);
+    return c;
+}
+
+TEST(CodeCheck, AcceptsSoundCode)
+{
+    // iload_0; ifeq +5; iinc 0 1; iload_0; ireturn
+    EXPECT_EQ(interp::check_code(code_of({ op_iload_0, op_ifeq, 0, 6, op_iinc, 0, 1, op_iload_0, op_ireturn }), 1),
+        std::nullopt);
+    // A folded constant skips the bytes of the instructions it replaced.
+    EXPECT_EQ(interp::check_code(code_of({ op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }), 1), std::nullopt);
+    // Unknown opcodes are only a problem when they run.
+    EXPECT_EQ(interp::check_code(code_of({ op_return, 0xcb }), 1), std::nullopt);
+    // A lookupswitch at offset 1 with two pad bytes and no pairs.
+    EXPECT_EQ(interp::check_code(code_of({ op_iconst_0, op_lookupswitch, 0, 0, 0, 0, 0, 11, 0, 0, 0, 0, op_return }), 1),
+        std::nullopt);
+}
+
+struct BadCode {
+    const char* name;
+    std::vector<std::uint8_t> code;
+    std::size_t pool;
+    const char* problem;
+};
+
+TEST(CodeCheck, RejectsWhatTheLoopWouldReadOutOfBounds)
+{
+    const BadCode cases[] = {
+        { "empty", {}, 1, "empty code" },
+        { "falls_off", { op_iconst_0 }, 1, "code falls off its end at 0" },
+        { "jsr_last", { op_jsr, 0, 0 }, 1, "code falls off its end at 0" }, // ret would come back past the end
+        { "target_negative", { op_goto, 0xff, 0xff }, 1, "branch target -1 is not an instruction" },
+        { "target_mid", { op_sipush, 0, 0, op_goto, 0xff, 0xfe }, 1, "branch target 1 is not an instruction" },
+        { "wide_local", { op_wide, op_iload, 0, 4, op_ireturn }, 1, "local 4 out of range at 0" },
+        { "store_local", { op_iconst_0, op_istore, 4, op_return }, 1, "local 4 out of range at 1" },
+        { "pool", { op_getstatic, 0, 3, op_return }, 3, "constant index 3 out of range at 0" },
+        { "no_dimensions", { op_multianewarray, 0, 1, 0, op_areturn }, 3, "multianewarray without dimensions at 0" },
+        { "fold_short", { op_zrv_const8, 2, 7, op_ireturn }, 1, "bad folded-constant length at 0" },
+        { "table_past_end", { op_iconst_0, op_tableswitch, 0, 0, 0, 0, 0, 0 }, 1, "switch runs past the end at 1" },
+    };
+    for (const BadCode& c : cases)
+        EXPECT_EQ(interp::check_code(code_of(c.code), c.pool), std::optional<std::string>(c.problem)) << c.name;
+
+    Code handler = code_of({ op_nop, op_sipush, 0, 0, op_return });
+    handler.exception_table.push_back({ 0, 1, 2, 0 });
+    EXPECT_EQ(interp::check_code(handler, 1), std::optional<std::string>("handler 2 is not an instruction"));
+    handler.exception_table[0] = { 1, 1, 2, 0 }; // an empty range never applies
+    EXPECT_EQ(interp::check_code(handler, 1), std::nullopt);
+}
+
+TEST(VecPool, KeepsOnlyVectorsWorthReusing)
+{
+    while (vec_pool_size() > 0)
+        (void)vec_pool_take();
+    std::vector<Value> small;
+    small.reserve(8);
+    const Value* storage = small.data();
+    vec_pool_return(std::move(small));
+    EXPECT_EQ(vec_pool_size(), 1u);
+    std::vector<Value> again = vec_pool_take();
+    EXPECT_TRUE(again.empty());
+    EXPECT_EQ(again.data(), storage) << "last in, first out, storage kept";
+
+    vec_pool_return(std::vector<Value>()); // no storage: freed
+    std::vector<Value> huge;
+    huge.reserve(VEC_POOL_MAX_CAPACITY + 1);
+    vec_pool_return(std::move(huge));
+    EXPECT_EQ(vec_pool_size(), 0u);
+
+    for (std::size_t k = 0; k < VEC_POOL_MAX + 10; ++k) {
+        std::vector<Value> v;
+        v.reserve(1);
+        vec_pool_return(std::move(v));
+    }
+    EXPECT_EQ(vec_pool_size(), VEC_POOL_MAX);
+    while (vec_pool_size() > 0)
+        (void)vec_pool_take();
+}
+
+} // namespace
+} // namespace zrv

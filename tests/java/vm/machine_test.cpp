@@ -1,0 +1,860 @@
+// The machine around the bytecode loop: the slice budget, timeouts, the
+// machine's own exception texts, the frame limit, threads meeting at monitors
+// and class initialisers, internal faults, and bytecode shapes javac never
+// emits (assembled by ClassBuilder).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+#include "class_builder.h"
+#include "harness.h"
+#include "fault.h"
+#include "vm/interp.h"
+
+namespace zrv::test {
+namespace {
+
+using B = ClassBuilder;
+
+// The first line of the console.
+std::string first_line(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+RtMethod& static_method(Vm& vm, const std::string& cls, const std::string& name, const std::string& desc)
+{
+    auto c = vm.load_class(cls);
+    if (!c)
+        throw std::runtime_error(c.error().debug());
+    RtMethod* m = vm.find_method(*c, vm.nd(name, desc));
+    if (!m)
+        throw std::runtime_error("no method " + name);
+    return *m;
+}
+
+// Starts a static method on a thread of its own, as Thread.start would.
+ThreadIndex start_thread(Vm& vm, const std::string& name, RtMethod& method, std::vector<Value> args)
+{
+    ThreadIndex t = vm.spawn_thread(NULL_OBJ, name);
+    vm.threads[t].frames.push_back(Frame::make(method, args));
+    return t;
+}
+
+Value static_value(Vm& vm, const std::string& cls, const std::string& name, const std::string& desc)
+{
+    ClassIndex c = *vm.find_class(cls);
+    auto pos = vm.find_field(c, vm.nd(name, desc));
+    const RtClass& owner = vm.classes[pos->owner];
+    return owner.statics[owner.fields[pos->position].slot];
+}
+
+// ------------------------------------------------------------ slices
+
+TEST(Slices, InfiniteLoopCostsExactlyTheBudgetPerSlice)
+{
+    auto vm = program_vm();
+    ASSERT_TRUE(vm->start_main("Spin", {}));
+    for (int slice = 1; slice <= 3; ++slice) {
+        EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+        EXPECT_EQ(vm->executed_instructions, 4000u * slice);
+        ASSERT_EQ(vm->threads[0].frames.size(), 1u);
+        // `for (;;) {}` is a goto to itself: the pc stays on it.
+        EXPECT_EQ(vm->threads[0].frames[0].pc, 0u);
+    }
+}
+
+TEST(Slices, FinishedThreadCountsItsLastReturn)
+{
+    auto vm = program_vm();
+    ASSERT_TRUE(vm->start_main("Tiny", {}));
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    EXPECT_EQ(vm->executed_instructions, 1u);
+    EXPECT_EQ(vm->threads[0].state.kind, ThreadState::Terminated);
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Idle);
+}
+
+TEST(Slices, RunToCompletionTimesOutOnEndlessProgram)
+{
+    auto vm = program_vm();
+    ASSERT_TRUE(vm->start_main("Spin", {}));
+    auto done = vm->run_to_completion(std::chrono::milliseconds(50));
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().kind, VmError::Timeout);
+    EXPECT_EQ(done.error().text(), "timeout");
+    EXPECT_GT(vm->executed_instructions, 0u);
+}
+
+// ------------------------------------------------------------ texts
+
+TEST(Texts, MachineExceptionsCarryTheirOwnMessages)
+{
+    ProgramRun run = run_program("Texts");
+    EXPECT_FALSE(run.error);
+    const std::string lines[] = {
+        "store 10: java.lang.ArrayIndexOutOfBoundsException: 10",
+        "load -1: java.lang.ArrayIndexOutOfBoundsException: -1",
+        "new -3: java.lang.NegativeArraySizeException: -3",
+        "anew -5: java.lang.NegativeArraySizeException: -5",
+        "aastore: java.lang.ArrayStoreException: java.lang.Integer",
+        "checkcast: java.lang.ClassCastException: java.lang.Object cannot be cast to java.lang.String",
+        "checkcast array: java.lang.ClassCastException: [I cannot be cast to java.lang.Integer",
+        "idiv: java.lang.ArithmeticException: / by zero",
+        "getfield: java.lang.NullPointerException",
+        "putfield: java.lang.NullPointerException",
+        "arraylength: java.lang.NullPointerException",
+        "iaload: java.lang.NullPointerException",
+        "monitorenter: java.lang.NullPointerException",
+        "invokevirtual: java.lang.NullPointerException",
+        "athrow: java.lang.NullPointerException",
+    };
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        std::size_t found = run.console.find(line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << "missing: " << line << "\nin:\n" << run.console;
+        at = found + line.size();
+    }
+    // A non-Error leaving an initialiser: its whole description becomes the
+    // message; later uses name the class.
+    EXPECT_NE(run.console.find("init: java.lang.ExceptionInInitializerError: java.lang.RuntimeException: x\n"
+                               "\tat Texts$Failing.boom(Texts.java:"),
+        std::string::npos)
+        << run.console;
+    EXPECT_NE(run.console.find("init again: java.lang.NoClassDefFoundError: Texts$Failing\n"), std::string::npos);
+}
+
+TEST(Texts, UncaughtExceptionLineAndStartFailure)
+{
+    ProgramRun run = run_program("Uncaught");
+    ASSERT_TRUE(run.error);
+    EXPECT_EQ(run.error->kind, VmError::Uncaught);
+    EXPECT_EQ(first_line(run.error->text()), "uncaught exception: java.lang.IllegalStateException: gave up");
+    EXPECT_EQ(run.console.substr(0, run.console.find('\n', 7) + 1),
+        "before\nException in thread \"main\" java.lang.IllegalStateException: gave up\n");
+}
+
+TEST(Texts, UncaughtInAnotherThreadLeavesStartFailureAlone)
+{
+    auto vm = program_vm();
+    start_thread(*vm, "worker", static_method(*vm, "Workers", "fail", "()V"), {});
+    ObjId nameless = vm->new_object(vm->known_classes.thread);
+    ThreadIndex t = vm->spawn_thread(nameless, "ignored");
+    vm->threads[t].frames.push_back(Frame::make(static_method(*vm, "Workers", "fail", "()V"), {}));
+    EXPECT_TRUE(vm->run_to_completion(std::chrono::seconds(10)));
+    const std::string console = vm->take_console();
+    EXPECT_EQ(console.find("Exception in thread \"worker\" java.lang.IllegalStateException: worker failed\n"
+                           "\tat Workers.fail(Workers.java:"),
+        0u)
+        << console;
+    EXPECT_NE(console.find("Exception in thread \"\" java.lang.IllegalStateException: worker failed\n"), std::string::npos);
+    EXPECT_FALSE(vm->start_failure);
+}
+
+// ------------------------------------------------------------ frames
+
+TEST(Frames, StackOverflowAtFifteenHundredFramesLeavesFramesBelow)
+{
+    ProgramRun run = run_program("Depth");
+    EXPECT_FALSE(run.error);
+    // main is the first frame, so 1499 levels of down() fit; the 1500th
+    // frame's call is refused, and main's handler runs and calls again.
+    EXPECT_EQ(run.console, "levels=1499\nlevels again=1499\n");
+}
+
+// ------------------------------------------------------------ threads
+
+TEST(Threads, SynchronizedSectionExcludesOtherThreadAcrossSlices)
+{
+    auto vm = program_vm();
+    RtMethod& exclusive = static_method(*vm, "Workers", "worker", "(I)V");
+    start_thread(*vm, "one", exclusive, { Value::of_int(1) });
+    start_thread(*vm, "two", exclusive, { Value::of_int(2) });
+    ASSERT_TRUE(vm->run_to_completion(std::chrono::seconds(10)));
+    // Each thread's entry and exit markers are adjacent: the second waited
+    // for the monitor although the first needed several slices.
+    EXPECT_EQ(static_value(*vm, "Workers", "log", "I").as_int(), 1122);
+    EXPECT_EQ(static_value(*vm, "Workers", "spins", "I").as_int(), 10000);
+    EXPECT_GT(vm->executed_instructions, 3u * 4000u);
+}
+
+TEST(Threads, InitializerRunningElsewhereMakesOthersWait)
+{
+    auto vm = program_vm();
+    RtMethod& read = static_method(*vm, "Workers", "readSlow", "(I)I");
+    start_thread(*vm, "one", read, { Value::of_int(1) });
+    start_thread(*vm, "two", read, { Value::of_int(2) });
+    ASSERT_TRUE(vm->run_to_completion(std::chrono::seconds(10)));
+    EXPECT_EQ(static_value(*vm, "Workers$Slow", "runs", "I").as_int(), 1);
+    EXPECT_EQ(static_value(*vm, "Workers$Slow", "value", "I").as_int(), 9000);
+    EXPECT_EQ(static_value(*vm, "Workers", "log", "I").as_int(), 12);
+}
+
+// ------------------------------------------------------------ internal faults
+
+TEST(Faults, DanglingReferenceEndsThatMachineOnly)
+{
+    {
+        B cls("T");
+        cls.field(B::PUBLIC | B::STATIC, "ref", "[I");
+        std::uint16_t ref = cls.field_ref("T", "ref", "[I");
+        cls.method(B::PUBLIC | B::STATIC, "main", "([Ljava/lang/String;)V",
+            { op_getstatic, B::hi(ref), B::lo(ref), op_arraylength, op_pop, op_return });
+        auto vm = program_vm();
+        vm->class_path.add_files({ { "T.class", cls.bytes() } });
+        ASSERT_TRUE(vm->start_main("T", {}));
+        // A reference to a slot the heap never had, where main reads it.
+        RtClass& t = vm->classes[*vm->find_class("T")];
+        t.statics[t.fields[0].slot] = Value::of_ref(ObjId { 999999 });
+        try {
+            (void)vm->run_to_completion(std::chrono::seconds(5));
+            ADD_FAILURE() << "no fault";
+        } catch (const InternalFault& fault) {
+            EXPECT_NE(std::string(fault.what()).find("999999"), std::string::npos) << fault.what();
+        }
+    }
+    // The process and other machines carry on.
+    ProgramRun after = run_program("Arith");
+    EXPECT_FALSE(after.error);
+    EXPECT_EQ(after.console, read_text(std::string(ZRV_SOURCE_DIR) + "/tests/java/vm/expected/Arith.txt"));
+}
+
+TEST(Faults, WrongValueKindForANativeIsAFault)
+{
+    B cls("BadCall");
+    std::uint16_t line = cls.method_ref("Out", "line", "(Ljava/lang/String;I)V");
+    // Passes a long where Out.line(String, int) reads an int.
+    cls.method(B::PUBLIC | B::STATIC, "main", "([Ljava/lang/String;)V",
+        { op_aconst_null, op_lconst_1, op_invokestatic, B::hi(line), B::lo(line), op_return });
+    auto vm = program_vm();
+    vm->class_path.add_files({ { "BadCall.class", cls.bytes() } });
+    ASSERT_TRUE(vm->start_main("BadCall", {}));
+    try {
+        (void)vm->run_to_completion(std::chrono::seconds(5));
+        ADD_FAILURE() << "no fault";
+    } catch (const InternalFault& fault) {
+        EXPECT_EQ(std::string(fault.what()), "expected int, got Long(1)");
+    }
+}
+
+// ------------------------------------------------------------ assembled bytecode
+
+// Runs T.main, built from `code`, and answers the console plus the value main
+// left in the static field `result` of type `result_desc`.
+struct Assembled {
+    std::string console;
+    Value result;
+};
+
+Assembled run_main(B& cls, const std::vector<std::uint8_t>& code, const std::string& result_desc = "I",
+    std::uint16_t max_stack = 8, std::uint16_t max_locals = 8, std::vector<B::Handler> handlers = {},
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> others = {})
+{
+    cls.field(B::PUBLIC | B::STATIC, "result", result_desc);
+    cls.method(B::PUBLIC | B::STATIC, "main", "([Ljava/lang/String;)V", code, max_stack, max_locals, std::move(handlers));
+    auto vm = program_vm();
+    std::map<std::string, std::vector<std::uint8_t>> files { { "T.class", cls.bytes() } };
+    for (auto& [name, bytes] : others)
+        files.emplace(name + ".class", bytes);
+    vm->class_path.add_files(files);
+    auto started = vm->start_main("T", {});
+    if (!started)
+        throw std::runtime_error(started.error().text());
+    (void)vm->run_to_completion(std::chrono::seconds(5));
+    Assembled a;
+    a.console = vm->take_console();
+    a.result = static_value(*vm, "T", "result", result_desc);
+    return a;
+}
+
+// Stores `count` int entries from the top of the stack as decimal digits
+// (deepest first) into T.result; ends main.
+std::vector<std::uint8_t> store_digits(B& cls, int count)
+{
+    std::uint16_t result = cls.field_ref("T", "result", "I");
+    std::vector<std::uint8_t> code;
+    for (int k = count - 1; k >= 0; --k)
+        code.insert(code.end(), { op_istore, std::uint8_t(k) });
+    code.push_back(op_iconst_0);
+    for (int k = 0; k < count; ++k)
+        code.insert(code.end(), { op_bipush, 10, op_imul, op_iload, std::uint8_t(k), op_iadd });
+    code.insert(code.end(), { op_putstatic, B::hi(result), B::lo(result), op_return });
+    return code;
+}
+
+struct StackCase {
+    const char* name;
+    std::vector<std::uint8_t> code; // leaves int entries on the stack
+    int entries;
+    int expected;
+};
+
+TEST(Bytecode, StackShufflesChooseTheirFormByCategory)
+{
+    // l2i of a long on the stack keeps cases in int digits: lconst_1 l2i = 1.
+    const StackCase cases[] = {
+        { "dup", { op_iconst_1, op_dup }, 2, 11 },
+        { "dup_x1", { op_iconst_1, op_iconst_2, op_dup_x1 }, 3, 212 },
+        { "dup_x2 all category 1", { op_iconst_1, op_iconst_2, op_iconst_3, op_dup_x2 }, 4, 3123 },
+        // B is a long: B A -> A B A
+        { "dup_x2 long under", { op_lconst_1, op_iconst_2, op_dup_x2, op_istore_3, op_l2i, op_iload_3 }, 3, 212 },
+        { "dup2 two ints", { op_iconst_1, op_iconst_2, op_dup2 }, 4, 1212 },
+        { "dup2 long", { op_lconst_1, op_dup2, op_ladd, op_l2i }, 1, 2 },
+        { "dup2_x1 ints", { op_iconst_1, op_iconst_2, op_iconst_3, op_dup2_x1 }, 5, 23123 },
+        // An int under a long: Long, Int, Long.
+        { "dup2_x1 long over int", { op_iconst_2, op_lconst_1, op_dup2_x1, op_l2i, op_istore_3, op_istore_2, op_l2i,
+                                       op_iload_2, op_iload_3 },
+            3, 121 },
+        { "dup2_x2 all category 1", { op_iconst_1, op_iconst_2, op_iconst_3, op_iconst_4, op_dup2_x2 }, 6, 341234 },
+        { "dup2_x2 long over long", { op_lconst_0, op_lconst_1, op_dup2_x2, op_l2i, op_istore_3, op_l2i, op_istore_2,
+                                        op_l2i, op_iload_2, op_iload_3 },
+            3, 101 },
+        { "dup2_x2 long over ints", { op_iconst_2, op_iconst_3, op_lconst_1, op_dup2_x2, op_l2i, op_istore_3,
+                                        op_istore_2, op_istore_1, op_l2i, op_iload_1, op_iload_2, op_iload_3 },
+            4, 1231 },
+        { "dup2_x2 ints over long", { op_lconst_1, op_iconst_2, op_iconst_3, op_dup2_x2, op_istore_3, op_istore_2,
+                                        op_l2i, op_iload_2, op_iload_3 },
+            5, 23123 },
+        { "pop2 long", { op_iconst_1, op_lconst_0, op_pop2 }, 1, 1 },
+        { "pop2 ints", { op_iconst_1, op_iconst_2, op_iconst_3, op_pop2 }, 1, 1 },
+        { "swap", { op_iconst_1, op_iconst_2, op_swap }, 2, 21 },
+    };
+    for (const StackCase& c : cases) {
+        B cls("T");
+        std::vector<std::uint8_t> code = c.code;
+        std::vector<std::uint8_t> tail = store_digits(cls, c.entries);
+        // The digits use locals 0..entries-1; cases that park values use 2
+        // and 3 before, which the digit store then overwrites in order.
+        code.insert(code.end(), tail.begin(), tail.end());
+        Assembled a = run_main(cls, code, "I", 16, 8);
+        EXPECT_EQ(a.result.as_int(), c.expected) << c.name << "\n" << a.console;
+    }
+}
+
+TEST(Bytecode, JsrPushesReturnAddressAndRetComesBack)
+{
+    B cls("T");
+    std::uint16_t result = cls.field_ref("T", "result", "I");
+    // 0 iconst_1; 1 istore_0; 2 jsr 11; 5 jsr 11; 8 goto 17;
+    // 11 astore_1; 12 iinc 0 10; 15 ret 1; 17 iload_0 ...
+    std::vector<std::uint8_t> code { op_iconst_1, op_istore_0, op_jsr, 0, 9, op_jsr, 0, 6, op_goto, 0, 9,
+        op_astore_1, op_iinc, 0, 10, op_ret, 1, op_iload_0, op_putstatic, B::hi(result), B::lo(result), op_return };
+    Assembled a = run_main(cls, code);
+    EXPECT_EQ(a.result.as_int(), 21) << a.console;
+}
+
+TEST(Bytecode, RetWithWideIndex)
+{
+    B cls("T");
+    std::uint16_t result = cls.field_ref("T", "result", "I");
+    // 0 jsr +6 (6); 3 goto +10 (13); 6 wide astore 300; 10 wide ret 300; 13 ...
+    std::vector<std::uint8_t> code { op_jsr, 0, 6, op_goto, 0, 10, op_wide, op_astore, 1, 44, op_wide, op_ret, 1, 44,
+        op_bipush, 77, op_putstatic, B::hi(result), B::lo(result), op_return };
+    code[4] = 0;
+    code[5] = 11; // goto 3 + 11 = 14
+    Assembled a = run_main(cls, code, "I", 4, 310);
+    EXPECT_EQ(a.result.as_int(), 77) << a.console;
+}
+
+TEST(Bytecode, TableswitchPaddingFollowsItsOffset)
+{
+    for (int nops = 0; nops < 4; ++nops) {
+        for (int key = -1; key <= 3; ++key) {
+            B cls("T");
+            std::uint16_t result = cls.field_ref("T", "result", "I");
+            std::vector<std::uint8_t> code(std::size_t(nops), op_nop);
+            code.insert(code.end(), { op_bipush, std::uint8_t(std::int8_t(key)) });
+            const std::size_t at = code.size();
+            code.push_back(op_tableswitch);
+            while (code.size() % 4 != 0)
+                code.push_back(0);
+            // default, low 0, high 2, then three targets; each target is
+            // "bipush n; goto end".
+            const std::size_t table = code.size();
+            code.resize(table + 24, 0);
+            auto put = [&](std::size_t pos, std::int32_t v) {
+                code[pos] = std::uint8_t(v >> 24);
+                code[pos + 1] = std::uint8_t(v >> 16);
+                code[pos + 2] = std::uint8_t(v >> 8);
+                code[pos + 3] = std::uint8_t(v);
+            };
+            std::vector<std::size_t> targets;
+            std::vector<std::size_t> gotos;
+            for (int k = 0; k < 4; ++k) {
+                targets.push_back(code.size());
+                code.insert(code.end(), { op_bipush, std::uint8_t(10 + k), op_goto, 0, 0 });
+                gotos.push_back(code.size() - 3);
+            }
+            const std::size_t end = code.size();
+            code.insert(code.end(), { op_putstatic, B::hi(result), B::lo(result), op_return });
+            for (std::size_t g : gotos) {
+                std::int32_t off = std::int32_t(end) - std::int32_t(g);
+                code[g + 1] = B::hi(off);
+                code[g + 2] = B::lo(off);
+            }
+            put(table, std::int32_t(targets[3] - at));
+            put(table + 4, 0);
+            put(table + 8, 2);
+            for (int k = 0; k < 3; ++k)
+                put(table + 12 + 4 * std::size_t(k), std::int32_t(targets[std::size_t(k)] - at));
+            Assembled a = run_main(cls, code);
+            int expected = (key >= 0 && key <= 2) ? 10 + key : 13;
+            EXPECT_EQ(a.result.as_int(), expected) << "nops " << nops << " key " << key << "\n" << a.console;
+        }
+    }
+}
+
+TEST(Bytecode, LookupswitchWithoutPairsTakesDefault)
+{
+    B cls("T");
+    std::uint16_t result = cls.field_ref("T", "result", "I");
+    // 0 iconst_5; 1 lookupswitch (pad to 4) default -> 16; npairs 0
+    std::vector<std::uint8_t> code { op_iconst_5, op_lookupswitch, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, op_return, op_return,
+        op_return, op_return, op_bipush, 42, op_putstatic, B::hi(result), B::lo(result), op_return };
+    Assembled a = run_main(cls, code);
+    EXPECT_EQ(a.result.as_int(), 42) << a.console;
+}
+
+struct RaiseCase {
+    const char* name;
+    std::vector<std::uint8_t> code;
+    const char* first_line;
+};
+
+TEST(Bytecode, UnsupportedAndUnknownOpcodesRaise)
+{
+    const RaiseCase cases[] = {
+        { "invokedynamic", { op_invokedynamic, 0, 1, 0, 0, op_return },
+            "Exception in thread \"main\" java.lang.UnsupportedOperationException: invokedynamic" },
+        { "0xcb", { 0xcb, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xcb" },
+        { "0xff", { 0xff, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xff" },
+        { "scan without record", { op_zrv_scan, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xfe" },
+        { "monitorexit not owned",
+            { op_iconst_1, op_newarray, 10, op_monitorexit, op_return },
+            "Exception in thread \"main\" java.lang.IllegalMonitorStateException" },
+    };
+    for (const RaiseCase& c : cases) {
+        B cls("T");
+        Assembled a = run_main(cls, c.code);
+        EXPECT_EQ(first_line(a.console), c.first_line) << c.name;
+    }
+}
+
+TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
+{
+    struct Broken {
+        const char* name;
+        std::vector<std::uint8_t> code;
+        const char* problem;
+    };
+    const Broken cases[] = {
+        { "falls off the end", { op_iconst_1, op_istore_0 }, "code falls off its end at 1" },
+        { "branch into an operand", { op_goto, 0, 2, op_return }, "branch target 2 is not an instruction" },
+        { "branch outside", { op_goto, 0x7f, 0, op_return }, "branch target 32512 is not an instruction" },
+        { "local out of range", { op_iload, 9, op_pop, op_return }, "local 9 out of range at 0" },
+        { "operand past the end", { op_sipush, 1 }, "instruction runs past the end at 0" },
+        { "constant out of range", { op_ldc_w, 0x7f, 0, op_pop, op_return }, "constant index 32512 out of range at 0" },
+        { "bad wide", { op_wide, op_iadd, op_return }, "bad wide opcode at 0" },
+    };
+    for (const Broken& c : cases) {
+        B cls("T");
+        std::uint16_t result = cls.field_ref("T", "result", "I");
+        // main calls the broken method inside a handler and records that
+        // it was caught: the method's frame is gone before it ran.
+        cls.method(B::PUBLIC | B::STATIC, "broken", "()V", c.code, 4, 8);
+        std::uint16_t broken = cls.method_ref("T", "broken", "()V");
+        std::uint16_t verify = cls.class_ref("java/lang/VerifyError");
+        std::uint16_t out = cls.method_ref("Out", "exc", "(Ljava/lang/String;Ljava/lang/Throwable;)V");
+        std::uint16_t label = cls.string_const("caught");
+        std::vector<std::uint8_t> code { op_invokestatic, B::hi(broken), B::lo(broken), op_return, op_astore_0,
+            op_ldc, std::uint8_t(label), op_aload_0, op_invokestatic, B::hi(out), B::lo(out), op_iconst_1,
+            op_putstatic, B::hi(result), B::lo(result), op_return };
+        Assembled a = run_main(cls, code, "I", 4, 4, { { 0, 3, 4, verify } });
+        EXPECT_EQ(a.result.as_int(), 1) << c.name << "\n" << a.console;
+        EXPECT_EQ(a.console, std::string("caught: java.lang.VerifyError: T.broken()V: ") + c.problem + "\n") << c.name;
+    }
+}
+
+TEST(Bytecode, InstantiationErrorBeforeTheInitializerRuns)
+{
+    B abs("Abs", "java/lang/Object", B::PUBLIC | B::SUPER | B::ABSTRACT);
+    std::uint16_t marker = abs.field_ref("T", "result", "I");
+    abs.method(B::STATIC, "<clinit>", "()V", { op_iconst_5, op_putstatic, B::hi(marker), B::lo(marker), op_return });
+    B cls("T");
+    std::uint16_t k = cls.class_ref("Abs");
+    Assembled a = run_main(cls, { op_new, B::hi(k), B::lo(k), op_return }, "I", 4, 4, {}, { { "Abs", abs.bytes() } });
+    EXPECT_EQ(first_line(a.console), "Exception in thread \"main\" java.lang.InstantiationError: Abs");
+    EXPECT_EQ(a.result.as_int(), 0);
+}
+
+TEST(Bytecode, StaticAndInstanceMismatchesAreIncompatibleClassChange)
+{
+    struct Mismatch {
+        const char* name;
+        std::uint8_t op;
+        const char* member;
+        bool is_field;
+        bool is_static;
+        const char* line;
+    };
+    const Mismatch cases[] = {
+        { "getstatic of instance field", op_getstatic, "inst", true, false,
+            "java.lang.IncompatibleClassChangeError: expected static field" },
+        { "putstatic of instance field", op_putstatic, "inst", true, false,
+            "java.lang.IncompatibleClassChangeError: expected static field" },
+        { "getfield of static field", op_getfield, "stat", true, true,
+            "java.lang.IncompatibleClassChangeError: expected instance field" },
+        { "invokestatic of instance method", op_invokestatic, "im", false, false,
+            "java.lang.IncompatibleClassChangeError: Other.im" },
+        { "invokevirtual of static method", op_invokevirtual, "sm", false, true,
+            "java.lang.IncompatibleClassChangeError: Other.sm" },
+    };
+    for (const Mismatch& c : cases) {
+        B other("Other");
+        other.field(B::PUBLIC, "inst", "I").field(B::PUBLIC | B::STATIC, "stat", "I");
+        other.method(B::PUBLIC, "im", "()V", { op_return }).method(B::PUBLIC | B::STATIC, "sm", "()V", { op_return });
+        other.method(B::PUBLIC, "<init>", "()V", { op_return });
+        B cls("T");
+        std::uint16_t ref = c.is_field ? cls.field_ref("Other", c.member, "I") : cls.method_ref("Other", c.member, "()V");
+        std::uint16_t k = cls.class_ref("Other");
+        std::vector<std::uint8_t> code { op_new, B::hi(k), B::lo(k), op_iconst_0, c.op, B::hi(ref), B::lo(ref), op_return };
+        if (c.op == op_getstatic || c.op == op_invokestatic) // no operands needed below the access
+            code = { op_iconst_0, c.op, B::hi(ref), B::lo(ref), op_return };
+        if (c.op == op_getfield || c.op == op_invokevirtual)
+            code = { op_new, B::hi(k), B::lo(k), c.op, B::hi(ref), B::lo(ref), op_return };
+        Assembled a = run_main(cls, code, "I", 4, 4, {}, { { "Other", other.bytes() } });
+        EXPECT_EQ(first_line(a.console), std::string("Exception in thread \"main\" ") + c.line) << c.name;
+    }
+}
+
+TEST(Bytecode, InvokeinterfaceUsesWhateverTheReceiverHas)
+{
+    B iface("Job", "java/lang/Object", B::PUBLIC | B::INTERFACE | B::ABSTRACT);
+    iface.declare(B::PUBLIC | B::ABSTRACT, "work", "()I");
+    // Neither class implements Job; Lookalike has a method of the same name.
+    B look("Lookalike");
+    look.method(B::PUBLIC, "<init>", "()V", { op_return });
+    look.method(B::PUBLIC, "work", "()I", { op_bipush, 33, op_ireturn });
+    B stranger("Stranger");
+    stranger.method(B::PUBLIC, "<init>", "()V", { op_return });
+    for (const char* receiver : { "Lookalike", "Stranger" }) {
+        B cls("T");
+        std::uint16_t result = cls.field_ref("T", "result", "I");
+        std::uint16_t k = cls.class_ref(receiver);
+        std::uint16_t work = cls.interface_method_ref("Job", "work", "()I");
+        std::vector<std::uint8_t> code { op_new, B::hi(k), B::lo(k), op_invokeinterface, B::hi(work), B::lo(work), 1, 0,
+            op_putstatic, B::hi(result), B::lo(result), op_return };
+        Assembled a = run_main(cls, code, "I", 4, 4, {},
+            { { "Job", iface.bytes() }, { "Lookalike", look.bytes() }, { "Stranger", stranger.bytes() } });
+        if (std::string(receiver) == "Lookalike") {
+            EXPECT_EQ(a.result.as_int(), 33) << a.console;
+        } else {
+            EXPECT_EQ(first_line(a.console), "Exception in thread \"main\" java.lang.AbstractMethodError: Stranger.work()I");
+        }
+    }
+}
+
+TEST(Bytecode, MissingNativeFailsOnEveryCall)
+{
+    B cls("T");
+    cls.declare(B::PUBLIC | B::STATIC | B::NATIVE, "nat", "()V");
+    std::uint16_t nat = cls.method_ref("T", "nat", "()V");
+    std::uint16_t result = cls.field_ref("T", "result", "I");
+    std::uint16_t error = cls.class_ref("java/lang/UnsatisfiedLinkError");
+    std::uint16_t out = cls.method_ref("Out", "exc", "(Ljava/lang/String;Ljava/lang/Throwable;)V");
+    std::uint16_t label = cls.string_const("link");
+    // for (i = 0; i < 2; i++) try { nat(); } catch (UnsatisfiedLinkError e) { Out.exc("link", e); result++; }
+    std::vector<std::uint8_t> code {
+        op_iconst_0, op_istore_1,                        // 0
+        op_iload_1, op_iconst_2, op_if_icmpge, 0, 26,    // 2: -> 30
+        op_invokestatic, B::hi(nat), B::lo(nat),         // 7
+        op_goto, 0, 17,                                  // 10: -> 27
+        op_astore_0, op_ldc, std::uint8_t(label), op_aload_0, op_invokestatic, B::hi(out), B::lo(out), // 13
+        op_getstatic, B::hi(result), B::lo(result), op_iconst_1, op_iadd, op_putstatic, B::hi(result), B::lo(result), // 21..?
+        op_iinc, 1, 1, op_goto, 0xff, 0xe3,              // 
+        op_return,
+    };
+    // Lay out the offsets: handler at 13; loop back to 2 from the goto.
+    std::size_t iinc_at = 0;
+    for (std::size_t p = 0; p < code.size(); ++p)
+        if (code[p] == op_iinc && code[p + 1] == 1 && code[p + 2] == 1)
+            iinc_at = p;
+    std::size_t back = iinc_at + 3;
+    std::int32_t to_cond = 2 - std::int32_t(back);
+    code[back + 1] = B::hi(to_cond);
+    code[back + 2] = B::lo(to_cond);
+    std::size_t ret_at = code.size() - 1;
+    code[5] = B::hi(std::int32_t(ret_at) - 4);
+    code[6] = B::lo(std::int32_t(ret_at) - 4);
+    code[11] = B::hi(std::int32_t(iinc_at) - 10);
+    code[12] = B::lo(std::int32_t(iinc_at) - 10);
+    Assembled a = run_main(cls, code, "I", 4, 4, { { 7, 10, 13, error } });
+    EXPECT_EQ(a.result.as_int(), 2) << a.console;
+    EXPECT_EQ(a.console, "link: java.lang.UnsatisfiedLinkError: T.nat()V\nlink: java.lang.UnsatisfiedLinkError: T.nat()V\n");
+}
+
+TEST(Bytecode, MultianewarrayBudgetCountsArraysReallyCreated)
+{
+    // new int[100000][100000][0] would create 10^10 arrays although the
+    // product of its lengths is 0.
+    B cls("T");
+    std::uint16_t k = cls.class_ref("[[[I");
+    std::uint16_t big = cls.int_const(100000);
+    std::vector<std::uint8_t> code { op_ldc, std::uint8_t(big), op_ldc, std::uint8_t(big), op_iconst_0,
+        op_multianewarray, B::hi(k), B::lo(k), 3, op_pop, op_return };
+    Assembled a = run_main(cls, code);
+    EXPECT_EQ(first_line(a.console), "Exception in thread \"main\" java.lang.OutOfMemoryError");
+}
+
+// ------------------------------------------------------------ vm-run
+
+struct Command {
+    int status;
+    std::string out;
+};
+
+Command run_command(const std::string& command)
+{
+    Command c {};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        c.out.append(buffer, n);
+    int status = pclose(pipe);
+    c.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return c;
+}
+
+std::string vm_run()
+{
+    return std::string(ZRV_BINARY_DIR) + "/bin/vm-run";
+}
+
+TEST(VmRun, ExitStatusAndConsole)
+{
+    const std::string cp = " -cp " + program_classes() + " ";
+    Command ok = run_command(vm_run() + cp + "Tiny");
+    EXPECT_EQ(ok.status, 0) << ok.out;
+    EXPECT_EQ(ok.out, "");
+    Command uncaught = run_command(vm_run() + cp + "Uncaught");
+    EXPECT_EQ(uncaught.status, 1);
+    // Out is not bound in vm-run: the program's first call fails, and the
+    // machine reports it as the uncaught exception it is.
+    EXPECT_EQ(first_line(uncaught.out), "Exception in thread \"main\" java.lang.UnsatisfiedLinkError: Out.line(Ljava/lang/String;)V");
+    Command missing = run_command(vm_run() + cp + "NoSuchClass");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "vm-run: load error: NotFound(\"NoSuchClass\")\n");
+    Command usage = run_command(vm_run());
+    EXPECT_EQ(usage.status, 2);
+    Command timeout = run_command(vm_run() + " --timeout-ms 100" + cp + "Spin");
+    EXPECT_EQ(timeout.status, 3);
+    EXPECT_EQ(timeout.out, "vm-run: timeout\n");
+}
+
+TEST(VmRun, TraceSwitchReportsMatchingExceptions)
+{
+    const std::string cp = " -cp " + program_classes() + " ";
+    Command traced = run_command("ZRV_TRACE_EXC=Unsatisfied " + vm_run() + cp + "Uncaught");
+    EXPECT_EQ(first_line(traced.out), "[ngoại lệ] java.lang.UnsatisfiedLinkError: Out.line(Ljava/lang/String;)V");
+    Command empty = run_command("ZRV_TRACE_EXC= " + vm_run() + cp + "Uncaught");
+    EXPECT_EQ(empty.out.find("[ngoại lệ]"), std::string::npos);
+    Command other = run_command("ZRV_TRACE_EXC=Null " + vm_run() + cp + "Uncaught");
+    EXPECT_EQ(other.out.find("[ngoại lệ]"), std::string::npos);
+}
+
+} // namespace
+} // namespace zrv::test
+
+namespace zrv::test {
+namespace {
+
+// ------------------------------------------------------------ native results
+
+// State of the natives below; each test resets what it uses.
+int g_calls = 0;
+
+RtMethod& method_of(Vm& vm, const char* cls, const char* name, const char* desc)
+{
+    return *vm.find_method(*vm.find_class(cls), vm.nd(name, desc));
+}
+
+NResult call_twice(Vm& vm, Ctx&, std::span<const Value>)
+{
+    return NResult::call_method(&method_of(vm, "N", "twice", "(I)I"), { Value::of_int(21) });
+}
+
+NResult call_override(Vm& vm, Ctx&, std::span<const Value>)
+{
+    return NResult::call_method(&method_of(vm, "N", "twice", "(I)I"), { Value::of_int(21) }, Value::of_int(7));
+}
+
+NResult call_down(Vm& vm, Ctx&, std::span<const Value>)
+{
+    ++g_calls;
+    return NResult::call_method(&method_of(vm, "N", "down", "()I"), {});
+}
+
+NResult reenter_once(Vm&, Ctx&, std::span<const Value> args)
+{
+    if (g_calls++ == 0)
+        return NResult::reenter();
+    return NResult::ret(Value::of_int(args[0].as_int() + g_calls));
+}
+
+NResult yield_now(Vm&, Ctx&, std::span<const Value>)
+{
+    ++g_calls;
+    return NResult::yield();
+}
+
+NResult park_briefly(Vm& vm, Ctx& ctx, std::span<const Value>)
+{
+    ++g_calls;
+    vm.threads[ctx.thread].state = ThreadState::sleeping(vm.now() + std::chrono::milliseconds(2));
+    return NResult::park();
+}
+
+NResult halt_now(Vm& vm, Ctx&, std::span<const Value>)
+{
+    vm.exit_status = 3;
+    return NResult::halt();
+}
+
+NResult holds_lock(Vm& vm, Ctx& ctx, std::span<const Value>)
+{
+    ObjId lock = vm.mirror(*vm.find_class("N"));
+    auto it = vm.monitors.find(lock);
+    bool held = it != vm.monitors.end() && it->second.owner == ctx.thread && it->second.count == 1;
+    return NResult::ret(Value::of_int(held ? 1 : 0));
+}
+
+NResult throw_state(Vm& vm, Ctx& ctx, std::span<const Value>)
+{
+    return NResult::thrown(vm.make_exception(ctx.frames, "java/lang/IllegalStateException", "from native"));
+}
+
+// Class N: main calls the native `name` of descriptor `desc` (arguments
+// pushed by `args`), stores an int result in N.result and then stores 99 in
+// N.after; helper methods for the Call answers.
+std::unique_ptr<Vm> native_vm(const char* name, const char* desc, std::vector<std::uint8_t> args, NativeFn fn,
+    std::uint16_t native_flags = B::PUBLIC | B::STATIC | B::NATIVE)
+{
+    B cls("N");
+    cls.field(B::PUBLIC | B::STATIC, "result", "I").field(B::PUBLIC | B::STATIC, "after", "I");
+    std::uint16_t result = cls.field_ref("N", "result", "I");
+    std::uint16_t after = cls.field_ref("N", "after", "I");
+    std::uint16_t target = cls.method_ref("N", name, desc);
+    std::uint16_t recurse = cls.method_ref("N", "recurse", "()I");
+    cls.declare(native_flags, name, desc);
+    if (std::string(name) != "recurse")
+        cls.declare(B::PUBLIC | B::STATIC | B::NATIVE, "recurse", "()I");
+    cls.method(B::PUBLIC | B::STATIC, "twice", "(I)I", { op_iload_0, op_iconst_2, op_imul, op_ireturn });
+    cls.method(B::PUBLIC | B::STATIC, "down", "()I",
+        { op_invokestatic, B::hi(recurse), B::lo(recurse), op_iconst_1, op_iadd, op_ireturn });
+    std::vector<std::uint8_t> code = args;
+    code.insert(code.end(), { op_invokestatic, B::hi(target), B::lo(target) });
+    if (std::string(desc).back() == 'I')
+        code.insert(code.end(), { op_putstatic, B::hi(result), B::lo(result) });
+    code.insert(code.end(), { op_bipush, 99, op_putstatic, B::hi(after), B::lo(after), op_return });
+    cls.method(B::PUBLIC | B::STATIC, "main", "([Ljava/lang/String;)V", code, 4, 4);
+    auto vm = program_vm();
+    vm->class_path.add_files({ { "N.class", cls.bytes() } });
+    vm->natives[std::string("N.") + name + desc] = fn;
+    g_calls = 0;
+    if (!vm->start_main("N", {}))
+        throw std::runtime_error("start");
+    return vm;
+}
+
+int static_int(Vm& vm, const char* name)
+{
+    return static_value(vm, "N", name, "I").as_int();
+}
+
+TEST(NativeResults, CallRunsTheMethodInTheNativesPlace)
+{
+    auto vm = native_vm("callTwice", "()I", {}, call_twice);
+    ASSERT_TRUE(vm->run_to_completion(std::chrono::seconds(5)));
+    EXPECT_EQ(static_int(*vm, "result"), 42);
+    EXPECT_EQ(static_int(*vm, "after"), 99);
+
+    auto over = native_vm("callOverride", "()I", {}, call_override);
+    ASSERT_TRUE(over->run_to_completion(std::chrono::seconds(5)));
+    EXPECT_EQ(static_int(*over, "result"), 7) << "the override replaces the method's own result";
+}
+
+TEST(NativeResults, CallPathHasTheFrameLimitToo)
+{
+    // recurse answers Call(down), down calls recurse again: without the
+    // depth check on the Call path this would grow without end.
+    auto vm = native_vm("recurse", "()I", {}, call_down);
+    auto done = vm->run_to_completion(std::chrono::seconds(10));
+    ASSERT_FALSE(done);
+    EXPECT_EQ(first_line(done.error().text()), "uncaught exception: java.lang.StackOverflowError");
+    // main and 1499 frames of down: the 1500th answer finds the stack full.
+    EXPECT_EQ(g_calls, 1500);
+}
+
+TEST(NativeResults, ReenterRunsTheSameCallAgainWithItsArguments)
+{
+    auto vm = native_vm("again", "(I)I", { op_bipush, 40 }, reenter_once);
+    ASSERT_TRUE(vm->run_to_completion(std::chrono::seconds(5)));
+    EXPECT_EQ(g_calls, 2);
+    EXPECT_EQ(static_int(*vm, "result"), 42);
+}
+
+TEST(NativeResults, YieldCompletesTheCallAndEndsTheSlice)
+{
+    auto vm = native_vm("yieldNow", "()V", {}, yield_now);
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(vm->executed_instructions, 1u) << "the slice ended at the call";
+    EXPECT_EQ(static_int(*vm, "after"), 0);
+    ASSERT_TRUE(vm->run_to_completion(std::chrono::seconds(5)));
+    EXPECT_EQ(g_calls, 1) << "not called again";
+    EXPECT_EQ(static_int(*vm, "after"), 99);
+}
+
+TEST(NativeResults, ParkResumesBehindTheCall)
+{
+    auto vm = native_vm("park", "()V", {}, park_briefly);
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    EXPECT_EQ(vm->threads[0].state.kind, ThreadState::Sleeping);
+    EXPECT_TRUE(vm->threads[0].resume);
+    ASSERT_TRUE(vm->run_to_completion(std::chrono::seconds(5)));
+    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(static_int(*vm, "after"), 99);
+}
+
+TEST(NativeResults, HaltStopsTheMachineAtTheCall)
+{
+    auto vm = native_vm("halt", "()V", {}, halt_now);
+    ASSERT_TRUE(vm->run_to_completion(std::chrono::seconds(5)));
+    EXPECT_EQ(vm->exit_status, 3);
+    EXPECT_EQ(static_int(*vm, "after"), 0);
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Idle);
+}
+
+TEST(NativeResults, SynchronizedNativeHoldsItsLockOnlyDuringTheCall)
+{
+    auto vm = native_vm("locked", "()I", {}, holds_lock, B::PUBLIC | B::STATIC | B::NATIVE | B::SYNCHRONIZED);
+    ASSERT_TRUE(vm->run_to_completion(std::chrono::seconds(5)));
+    EXPECT_EQ(static_int(*vm, "result"), 1);
+    EXPECT_TRUE(vm->monitors.empty());
+}
+
+TEST(NativeResults, ThrowUnwindsFromTheCall)
+{
+    auto vm = native_vm("fail", "()V", {}, throw_state);
+    auto done = vm->run_to_completion(std::chrono::seconds(5));
+    ASSERT_FALSE(done);
+    EXPECT_EQ(first_line(done.error().text()), "uncaught exception: java.lang.IllegalStateException: from native");
+    EXPECT_EQ(static_int(*vm, "after"), 0);
+}
+
+} // namespace
+} // namespace zrv::test

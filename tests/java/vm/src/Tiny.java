@@ -1,0 +1,5 @@
+// main is a single return instruction.
+public class Tiny {
+    public static void main(String[] args) {
+    }
+}
