@@ -15,6 +15,7 @@
 #include "vm/javase.h"
 #include "vm/midp.h"
 #include "vm/mod.h"
+#include "vm/native_lang.h"
 
 namespace zrv {
 
@@ -559,7 +560,7 @@ const NativeEntry CORE_TABLE[] = {
 
     { "java/lang/Class.getName()Ljava/lang/String;", class_get_name },
     { "java/lang/Class.forName(Ljava/lang/String;)Ljava/lang/Class;", class_for_name },
-    ZRV_NOT_BUILT("java/lang/Class.newInstance()Ljava/lang/Object;"),
+    { "java/lang/Class.newInstance()Ljava/lang/Object;", native::class_new_instance },
     { "java/lang/Class.isInstance(Ljava/lang/Object;)Z", class_is_instance },
     { "java/lang/Class.isAssignableFrom(Ljava/lang/Class;)Z", class_is_assignable_from },
     { "java/lang/Class.isInterface()Z", class_is_interface },
@@ -571,16 +572,16 @@ const NativeEntry CORE_TABLE[] = {
     { "java/lang/String.intern()Ljava/lang/String;", string_intern },
     { "java/lang/String.indexOf(II)I", string_index_of_char },
     { "java/lang/String.lastIndexOf(II)I", string_last_index_of_char },
-    ZRV_NOT_BUILT("java/lang/String.indexOf(Ljava/lang/String;I)I"),
-    ZRV_NOT_BUILT("java/lang/String.lastIndexOf(Ljava/lang/String;I)I"),
-    ZRV_NOT_BUILT("java/lang/String.toLowerCase()Ljava/lang/String;"),
-    ZRV_NOT_BUILT("java/lang/String.toUpperCase()Ljava/lang/String;"),
-    ZRV_NOT_BUILT("java/lang/String.decode([BIILjava/lang/String;)[C"),
-    ZRV_NOT_BUILT("java/lang/String.encode([CLjava/lang/String;)[B"),
+    { "java/lang/String.indexOf(Ljava/lang/String;I)I", native::string_index_of_str },
+    { "java/lang/String.lastIndexOf(Ljava/lang/String;I)I", native::string_last_index_of_str },
+    { "java/lang/String.toLowerCase()Ljava/lang/String;", native::string_to_lower },
+    { "java/lang/String.toUpperCase()Ljava/lang/String;", native::string_to_upper },
+    { "java/lang/String.decode([BIILjava/lang/String;)[C", native::string_decode },
+    { "java/lang/String.encode([CLjava/lang/String;)[B", native::string_encode },
 
-    ZRV_NOT_BUILT("java/lang/Character.toLowerCase(C)C"),
-    ZRV_NOT_BUILT("java/lang/Character.toUpperCase(C)C"),
-    ZRV_NOT_BUILT("java/lang/Character.isLetter(C)Z"),
+    { "java/lang/Character.toLowerCase(C)C", native::char_to_lower },
+    { "java/lang/Character.toUpperCase(C)C", native::char_to_upper },
+    { "java/lang/Character.isLetter(C)Z", native::char_is_letter },
 
     { "java/lang/Throwable.fillInStackTrace()Ljava/lang/Throwable;", throwable_fill },
 
@@ -597,11 +598,11 @@ const NativeEntry CORE_TABLE[] = {
 
     { "java/lang/Float.floatToIntBits(F)I", float_to_bits },
     { "java/lang/Float.intBitsToFloat(I)F", float_from_bits },
-    ZRV_NOT_BUILT("java/lang/Float.toString(F)Ljava/lang/String;"),
+    { "java/lang/Float.toString(F)Ljava/lang/String;", native::float_to_string },
     { "java/lang/Double.doubleToLongBits(D)J", double_to_bits },
     { "java/lang/Double.longBitsToDouble(J)D", double_from_bits },
-    ZRV_NOT_BUILT("java/lang/Double.toString(D)Ljava/lang/String;"),
-    ZRV_NOT_BUILT("java/lang/Double.parse(Ljava/lang/String;)D"),
+    { "java/lang/Double.toString(D)Ljava/lang/String;", native::double_to_string },
+    { "java/lang/Double.parse(Ljava/lang/String;)D", native::double_parse },
 
     { "java/lang/Math.sin(D)D", math1<c_sin> },
     { "java/lang/Math.cos(D)D", math1<c_cos> },
@@ -640,7 +641,7 @@ const NativeEntry CORE_TABLE[] = {
     { "java/lang/String.hashCode()I", string_hash_code },
     { "java/lang/String.indexOf(I)I", string_index_of },
 
-    ZRV_NOT_BUILT("java/lang/Long.toString(JI)Ljava/lang/String;"),
+    { "java/lang/Long.toString(JI)Ljava/lang/String;", native::long_to_string },
 
     { "java/lang/Character.forDigit(II)C", char_for_digit },
 

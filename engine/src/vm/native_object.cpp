@@ -1,0 +1,52 @@
+// vm/native_object: Class.newInstance, which hands control back to the
+// interpreter to run the constructor, and the helpers the java.lang natives
+// share.
+#include <string>
+
+#include "vm/mod.h"
+#include "vm/native_lang.h"
+
+namespace zrv::native {
+
+const Value& arg(std::span<const Value> args, std::size_t i)
+{
+    if (i >= args.size())
+        internal_fault("missing native argument " + std::to_string(i));
+    return args[i];
+}
+
+NResult throw_new(Vm& vm, Ctx& ctx, std::string_view class_name, std::optional<std::string_view> message)
+{
+    return NResult::thrown(vm.make_exception(ctx.frames, class_name, message));
+}
+
+// Runs on every attempt until the class is initialised: a pushed initialiser
+// makes the same call run again, and the checks before it are cheap.
+NResult class_new_instance(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId self = arg(args, 0).reference();
+    if (is_null(self))
+        return throw_new(vm, ctx, "java/lang/NullPointerException");
+    ClassIndex c = vm.mirror_class(self);
+    {
+        const RtClass& k = vm.classes[c];
+        if (k.is_interface() || (k.access_flags & RtClass::ACC_ABSTRACT) || k.array)
+            return throw_new(vm, ctx, "java/lang/InstantiationException", k.dotted_name());
+    }
+    ObjId exception = NULL_OBJ;
+    switch (vm.ensure_init(ctx.thread, ctx.frames, c, exception)) {
+    case 0: break;
+    case 3: return NResult::thrown(exception);
+    default: return NResult::reenter(); // an initialiser was pushed, or runs on another thread
+    }
+    // Only a constructor the class declares itself counts.
+    const RtClass& k = vm.classes[c];
+    auto declared = k.method_ids.find(vm.nd("<init>", "()V"));
+    if (declared == k.method_ids.end())
+        return throw_new(vm, ctx, "java/lang/InstantiationException", k.dotted_name());
+    RtMethod* constructor = k.methods[declared->second].get();
+    ObjId object = vm.new_object(c);
+    return NResult::call_method(constructor, { Value::of_ref(object) }, Value::of_ref(object));
+}
+
+} // namespace zrv::native
