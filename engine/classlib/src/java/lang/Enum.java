@@ -31,7 +31,10 @@ public abstract class Enum<E extends Enum<E>> implements Comparable {
         return super.hashCode();
     }
 
+    // Constants of different enumerations, or anything else, do not compare.
     public final int compareTo(Object other) {
+        if (other != null && !(other instanceof Enum))
+            throw new ClassCastException();
         Enum e = (Enum) other;
         if (getDeclaringClass() != e.getDeclaringClass())
             throw new ClassCastException();

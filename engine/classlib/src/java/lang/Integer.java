@@ -1,9 +1,11 @@
 package java.lang;
 
-// The VM reads value directly (Hashtable lookups keyed by Integer).
+// The VM reads value directly (Hashtable lookups keyed by Integer). No
+// instance cache: every valueOf makes a new object.
 public final class Integer extends Number implements Comparable {
     public static final int MIN_VALUE = 0x80000000;
     public static final int MAX_VALUE = 0x7fffffff;
+    public static final Class TYPE = Class.getPrimitiveClass("int");
 
     private final int value;
 
@@ -13,6 +15,14 @@ public final class Integer extends Number implements Comparable {
 
     public static Integer valueOf(int i) {
         return new Integer(i);
+    }
+
+    public static Integer valueOf(String s) {
+        return new Integer(parseInt(s, 10));
+    }
+
+    public static Integer valueOf(String s, int radix) {
+        return new Integer(parseInt(s, radix));
     }
 
     public static int parseInt(String s) {
@@ -35,6 +45,14 @@ public final class Integer extends Number implements Comparable {
         return unsigned(i, 4);
     }
 
+    public static String toOctalString(int i) {
+        return unsigned(i, 3);
+    }
+
+    public static String toBinaryString(int i) {
+        return unsigned(i, 1);
+    }
+
     // The unsigned value in base 2^shift with lower-case digits.
     private static String unsigned(int i, int shift) {
         char[] digits = new char[32];
@@ -45,6 +63,18 @@ public final class Integer extends Number implements Comparable {
             i >>>= shift;
         } while (i != 0);
         return new String(digits, at, digits.length - at);
+    }
+
+    public static int signum(int i) {
+        return (i >> 31) | (-i >>> 31);
+    }
+
+    public byte byteValue() {
+        return (byte) value;
+    }
+
+    public short shortValue() {
+        return (short) value;
     }
 
     public int intValue() {

@@ -3,6 +3,7 @@ package java.lang;
 public final class Long extends Number implements Comparable {
     public static final long MIN_VALUE = 0x8000000000000000L;
     public static final long MAX_VALUE = 0x7fffffffffffffffL;
+    public static final Class TYPE = Class.getPrimitiveClass("long");
 
     private final long value;
 
@@ -10,8 +11,25 @@ public final class Long extends Number implements Comparable {
         this.value = value;
     }
 
+    public static Long valueOf(long l) {
+        return new Long(l);
+    }
+
+    public static Long valueOf(String s) {
+        return new Long(parseLong(s, 10));
+    }
+
+    public static long parseLong(String s) {
+        return parseLong(s, 10);
+    }
+
+    public static long parseLong(String s, int radix) {
+        return parseLongWithLimit(s, radix, MIN_VALUE, MAX_VALUE);
+    }
+
     // The integer parser behind every parseX: accumulates on the negative
-    // side so that the minimum of each range parses without overflow.
+    // side so that the minimum of each range parses without overflow. Every
+    // failure's message is the text itself, with no prefix.
     static long parseLongWithLimit(String s, int radix, long min, long max) {
         if (s == null)
             throw new NumberFormatException("null");
@@ -52,6 +70,17 @@ public final class Long extends Number implements Comparable {
     }
 
     public static native String toString(long l, int radix);
+
+    // The unsigned value in base 16, lower-case digits, no leading zeros.
+    public static String toHexString(long l) {
+        char[] digits = new char[16];
+        int at = digits.length;
+        do {
+            digits[--at] = "0123456789abcdef".charAt((int) l & 15);
+            l >>>= 4;
+        } while (l != 0);
+        return new String(digits, at, digits.length - at);
+    }
 
     public int intValue() {
         return (int) value;
