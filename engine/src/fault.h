@@ -9,14 +9,41 @@
 // into Java exceptions.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace zrv {
 
+// Describes the calling thread's stack. None until the host's diagnostics
+// set-up installs one; from then on every fault carries the trace of the place
+// it was raised, for the failure text the host receives.
+using FaultTraceCapture = std::string (*)();
+inline std::atomic<FaultTraceCapture> fault_trace_capture { nullptr };
+
 class InternalFault : public std::runtime_error {
 public:
-    explicit InternalFault(const std::string& text) : std::runtime_error(text) {}
+    explicit InternalFault(const std::string& text) : std::runtime_error(text)
+    {
+        if (FaultTraceCapture capture = fault_trace_capture.load(std::memory_order_acquire)) {
+            try {
+                m_trace = std::make_shared<const std::string>(capture());
+            } catch (...) {
+                // A fault without its trace is still the fault.
+            }
+        }
+    }
+
+    // The stack trace captured where the fault was raised; "" without one.
+    const std::string& trace() const
+    {
+        static const std::string none;
+        return m_trace ? *m_trace : none;
+    }
+
+private:
+    std::shared_ptr<const std::string> m_trace; // shared: exceptions are copied when thrown
 };
 
 // Throws an InternalFault; kept out of line at call sites so that hot paths
