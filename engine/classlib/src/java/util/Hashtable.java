@@ -1,7 +1,8 @@
 package java.util;
 
 // Chained hash table. The VM's find native walks table and the Entry chains
-// directly; findSlow is its fallback and must answer the same.
+// directly; findSlow is its fallback and must answer the same. A Hashtable is
+// not a Map and has no iterator, as in CLDC.
 public class Hashtable {
     private Entry[] table;
     private int count;
@@ -50,6 +51,20 @@ public class Hashtable {
         return new HashtableEnumeration(table, false);
     }
 
+    // Buckets from the last to the first, as the enumerations go.
+    public synchronized boolean contains(Object value) {
+        if (value == null)
+            throw new NullPointerException();
+        Entry[] t = table;
+        for (int i = t.length - 1; i >= 0; i--) {
+            for (Entry e = t[i]; e != null; e = e.next) {
+                if (e.value.equals(value))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     private native Entry find(Object key);
 
     Entry findSlow(Object key) {
@@ -89,6 +104,49 @@ public class Hashtable {
         return null;
     }
 
+    public synchronized Object remove(Object key) {
+        int hash = key.hashCode();
+        Entry[] t = table;
+        int index = (hash & 0x7FFFFFFF) % t.length;
+        Entry previous = null;
+        for (Entry e = t[index]; e != null; previous = e, e = e.next) {
+            if (e.hash == hash && e.key.equals(key)) {
+                if (previous == null)
+                    t[index] = e.next;
+                else
+                    previous.next = e.next;
+                count--;
+                return e.value;
+            }
+        }
+        return null;
+    }
+
+    public synchronized void clear() {
+        Entry[] t = table;
+        for (int i = 0; i < t.length; i++)
+            t[i] = null;
+        count = 0;
+    }
+
+    // Buckets from 0 upward, unlike the enumerations.
+    public synchronized String toString() {
+        StringBuilder b = new StringBuilder("{");
+        boolean first = true;
+        Entry[] t = table;
+        for (int i = 0; i < t.length; i++) {
+            for (Entry e = t[i]; e != null; e = e.next) {
+                if (!first)
+                    b.append(", ");
+                first = false;
+                b.append(String.valueOf(e.key)).append('=').append(String.valueOf(e.value));
+            }
+        }
+        return b.append('}').toString();
+    }
+
+    // Old buckets from the last to the first, each chain from its head, every
+    // entry pushed onto the head of its new bucket.
     protected void rehash() {
         Entry[] old = table;
         int length = old.length * 2 + 1;
