@@ -15,6 +15,7 @@
 #include "vm/javase.h"
 #include "vm/midp.h"
 #include "vm/mod.h"
+#include "vm/native_collections.h"
 #include "vm/native_lang.h"
 
 namespace zrv {
@@ -645,9 +646,9 @@ const NativeEntry CORE_TABLE[] = {
 
     { "java/lang/Character.forDigit(II)C", char_for_digit },
 
-    ZRV_NOT_BUILT("java/util/Vector.elementAt(I)Ljava/lang/Object;"),
-    ZRV_NOT_BUILT("java/util/Hashtable.find(Ljava/lang/Object;)Ljava/util/Hashtable$Entry;"),
-    ZRV_NOT_BUILT("java/util/HashtableEnumeration.hasMoreElements()Z"),
+    { "java/util/Vector.elementAt(I)Ljava/lang/Object;", native::vector_element_at },
+    { "java/util/Hashtable.find(Ljava/lang/Object;)Ljava/util/Hashtable$Entry;", native::hashtable_find },
+    { "java/util/HashtableEnumeration.hasMoreElements()Z", native::hashtable_enum_has_more },
 
     { "zrv/vm/Console.write(I)V", console_write_byte },
     { "zrv/vm/Console.write([BII)V", console_write_bytes },
