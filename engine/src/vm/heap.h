@@ -24,7 +24,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -216,6 +218,19 @@ public:
     void release_slot(size_t index);
     const std::vector<uint32_t>& free_list() const { return m_free; }
 
+    // Marks everything reachable from the roots (ids that name no object are
+    // skipped) and frees every other occupied slot, in increasing index
+    // order; live and bytes are exact afterwards. Answers the slots freed.
+    size_t collect(std::span<const ObjId> roots);
+    // How many places refer to target: root entries plus the reference
+    // fields and elements of every object reachable from the roots, each
+    // object scanned once.
+    uint64_t count_refs(std::span<const ObjId> roots, ObjId target) const;
+    // Poisoning (stress runs): slots freed by collect() stay free, and so
+    // fault on use, until POISON_QUARANTINE later frees have pushed them out.
+    static constexpr size_t POISON_QUARANTINE = size_t(1) << 16;
+    void set_poison(bool on) { m_poison = on; }
+
 private:
     static constexpr size_t PAGE_SHIFT = 10;
     static constexpr size_t PAGE_SIZE = size_t(1) << PAGE_SHIFT;
@@ -236,6 +251,8 @@ private:
     std::vector<std::unique_ptr<HeapObj[]>> m_pages;
     size_t m_slot_count = 0;
     std::vector<uint32_t> m_free;
+    std::deque<uint32_t> m_quarantine;  // poisoned free slots, oldest first
+    bool m_poison = false;
     uint64_t m_live = 0;
     uint64_t m_bytes = 0;
     uint32_t m_hash_state = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "classfile.h"
 #include "vm/class.h"
@@ -12,6 +13,9 @@ namespace zrv {
 
 // The memoisation plan of one static method; owned by its RtMethod.
 struct MemoSpec {
+    // For the collector: appends every object the plan keeps alive (cached
+    // results and the arrays its snapshots keep by identity).
+    void roots(std::vector<ObjId>& out) const { (void)out; }
 };
 
 namespace memo {

@@ -182,11 +182,8 @@ SliceOutcome Vm::run_slice()
 {
     if (exit_status)
         return SliceOutcome::idle();
-    Instant now = std::chrono::steady_clock::now();
-    wake_threads(now);
-
-    if (heap.live() > live_threshold || heap.bytes() > byte_threshold)
-        gc();
+    wake_threads(now());
+    collection_check();
 
     std::size_t n = threads.size();
     for (std::size_t k = 0; k < n; ++k) {

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -220,9 +221,24 @@ public:
     // A new Runnable thread with an empty frame stack; without an object a
     // java/lang/Thread is made for it with the given name.
     ThreadIndex spawn_thread(ObjId thread_object, std::string_view name);
+    // One pass in index order: deadlines that have passed, ended join
+    // targets, and free monitors handed to the lowest blocked index.
     void wake_threads(Instant now);
+    // Ends a thread: releases its monitors, wakes its joiners, frees its index.
     void retire_thread(ThreadIndex thread);
+    // Takes one level of obj's monitor; false (nothing changed) when another
+    // thread owns it, and the caller then blocks.
+    bool monitor_enter(ThreadIndex thread, ObjId obj);
+    // Leaves one level; false (nothing changed) when the thread is not the owner.
     bool monitor_exit(ThreadIndex thread, ObjId obj);
+    // The object a call of the method locks: 0 when not synchronized, the
+    // mirror for a static method, else the receiver (0 when null or absent).
+    ObjId method_lock(RtMethod& method, std::span<const Value> args);
+    // "#i <state>" per thread, then up to four frame lines, top first.
+    std::string debug_threads() const;
+    // The monotonic clock of deadlines, slices and collections; `clock`
+    // replaces it when set (tests).
+    Instant now() const { return clock ? clock() : std::chrono::steady_clock::now(); }
 
     // --- Interpreter, invocation, exceptions (interp) ---
 
@@ -258,6 +274,21 @@ public:
     // A full collection with the result tables included, then the threshold
     // update; answers the number of slots freed.
     std::size_t gc();
+    // The collection a program asks for (Runtime.gc): none within 100 ms of
+    // the last collection, else a collection with the caller's frames as
+    // extra roots; answers the slots freed when it collected.
+    std::optional<std::size_t> gc_requested(std::span<const Frame> extra_frames);
+    // The slice check: collects when the heap has passed a threshold.
+    void collection_check();
+    // The array budget of newarray, anewarray and multianewarray: collects
+    // (with the running thread's frames) when the estimate would pass the
+    // byte threshold, then answers whether the heap limit still holds.
+    bool array_budget(std::span<const Frame> running_frames, std::uint64_t estimate);
+    // Every root in collection order: thread objects, thread frames then the
+    // extra frames, class statics, mirrors, result tables (include_memo) and
+    // string constants, interned strings, monitor objects, pinned objects,
+    // the running copies' MIDlets.
+    std::vector<ObjId> roots(std::span<const Frame> extra_frames, bool include_memo) const;
 
     // ---------------------------------------------------------------- fields
 
@@ -279,8 +310,14 @@ public:
     std::uint64_t byte_threshold = BYTE_THRESHOLD_FLOOR;
     std::uint64_t heap_limit = HEAP_LIMIT;
     Instant last_gc;
+    std::uint64_t collections = 0; // statistic: collections run so far
+    // Collect at every point that may collect and keep freed slots out of
+    // reuse for a while, so that a missed root faults instead of silently
+    // aliasing a new object. Test builds take it from ZRV_GC_STRESS.
+    bool gc_stress = gc_stress_default();
 
     // threads
+    std::function<Instant()> clock; // empty: std::chrono::steady_clock
     std::vector<JThread> threads;
     std::vector<ThreadIndex> free_threads;
     std::size_t cursor = 0;
@@ -308,6 +345,11 @@ public:
 
 private:
     explicit Vm(ClassPath class_path);
+
+    // Whether ZRV_GC_STRESS asks for stress collections (test builds only).
+    static bool gc_stress_default();
+    // Collects from every root plus the extra frames and updates thresholds.
+    std::size_t collect(std::span<const Frame> extra_frames);
 
     Expected<ClassIndex, LoadError> define_class(const std::string& name);
     Expected<ClassIndex, LoadError> define_array_class(const std::string& name);

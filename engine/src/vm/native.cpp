@@ -17,6 +17,7 @@
 #include "vm/mod.h"
 #include "vm/native_collections.h"
 #include "vm/native_lang.h"
+#include "vm/native_thread.h"
 
 namespace zrv {
 
@@ -555,9 +556,9 @@ const NativeEntry CORE_TABLE[] = {
     { "java/lang/Object.getClass()Ljava/lang/Class;", object_get_class },
     { "java/lang/Object.hashCode()I", object_hash_code },
     { "java/lang/Object.clone()Ljava/lang/Object;", object_clone },
-    ZRV_NOT_BUILT("java/lang/Object.notify()V"),
-    ZRV_NOT_BUILT("java/lang/Object.notifyAll()V"),
-    ZRV_NOT_BUILT("java/lang/Object.wait(J)V"),
+    { "java/lang/Object.notify()V", native::object_notify },
+    { "java/lang/Object.notifyAll()V", native::object_notify_all },
+    { "java/lang/Object.wait(J)V", native::object_wait },
 
     { "java/lang/Class.getName()Ljava/lang/String;", class_get_name },
     { "java/lang/Class.forName(Ljava/lang/String;)Ljava/lang/Class;", class_for_name },
@@ -620,19 +621,19 @@ const NativeEntry CORE_TABLE[] = {
     { "java/lang/Math.atan2(DD)D", math2<c_atan2> },
     { "java/lang/Math.pow(DD)D", math2<c_pow> },
 
-    ZRV_NOT_BUILT("java/lang/Thread.start0()V"),
-    ZRV_NOT_BUILT("java/lang/Thread.currentThread()Ljava/lang/Thread;"),
+    { "java/lang/Thread.start0()V", native::thread_start },
+    { "java/lang/Thread.currentThread()Ljava/lang/Thread;", native::thread_current },
     { "java/lang/Thread.yield()V", thread_yield },
-    ZRV_NOT_BUILT("java/lang/Thread.sleep(J)V"),
-    ZRV_NOT_BUILT("java/lang/Thread.isAlive()Z"),
-    ZRV_NOT_BUILT("java/lang/Thread.join(J)V"),
-    ZRV_NOT_BUILT("java/lang/Thread.interrupt()V"),
-    ZRV_NOT_BUILT("java/lang/Thread.isInterrupted()Z"),
-    ZRV_NOT_BUILT("java/lang/Thread.interrupted()Z"),
-    ZRV_NOT_BUILT("java/lang/Thread.activeCount()I"),
-    ZRV_NOT_BUILT("java/lang/Thread.liveThreads()[Ljava/lang/Thread;"),
-    ZRV_NOT_BUILT("java/lang/Thread.state0()I"),
-    ZRV_NOT_BUILT("java/lang/Thread.currentStack()[Ljava/lang/String;"),
+    { "java/lang/Thread.sleep(J)V", native::thread_sleep },
+    { "java/lang/Thread.isAlive()Z", native::thread_is_alive },
+    { "java/lang/Thread.join(J)V", native::thread_join },
+    { "java/lang/Thread.interrupt()V", native::thread_interrupt },
+    { "java/lang/Thread.isInterrupted()Z", native::thread_is_interrupted },
+    { "java/lang/Thread.interrupted()Z", native::thread_interrupted },
+    { "java/lang/Thread.activeCount()I", native::thread_active_count },
+    { "java/lang/Thread.liveThreads()[Ljava/lang/Thread;", native::thread_live_threads },
+    { "java/lang/Thread.state0()I", native::thread_state0 },
+    { "java/lang/Thread.currentStack()[Ljava/lang/String;", native::thread_current_stack },
 
     { "java/lang/reflect/Array.newArray(Ljava/lang/Class;I)Ljava/lang/Object;", array_new_array },
 

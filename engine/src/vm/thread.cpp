@@ -1,5 +1,6 @@
-// vm/thread: creating, waking and retiring green Java threads, and leaving
-// monitors.
+// vm/thread: creating, waking and retiring green Java threads, the monitor
+// table's enter and exit, the lock of a synchronized call and the thread
+// table's diagnostic text.
 #include <algorithm>
 
 #include "vm/mod.h"
@@ -107,6 +108,21 @@ void Vm::wake_threads(Instant now)
     }
 }
 
+bool Vm::monitor_enter(ThreadIndex thread, ObjId obj)
+{
+    Monitor& m = monitors[obj];
+    if (!m.owner) {
+        m.owner = thread;
+        m.count = 1;
+        return true;
+    }
+    if (*m.owner == thread) {
+        ++m.count;
+        return true;
+    }
+    return false;
+}
+
 bool Vm::monitor_exit(ThreadIndex thread, ObjId obj)
 {
     auto it = monitors.find(obj);
@@ -149,6 +165,19 @@ void Vm::retire_thread(ThreadIndex t)
         if (other.state.kind == ThreadState::Joining && other.state.target == t)
             other.state = ThreadState::runnable();
 
+    // A class whose initialiser this thread was running would stay Running
+    // for good, and every other thread needing it would retry forever (a
+    // later owner of the index would even see it as its own). An initialiser
+    // that had begun is abandoned half way: the class fails. One that had not
+    // begun yet leaves the class pending for the next user.
+    for (RtClass& c : classes) {
+        if (c.init.state != ClassInit::Running || c.init.thread != t)
+            continue;
+        bool begun = std::any_of(threads[t].frames.begin(), threads[t].frames.end(),
+            [&](const Frame& f) { return f.init_marker == c.index; });
+        c.init = ClassInit { begun ? ClassInit::Failed : ClassInit::Pending, 0 };
+    }
+
     JThread& thread = threads[t];
     thread.state = ThreadState::terminated();
     thread.frames.clear();
@@ -160,6 +189,35 @@ void Vm::retire_thread(ThreadIndex t)
 
     if (std::find(free_threads.begin(), free_threads.end(), t) == free_threads.end())
         free_threads.push_back(t);
+}
+
+ObjId Vm::method_lock(RtMethod& method, std::span<const Value> args)
+{
+    if (!method.is_synchronized())
+        return NULL_OBJ;
+    if (method.is_static())
+        return mirror(method.class_index);
+    if (args.empty())
+        return NULL_OBJ;
+    if (!args[0].is_ref())
+        internal_fault("expected reference, got " + args[0].debug());
+    return args[0].ref;
+}
+
+std::string Vm::debug_threads() const
+{
+    constexpr std::size_t FRAMES_SHOWN = 4;
+    std::string out;
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        const JThread& t = threads[i];
+        out += "#" + std::to_string(i) + " " + t.state.debug() + "\n";
+        std::size_t shown = std::min(t.frames.size(), FRAMES_SHOWN);
+        for (std::size_t k = 0; k < shown; ++k) {
+            const Frame& f = t.frames[t.frames.size() - 1 - k];
+            out += "    " + frame_line(f) + " pc=" + std::to_string(f.pc) + "\n";
+        }
+    }
+    return out;
 }
 
 } // namespace zrv
