@@ -4,8 +4,14 @@
 #   A static library that becomes part of the engine shared library. Headers
 #   are included from engine/src (for example "vm/heap.h"), engine modules see
 #   each other through DEPS only.
-# zrv_test(NAME SOURCES ... [DEPS ...] [LABELS ...])
-#   A GoogleTest executable registered with CTest.
+# zrv_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [REWRITE_VARIANTS])
+#   A GoogleTest executable registered with CTest. With REWRITE_VARIANTS (or
+#   for every test when the cache option ZRV_REWRITE_VARIANTS is on) each
+#   test is registered three more times, suffixed /no_constfold,
+#   /no_fastscan and /no_memo, with that one load-time rewrite switched off
+#   through its ZRV_NO_* variable; the variants carry only the label
+#   "rewrites" (ctest -L rewrites runs them alone).
+#   Results must not depend on the rewrites, so the variants must pass too.
 # zrv_fuzzer(NAME SOURCES ... [DEPS ...])
 #   A libFuzzer target, built only with ZRV_FUZZ on a clang build.
 
@@ -24,16 +30,25 @@ function(zrv_engine_module name)
   set_property(GLOBAL APPEND PROPERTY ZRV_ENGINE_MODULES ${name})
 endfunction()
 
+option(ZRV_REWRITE_VARIANTS "Run every test also with each load-time rewrite switched off" OFF)
+
 function(zrv_test name)
   if(NOT ZRV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "REWRITE_VARIANTS" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     ZRV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZRV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  if(ARG_REWRITE_VARIANTS OR ZRV_REWRITE_VARIANTS)
+    foreach(switch CONSTFOLD FASTSCAN MEMO)
+      string(TOLOWER ${switch} suffix)
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "/no_${suffix}"
+        PROPERTIES LABELS rewrites ENVIRONMENT "ZRV_NO_${switch}=1")
+    endforeach()
+  endif()
 endfunction()
 
 function(zrv_fuzzer name)

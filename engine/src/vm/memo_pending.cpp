@@ -1,14 +1,9 @@
-// vm/memo_pending: the result-cache entry a frame carries while a memoised
-// call runs.
-//
-// FIXME: the entry is an empty record until result memoisation records
-// pending results; frames only release it.
+// vm/memo_pending: releasing the result-cache entry a frame carries while a
+// memoised call runs (the record itself is vm/memo.h's).
 #include "vm/frame.h"
+#include "vm/memo.h"
 
 namespace zrv {
-
-struct MemoPending {
-};
 
 void MemoPendingDeleter::operator()(MemoPending* pending) const noexcept
 {

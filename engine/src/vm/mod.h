@@ -42,6 +42,9 @@
 
 namespace zrv {
 
+struct MemoLookup;
+struct Snap;
+
 // The answer of one scheduling step.
 struct SliceOutcome {
     enum Kind : std::uint8_t {
@@ -289,6 +292,21 @@ public:
     // string constants, interned strings, monitor objects, pinned objects,
     // the running copies' MIDlets.
     std::vector<ObjId> roots(std::span<const Frame> extra_frames, bool include_memo) const;
+
+    // --- Result memoisation (memo.cpp) ---
+
+    // At an invokestatic of a method with a plan, after resolution and class
+    // initialisation; the caller's operand stack holds the arguments on top.
+    // Either answers from the cache (arguments replaced by the result, pc
+    // moved past the call) or says to run the call, with the pending entry
+    // its frame is to carry when there is one.
+    MemoLookup memo_lookup(Frame& caller, ClassIndex c, MemoSpec& spec);
+    // When a frame carrying a pending entry returns a value; `frames` are
+    // the thread's frames left after it (extra roots for counting).
+    void memo_store(std::span<const Frame> frames, ClassIndex c, MemoSpec& spec, MemoPending&& pending,
+        Value result);
+    // Whether the class's current statics agree with a snapshot list.
+    bool memo_matches(ClassIndex c, const MemoSpec& spec, std::span<const Snap> snaps) const;
 
     // ---------------------------------------------------------------- fields
 

@@ -26,7 +26,7 @@ TEST_P(Program, PrintsWhatOpenJdkPrinted)
 
 INSTANTIATE_TEST_SUITE_P(Java, Program,
     ::testing::Values("Arith", "Control", "Exceptions", "ClassInit", "Dispatch", "Arrays", "Monitors", "Deep",
-        "Uncaught"),
+        "Uncaught", "Rewrites"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

@@ -8,7 +8,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-PROGRAMS="Arith Control Exceptions ClassInit Dispatch Arrays Monitors Deep Uncaught"
+PROGRAMS="Arith Control Exceptions ClassInit Dispatch Arrays Monitors Deep Uncaught Rewrites"
 sources=""
 for p in $PROGRAMS; do sources="$sources $here/src/$p.java"; done
 javac -source 8 -target 8 -Xlint:-options -g -d "$work" "$here/jdk/Out.java" $sources

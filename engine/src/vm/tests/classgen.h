@@ -54,6 +54,14 @@ public:
         return *this;
     }
 
+    // A method with the given code (max_stack 2, max_locals 8, no handlers).
+    ClassGen& method_code(std::uint16_t flags, const std::string& name, const std::string& desc,
+        std::vector<std::uint8_t> code)
+    {
+        m_methods.push_back({ flags, utf8(name), utf8(desc), std::nullopt, std::move(code) });
+        return *this;
+    }
+
     ClassGen& source_file(const std::string& name)
     {
         m_source_file = utf8(name);
