@@ -463,6 +463,14 @@ NResult runtime_free(Vm& vm, Ctx&, std::span<const Value>)
     return NResult::ret(Value::of_long(REPORTED_TOTAL - static_cast<std::int64_t>(used)));
 }
 
+// Collects only when 100 ms have passed since the last collection; the
+// caller's frames are out of the thread table, so they go in as extra roots.
+NResult runtime_gc(Vm& vm, Ctx& ctx, std::span<const Value>)
+{
+    (void)vm.gc_requested(ctx.frames);
+    return NResult::ret();
+}
+
 NResult runtime_exit(Vm& vm, Ctx&, std::span<const Value> args)
 {
     vm.exit_status = arg(args, 1).as_int();
@@ -595,7 +603,7 @@ const NativeEntry CORE_TABLE[] = {
 
     { "java/lang/Runtime.freeMemory()J", runtime_free },
     { "java/lang/Runtime.totalMemory()J", runtime_total },
-    ZRV_NOT_BUILT("java/lang/Runtime.gc()V"),
+    { "java/lang/Runtime.gc()V", runtime_gc },
     { "java/lang/Runtime.exit0(I)V", runtime_exit },
 
     { "java/lang/Float.floatToIntBits(F)I", float_to_bits },

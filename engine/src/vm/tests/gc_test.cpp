@@ -377,9 +377,15 @@ TEST_F(Collector, AnArrayPastTheHeapLimitCollectsAndThrowsOutOfMemoryError)
 TEST_F(Collector, ChurnStaysWithinABoundedHeap)
 {
     vm->clock = nullptr;
-    // Ten million objects; a stress run collects at every slice and so
-    // scales the work down.
-    const int n = vm->gc_stress ? 200'000 : 10'000'000;
+    // Ten million objects. Unoptimised (sanitizer) builds interpret some
+    // thirty times slower and stress runs collect at every slice; they churn
+    // fewer, still through dozens of collections.
+#ifdef NDEBUG
+    const int full = 10'000'000;
+#else
+    const int full = 1'000'000;
+#endif
+    const int n = vm->gc_stress ? 200'000 : full;
     std::vector<std::string> args { std::to_string(n) };
     ASSERT_TRUE(vm->start_main("thr.Churn", args));
     auto done = vm->run_to_completion(std::chrono::minutes(5));

@@ -486,6 +486,8 @@ TEST(RunSlice, ExitStopsEveryThread)
 TEST(RunSlice, CollectsOncePastTheObjectThreshold)
 {
     auto vm = test::make_fixture_vm();
+    if (vm->gc_stress)
+        GTEST_SKIP() << "stress runs collect at every slice";
     ASSERT_TRUE(vm->start_main("fx.Spins", {}));
     EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
     Instant first = vm->last_gc;
