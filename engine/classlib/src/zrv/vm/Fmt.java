@@ -150,7 +150,10 @@ public final class Fmt {
                     text = Long.toHexString(v);
                 else
                     text = Long.toHexString(v).toUpperCase();
-                if (zeroFill)
+                // A signed octal keeps its "-" in front of the zeros.
+                if (zeroFill && text.startsWith("-"))
+                    text = "-" + pad(text.substring(1), width - 1, false, true);
+                else if (zeroFill)
                     text = pad(text, width, false, true);
                 break;
             }
@@ -239,6 +242,9 @@ public final class Fmt {
 
     // Fixed-point text with the given number of fraction digits, rounded
     // half up on the binary value; no "-" for a value that prints as zero.
+    // The arithmetic runs on longs, so two cases take another road: a
+    // magnitude of 2^63 or more (always a whole number) prints its shortest
+    // digits followed by zeros, and fraction digits past the 18th are zeros.
     private static String fixed(double value, int precision) {
         if (value != value)
             return "NaN";
@@ -248,6 +254,27 @@ public final class Fmt {
             return "-Infinity";
         boolean negative = value < 0;
         double magnitude = negative ? -value : value;
+        StringBuilder out = new StringBuilder();
+        int extra = precision > 18 ? precision - 18 : 0;
+        precision -= extra;
+        if (magnitude >= 9.223372036854775807E18) {
+            // Double.toString gives "d.dddE<exponent>" here, with ".0" when
+            // there is a single digit.
+            String text = Double.toString(magnitude);
+            int e = text.indexOf('E');
+            String digits = e == 3 && text.charAt(2) == '0' ? text.substring(0, 1) : text.charAt(0) + text.substring(2, e);
+            int integerDigits = Integer.parseInt(text.substring(e + 1)) + 1;
+            if (negative)
+                out.append('-');
+            out.append(digits);
+            for (int i = digits.length(); i < integerDigits; i++)
+                out.append('0');
+            if (precision + extra > 0)
+                out.append('.');
+            for (int i = 0; i < precision + extra; i++)
+                out.append('0');
+            return out.toString();
+        }
         double scale = 1;
         for (int i = 0; i < precision; i++)
             scale *= 10;
@@ -257,7 +284,6 @@ public final class Fmt {
             integer += 1;
             fraction -= (long) scale;
         }
-        StringBuilder out = new StringBuilder();
         if (negative && (integer != 0 || fraction != 0))
             out.append('-');
         out.append(integer);
@@ -268,6 +294,8 @@ public final class Fmt {
                 out.append('0');
             out.append(digits);
         }
+        for (int i = 0; i < extra; i++)
+            out.append('0');
         return out.toString();
     }
 }
