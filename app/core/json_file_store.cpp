@@ -158,6 +158,21 @@ QByteArray encodeJsonText(const Json& value)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString jsonString(const Json& value)
+{
+    const std::string& text = value.get_ref<const std::string&>();
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString jsonToText(const Json& value)
+{
+    if (value.is_string())
+        return jsonString(value);
+    if (value.is_null())
+        return QString();
+    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
 QFuture<std::optional<Json>> JsonFileStore::loadJson(ReadMode mode) const
 {
     auto promise = std::make_shared<QPromise<std::optional<Json>>>();

@@ -63,6 +63,12 @@ private:
 // The text saveJson writes: two-space indent, keys in their order.
 QByteArray encodeJsonText(const Json& value);
 
+// A JSON value as text where a reader asks for text: a string as it is,
+// null as "", anything else in its compact JSON form.
+QString jsonToText(const Json& value);
+// A JSON string as a QString (the caller checked is_string).
+QString jsonString(const Json& value);
+
 // A running watch of one file's folder (QFileSystemWatcher). The folder
 // events carry no names, so each event compares a snapshot of the entries
 // whose lower-cased names end with the watched name.

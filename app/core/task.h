@@ -9,6 +9,8 @@
 //
 // Qt keeps only the LAST continuation attached to one future. Never hand one
 // future to several consumers; give each its own (SharedTask::subscribe).
+// QPromise::addResult(nullptr) stores no result at all (Qt takes it for a
+// result pointer): pass a typed value, `addResult(std::shared_ptr<X>())`.
 #pragma once
 
 #include <QFuture>

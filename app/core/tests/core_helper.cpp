@@ -2,17 +2,21 @@
 // its arguments; it reports on standard output, one line per fact.
 #include "app/core/data_folder.h"
 #include "app/core/json_file_store.h"
+#include "app/core/process_coordinator.h"
+#include "app/core/tests/test_window_channel.h"
 #include "app/core/timing_log.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <cstdio>
+#include <memory>
 #include <functional>
 #include <map>
 
@@ -110,6 +114,117 @@ int timing(const QStringList&)
     return 0;
 }
 
+// Saves one value given as JSON text.
+int writeJson(const QStringList& args)
+{
+    const JsonFileStore store(args.value(0));
+    return await(store.saveJson(Json::parse(args.value(1).toStdString()))) ? 0 : 2;
+}
+
+testing::TestWindowChannel g_channel;
+
+// A coordinator that runs until it is killed. Role "main" or "window:<id>";
+// games: comma-separated ids it reports as running; listenAfterMs: when the
+// shell's handlers are installed (-1: never). Reports "peers <pids>" on
+// every change, and each request it executes.
+int coordinator(const QStringList& args)
+{
+    const QString procs = args.value(0);
+    const QString role = args.value(1);
+    const QStringList games = args.value(2).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const int listenAfterMs = args.value(3, QStringLiteral("0")).toInt();
+    std::optional<QString> window;
+    if (role.startsWith(QStringLiteral("window:")))
+        window = role.mid(7);
+    installWindowChannel(&g_channel);
+    g_channel.onCall = [](const QString& method, const QVariant&) {
+        if (method == QStringLiteral("focusSelf"))
+            say(QStringLiteral("call focusSelf"));
+    };
+    ProcessCoordinator coordinator(procs, window);
+    coordinator.setGamesProvider([games] { return games; });
+    QObject::connect(&coordinator, &ProcessCoordinator::peersChanged, [&coordinator] {
+        QStringList pids;
+        for (const ProcessRecord& peer : coordinator.peers())
+            pids.append(QString::number(peer.pid));
+        say(QStringLiteral("peers ") + pids.join(QLatin1Char(',')));
+    });
+    auto listen = [&coordinator] {
+        coordinator.setOnShow([](const QString& id) { say(QStringLiteral("show ") + id); });
+        coordinator.setOnLogin([] { say(QStringLiteral("login")); });
+        coordinator.setOnOpen([](const QString& path, SeparateWindow separate) {
+            say(QStringLiteral("open %1 %2").arg(separate == SeparateWindow::yes ? 1 : 0).arg(path));
+            return readyTask();
+        });
+        say(QStringLiteral("listening"));
+    };
+    coordinator.startCoordinator();
+    say(QStringLiteral("started"));
+    if (listenAfterMs == 0)
+        listen();
+    else if (listenAfterMs > 0)
+        QTimer::singleShot(listenAfterMs, listen);
+    return QCoreApplication::exec();
+}
+
+// Holds main.lock (or reports that it cannot) until killed; with "child" it
+// first starts a long-lived program that must not inherit the lock.
+int mainLock(const QStringList& args)
+{
+    std::shared_ptr<FileLock> lock = acquireMainLock(args.value(0));
+    if (lock && args.value(1) == QStringLiteral("child")) {
+        QProcess child;
+        child.setProgram(QStringLiteral("sleep"));
+        child.setArguments({ QStringLiteral("5") });
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.setStandardErrorFile(QProcess::nullDevice());
+        child.startDetached();
+    }
+    say(lock ? QStringLiteral("locked") : QStringLiteral("none"));
+    return QCoreApplication::exec();
+}
+
+int openLock(const QStringList& args)
+{
+    ProcessCoordinator coordinator(args.value(0), QStringLiteral("game"));
+    QElapsedTimer clock;
+    clock.start();
+    QFuture<std::shared_ptr<FileLock>> lock = coordinator.acquireOpenLock();
+    await(lock);
+    const bool held = QFuture<std::shared_ptr<FileLock>>(lock).result() != nullptr;
+    say(QStringLiteral("%1 %2").arg(held ? QStringLiteral("locked") : QStringLiteral("none")).arg(clock.elapsed()));
+    return QCoreApplication::exec();
+}
+
+// Writes count open requests "/<tag>/<i>.jar" as fast as it can.
+int requests(const QStringList& args)
+{
+    const int count = args.value(1).toInt();
+    for (int i = 0; i < count; ++i)
+        writeRequestFile(args.value(0), QStringLiteral("open"), QStringLiteral("/%1/%2.jar").arg(args.value(2)).arg(i));
+    say(QStringLiteral("written"));
+    return 0;
+}
+
+// A process that would be main: reports its role; a main one then runs as
+// the listening main coordinator.
+int takeMain(const QStringList& args)
+{
+    const QString procs = args.value(0);
+    std::optional<QString> path;
+    if (!args.value(1).isEmpty())
+        path = args.value(1);
+    installWindowChannel(&g_channel);
+    QFuture<MainRole> role = takeMainRole(procs, path);
+    await(role);
+    if (QFuture<MainRole>(role).result() == MainRole::handedOff) {
+        say(QStringLiteral("handed-off"));
+        return 0;
+    }
+    say(QStringLiteral("main"));
+    return coordinator({ procs, QStringLiteral("main"), QString(), QStringLiteral("0") });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,6 +238,12 @@ int main(int argc, char** argv)
         { QStringLiteral("burst"), burst },
         { QStringLiteral("resolve"), resolve },
         { QStringLiteral("timing"), timing },
+        { QStringLiteral("writejson"), writeJson },
+        { QStringLiteral("coordinator"), coordinator },
+        { QStringLiteral("mainlock"), mainLock },
+        { QStringLiteral("openlock"), openLock },
+        { QStringLiteral("requests"), requests },
+        { QStringLiteral("takemain"), takeMain },
     };
     auto it = commands.find(command);
     if (it == commands.end()) {

@@ -123,6 +123,12 @@ struct RetryCase {
     int minimumWaitMs;    // the sum of the waits between the reads
 };
 
+// Names the row in test listings.
+void PrintTo(const RetryCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 // 8 retries wait 30 + 60 + ... + 240 ms; 27 retries wait 30 ... 480 ms and
 // then 500 ms for each further retry.
 const RetryCase RETRY_CASES[] = {
@@ -218,6 +224,12 @@ struct WatchCase {
     const char* written; // the file another process writes five times in a row
     int callbacks;       // for a watch of prefs.json
 };
+
+// Names the row in test listings.
+void PrintTo(const WatchCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 const WatchCase WATCH_CASES[] = {
     { "burst_of_writes_gives_one_callback", "prefs.json", 1 },

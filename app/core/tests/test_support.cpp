@@ -83,6 +83,81 @@ QString runHelper(const QStringList& arguments, const QProcessEnvironment& envir
     return QString::fromUtf8(process->readAllStandardOutput());
 }
 
+HelperProcess::HelperProcess(const QStringList& arguments, const QProcessEnvironment& environment)
+    : m_process(startHelper(arguments, environment))
+{
+}
+
+HelperProcess::~HelperProcess()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+}
+
+void HelperProcess::pull()
+{
+    m_partial += m_process->readAllStandardOutput();
+    qsizetype end;
+    while ((end = m_partial.indexOf('\n')) >= 0) {
+        m_lines.append(QString::fromUtf8(m_partial.left(end)));
+        m_partial.remove(0, end + 1);
+    }
+}
+
+std::optional<QString> HelperProcess::waitForLine(const QString& prefix, int timeoutMs)
+{
+    std::optional<QString> found;
+    (void)QTest::qWaitFor([&] {
+        pull();
+        for (const QString& line : m_lines) {
+            if (line.startsWith(prefix)) {
+                found = line;
+                return true;
+            }
+        }
+        return false;
+    }, timeoutMs);
+    return found;
+}
+
+bool HelperProcess::waitForLines(const QString& prefix, int count, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return linesStartingWith(prefix).size() >= count; }, timeoutMs);
+}
+
+QStringList HelperProcess::lines()
+{
+    pull();
+    return m_lines;
+}
+
+QStringList HelperProcess::linesStartingWith(const QString& prefix)
+{
+    QStringList matching;
+    for (const QString& line : lines()) {
+        if (line.startsWith(prefix))
+            matching.append(line);
+    }
+    return matching;
+}
+
+qint64 HelperProcess::pid() const
+{
+    return m_process->processId();
+}
+
+void HelperProcess::kill()
+{
+    m_process->kill();
+}
+
+bool HelperProcess::waitForExit(int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return m_process->state() == QProcess::NotRunning; }, timeoutMs);
+}
+
 LogCapture::LogCapture()
 {
     QMutexLocker lock(&g_logMutex);

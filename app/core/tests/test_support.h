@@ -27,8 +27,11 @@ bool waitFinished(const QFuture<T>& future, int timeoutMs = 30000)
 template<typename T>
 T awaitValue(const QFuture<T>& future, int timeoutMs = 30000)
 {
-    EXPECT_TRUE(waitFinished(future, timeoutMs)) << "task did not finish";
     QFuture<T> copy = future;
+    if (!waitFinished(future, timeoutMs) || (copy.waitForFinished(), copy.resultCount() == 0)) {
+        ADD_FAILURE() << "task did not finish with a value";
+        return T {};
+    }
     return copy.result();
 }
 
@@ -66,6 +69,33 @@ std::unique_ptr<QProcess> startHelper(const QStringList& arguments,
 // Runs the helper to its end and answers its standard output.
 QString runHelper(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
     int timeoutMs = 30000);
+
+// A running helper whose standard output is read line by line while the
+// event loop spins. Killed when destroyed.
+class HelperProcess {
+public:
+    explicit HelperProcess(const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    ~HelperProcess();
+
+    // Waits until a line starting with prefix has arrived; answers the first
+    // such line of the whole output.
+    std::optional<QString> waitForLine(const QString& prefix, int timeoutMs = 10000);
+    // Waits until count lines start with prefix.
+    bool waitForLines(const QString& prefix, int count, int timeoutMs = 10000);
+    QStringList lines();
+    QStringList linesStartingWith(const QString& prefix);
+    qint64 pid() const;
+    void kill();
+    bool waitForExit(int timeoutMs = 10000);
+    QProcess& process() { return *m_process; }
+
+private:
+    void pull();
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_partial;
+    QStringList m_lines;
+};
 
 // Collects the lines logged while it lives.
 class LogCapture {
