@@ -1,6 +1,7 @@
 // app/core test helper: a second process of the app for the tests, driven by
 // its arguments; it reports on standard output, one line per fact.
 #include "app/core/data_folder.h"
+#include "app/core/file_ops.h"
 #include "app/core/json_file_store.h"
 #include "app/core/process_coordinator.h"
 #include "app/core/tests/test_window_channel.h"
@@ -70,14 +71,16 @@ int writeLoop(const QStringList& args)
     return 0;
 }
 
-// count separate saves of the file, each awaited before the next.
+// count whole-file replacements of the file (temporary file and rename, as
+// every save is made), back to back.
 int burst(const QStringList& args)
 {
-    const JsonFileStore store(args.value(0));
+    const QString path = args.value(0);
     const int count = args.value(1).toInt();
     for (int i = 0; i < count; ++i) {
-        if (!await(store.saveJson(Json { { "n", i } })))
-            return 2;
+        const QString temporary = takeTemporaryName(path);
+        writeFileBytes(temporary, encodeJsonText(Json { { "n", i } }));
+        renameFile(temporary, path);
     }
     say(QStringLiteral("done"));
     return 0;

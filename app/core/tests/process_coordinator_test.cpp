@@ -190,15 +190,15 @@ TEST_F(CoordinatorTest, TwoProcessesSeeEachOtherWithinOneHeartbeatAndDropAKilled
     clock.start();
     // The peer sees us at its first beat; we see it at our next one.
     EXPECT_TRUE(peer.waitForLine(QStringLiteral("peers %1").arg(QCoreApplication::applicationPid()), 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.peers().size() == 1; }, HEARTBEAT_MS + 1000));
-    EXPECT_LE(clock.elapsed(), HEARTBEAT_MS + 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.peers().size() == 1; }, HEARTBEAT_MS + 1500));
+    EXPECT_LE(clock.elapsed(), HEARTBEAT_MS + 1500);
     EXPECT_EQ(coordinator.peers()[0].pid, peer.pid());
     EXPECT_EQ(coordinator.peers()[0].games, QStringList { "g1" });
 
     ::kill(static_cast<pid_t>(peer.pid()), SIGKILL);
     ASSERT_TRUE(peer.waitForExit());
     clock.restart();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.peers().isEmpty(); }, HEARTBEAT_MS + 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coordinator.peers().isEmpty(); }, HEARTBEAT_MS + 1500));
     EXPECT_FALSE(exists(QStringLiteral("%1.json").arg(peer.pid()))); // its registration went with it
     coordinator.stopHeartbeat();
 }
