@@ -30,12 +30,14 @@ public class BufferedWriter extends Writer {
         }
     }
 
+    // A full buffer is written out when the next character needs room, as
+    // in Java SE.
     public void write(int c) throws IOException {
         synchronized (lock) {
             ensureOpen();
-            buf[count++] = (char) c;
             if (count == buf.length)
                 writeOut();
+            buf[count++] = (char) c;
         }
     }
 
