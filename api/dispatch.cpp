@@ -71,15 +71,21 @@ Bytes failure_reply(std::string_view text)
 std::string failure_text(std::exception_ptr failure)
 {
     std::string text;
+    std::string trace;
     try {
         std::rethrow_exception(failure);
+    } catch (const InternalFault& e) {
+        text = e.what();
+        trace = e.trace(); // empty unless init_app turned capture on
     } catch (const std::exception& e) {
         text = e.what();
     } catch (...) {
     }
     // The text travels as UTF-8; a message from a C++ library may not be.
     if (text.empty() || !is_valid_utf8(text))
-        return NO_MESSAGE;
+        text = NO_MESSAGE;
+    if (is_valid_utf8(trace))
+        text += trace; // directly after the message; the trace starts its own line
     return text;
 }
 

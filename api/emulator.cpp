@@ -1,6 +1,8 @@
 // emulator: the function table 1–30, the content hash and the process dispatcher.
 #include "api/emulator.h"
 
+#include "api/engine_functions.h"
+#include "api/game_session.h"
 #include "api/vantorelle_api.h"
 
 #include <string_view>
@@ -15,30 +17,30 @@ using enum FunctionKind;
 // a stream sink of T items, "T|text" a result or the function's error text.
 // The bodies plug in through bind<&function>() in the last field.
 constexpr FunctionEntry FUNCTIONS[] = {
-    { 1, "GameSession_copy_frame", Sync, "(handle,u64,u32)->FrameMeta", {} },
-    { 2, "GameSession_frame_events", Stream, "(handle,sink<FrameMeta>)->unit", {} },
-    { 3, "GameSession_frames", Stream, "(handle,sink<FrameData>)->unit", {} },
-    { 4, "GameSession_jar_path", Sync, "(handle)->text", {} },
-    { 5, "GameSession_key_down", Sync, "(handle,i32)->unit", {} },
-    { 6, "GameSession_key_up", Sync, "(handle,i32)->unit", {} },
-    { 7, "GameSession_pointer", Sync, "(handle,PointerKind,i32,i32)->unit", {} },
-    { 8, "GameSession_resize", Sync, "(handle,u32,u32)->unit", {} },
-    { 9, "GameSession_set_paused", Sync, "(handle,bool)->unit", {} },
-    { 10, "GameSession_set_visible", Sync, "(handle,bool)->unit", {} },
-    { 11, "GameSession_start", Async, "(text,text,u32,u32,u32)->handle", {} },
-    { 12, "GameSession_stats", Sync, "(handle)->SessionStats", {} },
-    { 13, "GameSession_stop", Async, "(handle)->unit", {} },
-    { 14, "GameSession_take_log", Sync, "(handle)->text", {} },
-    { 15, "GameSession_type_char", Sync, "(handle,text)->unit", {} },
-    { 16, "init_app", Async, "()->unit", {} },
-    { 17, "inspect_jar_bytes", Async, "(bytes)->JarInfo|text", {} },
-    { 18, "inspect_jar_file", Async, "(text)->JarInfo|text", {} },
-    { 19, "set_device_info", Sync, "(text,text,text)->unit", {} },
-    { 20, "set_ui_dark", Sync, "(bool)->unit", {} },
+    { 1, "GameSession_copy_frame", Sync, "(handle,u64,u32)->FrameMeta", bind<&GameSession_copy_frame>() },
+    { 2, "GameSession_frame_events", Stream, "(handle,sink<FrameMeta>)->unit", bind<&GameSession_frame_events>() },
+    { 3, "GameSession_frames", Stream, "(handle,sink<FrameData>)->unit", bind<&GameSession_frames>() },
+    { 4, "GameSession_jar_path", Sync, "(handle)->text", bind<&GameSession_jar_path>() },
+    { 5, "GameSession_key_down", Sync, "(handle,i32)->unit", bind<&GameSession_key_down>() },
+    { 6, "GameSession_key_up", Sync, "(handle,i32)->unit", bind<&GameSession_key_up>() },
+    { 7, "GameSession_pointer", Sync, "(handle,PointerKind,i32,i32)->unit", bind<&GameSession_pointer>() },
+    { 8, "GameSession_resize", Sync, "(handle,u32,u32)->unit", bind<&GameSession_resize>() },
+    { 9, "GameSession_set_paused", Sync, "(handle,bool)->unit", bind<&GameSession_set_paused>() },
+    { 10, "GameSession_set_visible", Sync, "(handle,bool)->unit", bind<&GameSession_set_visible>() },
+    { 11, "GameSession_start", Async, "(text,text,u32,u32,u32)->handle", bind<&GameSession_start>() },
+    { 12, "GameSession_stats", Sync, "(handle)->SessionStats", bind<&GameSession_stats>() },
+    { 13, "GameSession_stop", Async, "(handle)->unit", bind<&GameSession_stop>() },
+    { 14, "GameSession_take_log", Sync, "(handle)->text", bind<&GameSession_take_log>() },
+    { 15, "GameSession_type_char", Sync, "(handle,text)->unit", bind<&GameSession_type_char>() },
+    { 16, "init_app", Async, "()->unit", bind<&init_app>() },
+    { 17, "inspect_jar_bytes", Async, "(bytes)->JarInfo|text", bind<&inspect_jar_bytes>() },
+    { 18, "inspect_jar_file", Async, "(text)->JarInfo|text", bind<&inspect_jar_file>() },
+    { 19, "set_device_info", Sync, "(text,text,text)->unit", bind<&set_device_info>() },
+    { 20, "set_ui_dark", Sync, "(bool)->unit", bind<&set_ui_dark>() },
     { 21, "ui_action", Sync, "(handle,i32,i32,i32,opt<text>)->unit", {} },
     { 22, "ui_image", Sync, "(handle,i32)->opt<bytes>", {} },
     { 23, "ui_screen", Sync, "(handle,u32)->opt<UiUpdate>", {} },
-    { 24, "ui_set_native", Sync, "(bool)->unit", {} },
+    { 24, "ui_set_native", Sync, "(bool)->unit", bind<&ui_set_native>() },
     { 25, nullptr, Sync, "", {} },
     { 26, "ui_slots", Sync, "(handle)->u32", {} },
     { 27, nullptr, Sync, "", {} },

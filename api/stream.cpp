@@ -2,6 +2,7 @@
 #include "api/stream.h"
 
 #include "fault.h"
+#include "log.h"
 
 #include <atomic>
 #include <cstdio>
@@ -28,11 +29,7 @@ bool post_message(int64_t port, std::span<const uint8_t> message)
 
 void log_warning(std::string_view text)
 {
-    // One write per line so that lines from several threads do not interleave.
-    std::string line = "vantorelle engine api: warning: ";
-    line += text;
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    log::warn("api", text);
 }
 
 StreamSink::~StreamSink()

@@ -57,14 +57,15 @@ public:
 private:
     bool record(int64_t port, const uint8_t* data, int32_t len)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_closed.contains(port)) {
-                ++m_refused[port];
-                return false;
-            }
-            m_messages[port].emplace_back(data, data + len);
+        // Notified under the lock: a waiter that returns and lets the process
+        // end can then never find an engine thread still inside notify_all
+        // of the destroyed recorder.
+        std::lock_guard lock(m_mutex);
+        if (m_closed.contains(port)) {
+            ++m_refused[port];
+            return false;
         }
+        m_messages[port].emplace_back(data, data + len);
         m_arrived.notify_all();
         return true;
     }

@@ -1,0 +1,236 @@
+// game_session: starting a session, its frame modes, input and controls.
+#include "api/game_session.h"
+
+#include "fault.h"
+#include "mock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <variant>
+
+namespace zrv::api {
+
+namespace {
+
+constexpr const char* JAR_UNREADABLE = "Không Đọc Được File Jar: ";
+constexpr const char* NO_VIRTUAL_MACHINE = "Không Tạo Được Máy Ảo: ";
+
+// The whole file, or the system's description of why it cannot be read.
+std::variant<Bytes, std::string> read_whole_file(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::generic_category().message(errno);
+    Bytes bytes;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            std::string message = std::generic_category().message(errno);
+            ::close(fd);
+            return message;
+        }
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The game of a .jar's bytes. This engine build has no virtual machine for
+// MIDlets yet, so a readable .jar ends its session with the creation error.
+OwnedOrError<Game> make_midlet_game(Bytes, std::uint32_t, std::uint32_t, std::optional<std::string>)
+{
+    return std::string(NO_VIRTUAL_MACHINE) + "MIDlet games are not part of this engine build";
+}
+
+// Decodes the first code point of valid UTF-8 text (the wire decoding has
+// already refused anything else).
+char32_t first_code_point(const std::string& text)
+{
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return lead;
+    size_t n = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+    char32_t c = n == 2 ? lead & 0x1F : n == 3 ? lead & 0x0F : lead & 0x07;
+    for (size_t i = 1; i < n && i < text.size(); ++i)
+        c = (c << 6) | (byte(i) & 0x3F);
+    return c;
+}
+
+} // namespace
+
+OwnedOrError<Game> make_game(const std::string& jar_path, const std::string& data_folder, std::uint32_t width,
+    std::uint32_t height)
+{
+    if (jar_path.empty())
+        return std::make_unique<DemoGame>(width, height);
+    auto read = read_whole_file(jar_path);
+    if (auto* error = std::get_if<std::string>(&read))
+        return JAR_UNREADABLE + *error;
+    std::optional<std::string> folder;
+    if (!data_folder.empty())
+        folder = data_folder;
+    return make_midlet_game(std::move(std::get<Bytes>(read)), width, height, std::move(folder));
+}
+
+GameSession::GameSession(std::string jar_path, std::unique_ptr<Session> session, std::optional<AudioReceiver> audio)
+    : m_jar_path(std::move(jar_path))
+    , m_session(std::move(session))
+    , m_frame_counter(std::make_shared<std::atomic<std::uint64_t>>(0))
+    , m_latest_frame(std::make_shared<LatestFrame>())
+    , m_audio_commands(std::move(audio))
+{
+}
+
+std::unique_ptr<GameSession> GameSession::start(std::string jar_path, std::string data_folder, std::uint32_t width,
+    std::uint32_t height, std::uint32_t fps)
+{
+    GameFactory factory = [jar_path, data_folder](std::uint32_t w, std::uint32_t h) {
+        return make_game(jar_path, data_folder, w, h);
+    };
+    OwnedOrError<Session> started = Session::start_with(std::move(factory), width, height, fps);
+    if (auto* error = std::get_if<std::string>(&started))
+        internal_fault("could not start the game session: " + *error);
+    std::unique_ptr<Session> session = std::move(std::get<std::unique_ptr<Session>>(started));
+
+    // forward_audio: the callback owns the sending end; a batch sent after the
+    // receiving end is gone is dropped without a word.
+    auto [sender, receiver] = make_audio_channel();
+    auto forward = std::make_shared<AudioSender>(std::move(sender));
+    session->on_audio([forward](std::vector<AudioCmd> batch) {
+        for (AudioCmd& command : batch)
+            if (!forward->send(std::move(command)))
+                return;
+    });
+
+    return std::unique_ptr<GameSession>(new GameSession(std::move(jar_path), std::move(session), std::move(receiver)));
+}
+
+void GameSession::close()
+{
+    stop();
+}
+
+void GameSession::show_frames_in_slot(Sink<FrameMeta> sink)
+{
+    m_session->set_on_frame(make_frame_publisher(m_latest_frame, std::move(sink)));
+}
+
+void GameSession::send_frames_whole(Sink<FrameData> sink)
+{
+    m_session->set_on_frame(make_frame_poster(m_frame_counter, std::move(sink)));
+}
+
+void GameSession::stop()
+{
+    // The old callback, and with it the stream's last share, dies inside this
+    // call, so the stream has closed before the stop is answered.
+    m_session->set_on_frame(nullptr);
+    m_session->stop();
+}
+
+std::optional<AudioReceiver> GameSession::take_audio_commands()
+{
+    std::lock_guard lock(m_audio_lock);
+    std::optional<AudioReceiver> taken = std::move(m_audio_commands);
+    m_audio_commands.reset();
+    return taken;
+}
+
+FrameMeta GameSession_copy_frame(GameSession& session, std::uint64_t address, std::uint32_t length)
+{
+    return session.latest_frame().copy_to(address, length);
+}
+
+void GameSession_frame_events(GameSession& session, Sink<FrameMeta> sink)
+{
+    session.show_frames_in_slot(std::move(sink));
+}
+
+void GameSession_frames(GameSession& session, Sink<FrameData> sink)
+{
+    session.send_frames_whole(std::move(sink));
+}
+
+std::string GameSession_jar_path(GameSession& session)
+{
+    return session.jar_path();
+}
+
+void GameSession_key_down(GameSession& session, std::int32_t code)
+{
+    session.session().send(InputEvent::KeyDown { code });
+}
+
+void GameSession_key_up(GameSession& session, std::int32_t code)
+{
+    session.session().send(InputEvent::KeyUp { code });
+}
+
+void GameSession_pointer(GameSession& session, PointerKind kind, std::int32_t x, std::int32_t y)
+{
+    session.session().send(InputEvent::Pointer { static_cast<std::uint8_t>(kind), x, y });
+}
+
+void GameSession_resize(GameSession& session, std::uint32_t width, std::uint32_t height)
+{
+    session.session().send(InputEvent::Resize { width, height });
+}
+
+void GameSession_set_paused(GameSession& session, bool paused)
+{
+    session.session().set_paused(paused);
+}
+
+void GameSession_set_visible(GameSession& session, bool visible)
+{
+    session.session().set_visible(visible);
+}
+
+NewHandle GameSession_start(std::string jar_path, std::string data_folder, std::uint32_t width, std::uint32_t height,
+    std::uint32_t fps)
+{
+    return NewHandle { GameSession::start(std::move(jar_path), std::move(data_folder), width, height, fps) };
+}
+
+SessionStats GameSession_stats(GameSession& session)
+{
+    SessionStatus status = session.session().status();
+    SessionStats stats;
+    stats.frames = status.frames;
+    stats.fps = status.fps;
+    stats.last_key = status.last_key;
+    stats.typed = std::move(status.typed);
+    stats.visible = status.visible;
+    stats.running = status.running;
+    stats.error = std::move(status.error);
+    stats.finished = status.finished;
+    return stats;
+}
+
+void GameSession_stop(GameSession& session)
+{
+    session.stop();
+}
+
+std::string GameSession_take_log(GameSession& session)
+{
+    return session.session().take_log();
+}
+
+void GameSession_type_char(GameSession& session, std::string text)
+{
+    if (text.empty())
+        return;
+    session.session().send(InputEvent::Char { first_code_point(text) });
+}
+
+} // namespace zrv::api
