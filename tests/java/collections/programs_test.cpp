@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fault.h"
@@ -42,10 +43,13 @@ std::string expected_text(std::string const& program)
     return read_text(ZRV_SOURCE_DIR "/tests/java/collections/expected/" + program + ".txt");
 }
 
-ClassPath program_class_path()
+enum class Build { Javac, EcjCldc };
+
+ClassPath program_class_path(Build build)
 {
     std::map<std::string, std::vector<std::uint8_t>> files;
-    std::filesystem::path root = ZRV_BINARY_DIR "/tests/java/collections/classes";
+    std::filesystem::path root = std::string(ZRV_BINARY_DIR "/tests/java/collections/")
+                                 + (build == Build::Javac ? "classes" : "classes-cldc");
     for (auto const& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file())
             continue;
@@ -90,11 +94,11 @@ struct Outcome {
     std::string console;
 };
 
-Outcome run(std::string const& program, NativeFn find = nullptr)
+Outcome run(std::string const& program, NativeFn find = nullptr, Build build = Build::Javac)
 {
     g_paths.clear();
     Outcome result;
-    auto vm = Vm::create(program_class_path());
+    auto vm = Vm::create(program_class_path(build));
     EXPECT_TRUE(vm) << vm.error().text();
     if (!vm)
         return result;
@@ -115,21 +119,24 @@ Outcome run(std::string const& program, NativeFn find = nullptr)
     return result;
 }
 
-class CollectionPrograms : public ::testing::TestWithParam<const char*> {};
+class CollectionPrograms : public ::testing::TestWithParam<std::tuple<const char*, Build>> {};
 
 TEST_P(CollectionPrograms, PrintsTheExpectedText)
 {
-    std::string program = GetParam();
-    Outcome r = run(program);
+    std::string program = std::get<0>(GetParam());
+    Outcome r = run(program, nullptr, std::get<1>(GetParam()));
     if (r.skipped)
         GTEST_SKIP() << r.skip_reason;
     EXPECT_EQ(r.console, expected_text(program));
 }
 
 INSTANTIATE_TEST_SUITE_P(Classlib, CollectionPrograms,
-    ::testing::Values("CollectionOrder", "CollectionsApi", "CollectionRules", "StreamsRoundTrip", "BufferTable",
-        "IoRules"),
-    [](auto const& info) { return std::string(info.param); });
+    ::testing::Combine(::testing::Values("CollectionOrder", "CollectionsApi", "CollectionRules", "StreamsRoundTrip",
+                           "BufferTable", "IoRules", "HashtableOps"),
+        ::testing::Values(Build::Javac, Build::EcjCldc)),
+    [](auto const& info) {
+        return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) == Build::Javac ? "_javac" : "_ecj");
+    });
 
 TEST(HashtableFastPath, FallsBackExactlyForOtherKeyClasses)
 {

@@ -163,7 +163,7 @@ public class CollectionRules {
                 + (Collections.synchronizedCollection(a) == a));
         LinkedList l = new LinkedList();
         l.add("one");
-        Show.line("LinkedList is an ArrayList", (Object) l instanceof ArrayList);
+        Show.line("LinkedList is an ArrayList", String.valueOf((Object) l instanceof ArrayList));
         Show.line("Vector and Hashtable stand alone", ((Object) new Vector() instanceof Collection) + " "
                 + ((Object) new Hashtable() instanceof Map));
     }
