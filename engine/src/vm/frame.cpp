@@ -11,7 +11,9 @@ namespace zrv {
 
 namespace {
 
-thread_local VecPool t_pool;
+// Initial-exec: the pool is reached on every call and return, and the
+// engine is linked into its process, never opened later.
+[[gnu::tls_model("initial-exec")]] thread_local VecPool t_pool;
 
 // Locals get one entry beyond max_locals so that a long or double stored into
 // the last local (whose Top half the class file did not count) stays inside

@@ -50,13 +50,6 @@ enum class InvokeOutcome : std::uint8_t { Continue, EndSlice, Blocked };
     raise(vm, thread, frames, class_name, std::to_string(number));
 }
 
-// The monitor rules of a Java thread entering obj: owner again counts up, a
-// free monitor is taken with count 1, another owner refuses.
-bool monitor_try_enter(Vm& vm, ThreadIndex thread, ObjId obj)
-{
-    return vm.monitor_enter(thread, obj);
-}
-
 // Length of the invoke instruction a caller's pc stands on.
 std::uint32_t invoke_length(const Frame& caller)
 {
@@ -170,19 +163,12 @@ InvokeOutcome start_call(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
         raise(vm, thread, frames, "java/lang/StackOverflowError");
         return InvokeOutcome::Continue;
     }
-    ObjId lock = NULL_OBJ;
-    if (target.is_synchronized()) {
-        if (target.is_static()) {
-            lock = vm.mirror(target.class_index);
-        } else if (!call.args.empty()) {
-            lock = call.args[0].reference();
-        }
-    }
+    const ObjId lock = vm.method_lock(target, call.args);
     Frame frame = Frame::make(target, call.args);
     frame.result_override = call.result_override;
     frame.monitor = lock;
     frames.push_back(std::move(frame));
-    if (!is_null(lock) && !monitor_try_enter(vm, thread, lock)) {
+    if (!is_null(lock) && !vm.monitor_enter(thread, lock)) {
         vm.threads[thread].state = ThreadState::blocked(lock, 1);
         return InvokeOutcome::Blocked;
     }
@@ -270,7 +256,7 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
             if (is_null(lock))
                 internal_fault("receiver");
         }
-        if (!monitor_try_enter(vm, thread, lock)) {
+        if (!vm.monitor_enter(thread, lock)) {
             vm.threads[thread].state = ThreadState::blocked(lock, 0);
             return InvokeOutcome::Blocked;
         }
@@ -476,7 +462,6 @@ void Vm::execute(ThreadIndex thread)
 FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std::uint32_t& budget_io)
 {
     std::uint32_t budget = budget_io;
-    VecPool& pool = this_thread_vec_pool();
     Frame* fr = nullptr;
     const std::uint8_t* code = nullptr;
     const std::uint8_t* pc = nullptr;
@@ -1397,8 +1382,8 @@ do_return: {
     Frame& done = frames.back();
     if (done.memo_pending) [[unlikely]] {
         if (has_ret && done.method->memo)
-            memo_store(frames, done.method->class_index, *done.method->memo, std::move(*done.memo_pending),
-                ret_value);
+            memo_store(std::span<const Frame>(frames).first(frames.size() - 1), done.method->class_index,
+                *done.method->memo, std::move(*done.memo_pending), ret_value);
         done.memo_pending.reset();
     }
     if (!is_null(done.monitor))
@@ -1410,7 +1395,7 @@ do_return: {
         ret_value = *done.result_override;
         has_ret = true;
     }
-    done.release(pool);
+    done.release(this_thread_vec_pool());
     frames.pop_back();
     if (frames.empty()) {
         budget_io = budget;
@@ -1612,7 +1597,7 @@ L_monitorenter: {
     ASSERT_TAG(v, Ref);
     if (is_null(v.ref))
         NPE();
-    if (!monitor_try_enter(*this, thread, v.ref)) {
+    if (!monitor_enter(thread, v.ref)) {
         SAVE();
         threads[thread].state = ThreadState::blocked(v.ref, 0);
         budget_io = budget;
@@ -1731,7 +1716,7 @@ call_target: {
     constexpr std::uint16_t SLOW_FLAGS = RtMethod::ACC_SYNCHRONIZED | RtMethod::ACC_NATIVE | RtMethod::ACC_ABSTRACT;
     SAVE();
     if (!(target->access_flags & SLOW_FLAGS) && target->code && frames.size() < interp::MAX_FRAMES) [[likely]] {
-        Frame::push_from_caller(frames, *target, nargs, pool);
+        Frame::push_from_caller(frames, *target, nargs, this_thread_vec_pool());
         goto reload;
     }
     switch (invoke_slow(*this, thread, frames, *target, nargs)) {
