@@ -24,6 +24,12 @@ namespace {
 
 constexpr auto GC_REQUEST_INTERVAL = std::chrono::milliseconds(100);
 
+// A stress run collects at every point while the last collection left at
+// most this many objects (so the live-object threshold sits at its floor);
+// past it, once the heap has grown by an eighth since, so that a program
+// with a big live set pays linear, not quadratic, time for the stress.
+constexpr std::uint64_t STRESS_EVERY_POINT_SURVIVORS = Vm::LIVE_THRESHOLD_FLOOR / 2;
+
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b)
 {
     return a > UINT64_MAX - b ? UINT64_MAX : a + b;
@@ -219,16 +225,27 @@ std::optional<std::size_t> Vm::gc_requested(std::span<const Frame> extra_frames)
     return collect(extra_frames);
 }
 
+bool Vm::stress_due() const
+{
+    if (!gc_stress)
+        return false;
+    // Above the floor the threshold is exactly twice the last survivors.
+    std::uint64_t survivors = live_threshold / 2;
+    if (survivors <= STRESS_EVERY_POINT_SURVIVORS)
+        return true;
+    return heap.live() >= survivors + survivors / 8;
+}
+
 void Vm::collection_check()
 {
-    if (gc_stress || heap.live() > live_threshold || heap.bytes() > byte_threshold)
+    if (stress_due() || heap.live() > live_threshold || heap.bytes() > byte_threshold)
         collect({});
 }
 
 bool Vm::array_budget(std::span<const Frame> running_frames, std::uint64_t estimate)
 {
     std::uint64_t total = saturating_add(heap.bytes(), estimate);
-    if (gc_stress || total > byte_threshold) {
+    if (stress_due() || total > byte_threshold) {
         collect(running_frames);
         total = saturating_add(heap.bytes(), estimate);
     }

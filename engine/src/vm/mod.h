@@ -368,6 +368,8 @@ private:
     static bool gc_stress_default();
     // Collects from every root plus the extra frames and updates thresholds.
     std::size_t collect(std::span<const Frame> extra_frames);
+    // Whether a stress run collects at this point.
+    bool stress_due() const;
 
     Expected<ClassIndex, LoadError> define_class(const std::string& name);
     Expected<ClassIndex, LoadError> define_array_class(const std::string& name);
