@@ -4,6 +4,15 @@ import java.util.*;
 // exception texts, Hashtable's toString order, lists that are copies, and
 // the fast paths' answers for mixed String and Integer keys.
 public class CollectionRules {
+    // A subclass can leave the fields the elementAt native reads in any
+    // state; the native must answer with an exception, not fail itself.
+    static final class Broken extends Vector {
+        Broken(Object[] data, int count) {
+            elementData = data;
+            elementCount = count;
+        }
+    }
+
     public static void main(String[] args) {
         vector();
         hashtable();
@@ -66,6 +75,16 @@ public class CollectionRules {
                 Enumeration e = v.elements();
                 for (int i = 0; i < 4; i++)
                     e.nextElement();
+            }
+        });
+        Show.thrown("elementAt with no array", new Show() {
+            void run() {
+                new Broken(null, 5).elementAt(1);
+            }
+        });
+        Show.thrown("elementAt beyond a short array", new Show() {
+            void run() {
+                new Broken(new Object[2], 5).elementAt(3);
             }
         });
         // The enumeration reads the live vector.

@@ -23,8 +23,17 @@ public class CollectionsApi {
         }
     }
 
+    // The lookup fallback is found from the receiver's class, so a game's
+    // own subclass answers like the library's class.
+    static final class Table extends Hashtable {
+        Table() {
+            super(3);
+        }
+    }
+
     public static void main(String[] args) {
         vectorAndStack();
+        subclassedTable();
         lists();
         maps();
         sets();
@@ -118,6 +127,16 @@ public class CollectionsApi {
                 s.peek();
             }
         });
+    }
+
+    static void subclassedTable() {
+        Table t = new Table();
+        t.put(new Key("ab"), "key ab");
+        t.put("ab", "string ab");
+        t.put(new Key("cd"), "key cd");
+        t.put(new Integer(2), "int 2");
+        Show.line("subclassed Hashtable", t.get(new Key("cd")) + " " + t.get("ab") + " " + t.get(new Integer(2)) + " "
+                + t.containsKey(new Key("ef")) + " " + t.size() + " " + Show.keys(t.keys()) + " " + Show.keys(t.elements()));
     }
 
     static void lists() {
