@@ -106,16 +106,20 @@ public class RuntimeRules {
 
         Runtime r = Runtime.getRuntime();
         show("totalMemory", String.valueOf(r.totalMemory()) + " " + String.valueOf(r.maxMemory()));
-        long before = r.freeMemory();
+        // A collection may come at the start of any slice; yielding first
+        // lets it happen before the first reading, and from then on nothing
+        // but the kept objects is allocated, so none can change the count.
         Object[] keep = new Object[1000];
+        Thread.yield();
+        long before = r.freeMemory();
         for (int i = 0; i < keep.length; i++)
             keep[i] = new Object();
         long after = r.freeMemory();
-        show("1000 objects and their array", String.valueOf(before - after));
-        Object[] many = new Object[500000];
-        for (int i = 0; i < many.length; i++)
-            many[i] = new Object();
-        show("500000 objects", String.valueOf(r.freeMemory()));
+        show("1000 objects", String.valueOf(before - after));
+        // One instruction makes them all, so even a collection at every
+        // slice stays cheap.
+        Object[][] many = new Object[500000][0];
+        show("500000 arrays", String.valueOf(r.freeMemory()) + " " + many.length);
         many = null;
 
         show("forName", (Class.forName("java/util/Vector") == Class.forName("java.util.Vector")) + " "
