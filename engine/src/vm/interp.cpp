@@ -15,6 +15,11 @@
 // checked against the frame's vector once per dispatch. Operand variants are
 // trusted (asserted in debug builds); a wrong variant can never reach memory
 // outside the heap's checked lookups.
+//
+// pc, sp and locals are never live across a call: every call out of the loop
+// stands between SAVE() and RESTORE() (or leaves through `reload`), so the
+// compiler can keep them in registers that calls clobber rather than spill
+// them, which would put a store and a reload on every dispatch.
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -489,6 +494,22 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 
 #define SAVE() \
     (fr->pc = std::uint64_t(pc - code), fr->sp = sp >= sbase ? std::uint32_t(sp - sbase) : 0)
+#define RESTORE() \
+    (pc = fr->code_bytes + fr->pc, locals = fr->locals.data(), sp = fr->stack_base() + fr->sp)
+// A call out of the loop whose result is used here.
+#define OUT(expr) \
+    ({ \
+        SAVE(); \
+        auto out_result_ = (expr); \
+        RESTORE(); \
+        out_result_; \
+    })
+#define OUT_VOID(stmt) \
+    do { \
+        SAVE(); \
+        stmt; \
+        RESTORE(); \
+    } while (0)
 #define DISPATCH() \
     do { \
         if (std::uintptr_t(reinterpret_cast<char*>(sp) - reinterpret_cast<char*>(sbase)) > sbytes) [[unlikely]] \
@@ -541,6 +562,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
                 goto reload; \
             if (gate == 2) \
                 goto slice_over; \
+            RESTORE(); \
         } \
     } while (0)
 #define RESOLVE_CLASS(cp_index, out) \
@@ -553,6 +575,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
             auto rc = resolve_class(frames, cur_class, cp_index); \
             if (!rc) \
                 THROW(rc.error()); \
+            RESTORE(); \
             out = *rc; \
         } \
     } while (0)
@@ -672,6 +695,7 @@ L_ldc2_w: {
     Value v;
     if (!load_constant(*this, thread, frames, cur_class, index, v))
         goto reload;
+    RESTORE();
     *sp++ = v;
     NEXT(length);
 }
@@ -800,7 +824,10 @@ L_iaload: {
     ArrayData* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
-    *sp++ = a->kind() == ArrayKind::Int ? Value::of_int(a->ints()[idx]) : a->get(std::uint32_t(idx));
+    if (a->kind() == ArrayKind::Int) [[likely]]
+        *sp++ = Value::of_int(a->ints()[idx]);
+    else
+        *sp++ = OUT(a->get(std::uint32_t(idx)));
     NEXT(1);
 }
 L_baload: {
@@ -810,7 +837,10 @@ L_baload: {
     ArrayData* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
-    *sp++ = a->kind() == ArrayKind::Byte ? Value::of_int(a->bytes()[idx]) : a->get(std::uint32_t(idx));
+    if (a->kind() == ArrayKind::Byte) [[likely]]
+        *sp++ = Value::of_int(a->bytes()[idx]);
+    else
+        *sp++ = OUT(a->get(std::uint32_t(idx)));
     NEXT(1);
 }
 L_caload: {
@@ -820,7 +850,10 @@ L_caload: {
     ArrayData* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
-    *sp++ = a->kind() == ArrayKind::Char ? Value::of_int(a->chars()[idx]) : a->get(std::uint32_t(idx));
+    if (a->kind() == ArrayKind::Char) [[likely]]
+        *sp++ = Value::of_int(a->chars()[idx]);
+    else
+        *sp++ = OUT(a->get(std::uint32_t(idx)));
     NEXT(1);
 }
 L_aaload: {
@@ -830,7 +863,10 @@ L_aaload: {
     ArrayData* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
-    *sp++ = a->kind() == ArrayKind::Reference ? Value::of_ref(a->refs()[idx]) : a->get(std::uint32_t(idx));
+    if (a->kind() == ArrayKind::Reference) [[likely]]
+        *sp++ = Value::of_ref(a->refs()[idx]);
+    else
+        *sp++ = OUT(a->get(std::uint32_t(idx)));
     NEXT(1);
 }
 L_laload:
@@ -843,7 +879,7 @@ L_saload: {
     ArrayData* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
-    *sp++ = a->get(std::uint32_t(idx));
+    *sp++ = OUT(a->get(std::uint32_t(idx)));
     NEXT(1);
 }
 L_iastore: {
@@ -857,7 +893,7 @@ L_iastore: {
     if (a->kind() == ArrayKind::Int && v.tag == Tag::Int) [[likely]]
         a->ints()[idx] = v.i;
     else
-        a->set(std::uint32_t(idx), v);
+        OUT_VOID(a->set(std::uint32_t(idx), v));
     NEXT(1);
 }
 L_bastore: {
@@ -871,7 +907,7 @@ L_bastore: {
     if (a->kind() == ArrayKind::Byte && v.tag == Tag::Int) [[likely]]
         a->bytes()[idx] = static_cast<std::int8_t>(v.i);
     else
-        a->set(std::uint32_t(idx), v);
+        OUT_VOID(a->set(std::uint32_t(idx), v));
     NEXT(1);
 }
 L_castore: {
@@ -885,7 +921,7 @@ L_castore: {
     if (a->kind() == ArrayKind::Char && v.tag == Tag::Int) [[likely]]
         a->chars()[idx] = static_cast<std::uint16_t>(v.i);
     else
-        a->set(std::uint32_t(idx), v);
+        OUT_VOID(a->set(std::uint32_t(idx), v));
     NEXT(1);
 }
 L_lastore:
@@ -899,7 +935,7 @@ L_sastore: {
     ArrayData* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
-    a->set(std::uint32_t(idx), v);
+    OUT_VOID(a->set(std::uint32_t(idx), v));
     NEXT(1);
 }
 L_aastore: {
@@ -911,7 +947,7 @@ L_aastore: {
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
     if (a->kind() != ArrayKind::Reference || v.tag != Tag::Ref) [[unlikely]] {
-        a->set(std::uint32_t(idx), v); // the fault names the mismatch
+        OUT_VOID(a->set(std::uint32_t(idx), v)); // the fault names the mismatch
         NEXT(1);
     }
     if (!is_null(v.ref)) {
@@ -919,7 +955,7 @@ L_aastore: {
         if (array_class.array && array_class.array->component) {
             const ClassIndex element = *array_class.array->component;
             const ClassIndex vc = heap.get(v.ref).class_index;
-            if (vc != element && !is_assignable(vc, element))
+            if (vc != element && !OUT(is_assignable(vc, element)))
                 RAISE("java/lang/ArrayStoreException", classes[vc].dotted_name());
         }
     }
@@ -1139,7 +1175,7 @@ L_fmul:
 L_fdiv:
     FLOAT_BINOP(a / b);
 L_frem:
-    FLOAT_BINOP(std::fmod(a, b));
+    FLOAT_BINOP(OUT(std::fmod(a, b)));
 L_dadd:
     DOUBLE_BINOP(a + b);
 L_dsub:
@@ -1149,7 +1185,7 @@ L_dmul:
 L_ddiv:
     DOUBLE_BINOP(a / b);
 L_drem:
-    DOUBLE_BINOP(std::fmod(a, b));
+    DOUBLE_BINOP(OUT(std::fmod(a, b)));
 L_idiv:
 L_irem: {
     const std::int32_t a = sp[-2].i, b = sp[-1].i;
@@ -1420,6 +1456,7 @@ L_putstatic: {
         auto r = resolve_field_slow(frames, cur_class, k);
         if (!r)
             THROW(r.error());
+        RESTORE();
     }
     if (!s->is_static) [[unlikely]]
         RAISE("java/lang/IncompatibleClassChangeError", "expected static field");
@@ -1439,6 +1476,7 @@ L_getfield: {
         auto r = resolve_field_slow(frames, cur_class, k);
         if (!r)
             THROW(r.error());
+        RESTORE();
     }
     if (s->is_static) [[unlikely]]
         RAISE("java/lang/IncompatibleClassChangeError", "expected instance field");
@@ -1465,6 +1503,7 @@ L_putfield: {
         auto r = resolve_field_slow(frames, cur_class, k);
         if (!r)
             THROW(r.error());
+        RESTORE();
     }
     if (s->is_static) [[unlikely]]
         RAISE("java/lang/IncompatibleClassChangeError", "expected instance field");
@@ -1492,8 +1531,7 @@ L_new: {
     if (classes[c].access_flags & (RtClass::ACC_INTERFACE | RtClass::ACC_ABSTRACT)) [[unlikely]]
         RAISE("java/lang/InstantiationError", classes[c].dotted_name());
     INIT_GATE(c);
-    SAVE();
-    *sp++ = Value::of_ref(new_object(c));
+    *sp++ = Value::of_ref(OUT(new_object(c)));
     NEXT(3);
 }
 L_newarray: {
@@ -1506,16 +1544,15 @@ L_newarray: {
     ClassIndex c = interp_cache.newarray_class[slot];
     if (c == 0) [[unlikely]] {
         static constexpr const char* NAMES[12] = { "", "", "", "", "[Z", "[C", "[F", "[D", "[B", "[S", "[I", "[J" };
-        auto loaded = load_class(NAMES[slot]);
+        auto loaded = OUT(load_class(NAMES[slot]));
         if (!loaded)
             internal_fault("primitive array class");
         c = interp_cache.newarray_class[slot] = *loaded;
     }
     const char letter = classes[c].array->element;
-    SAVE();
-    if (!array_budget(frames, std::uint64_t(length) * element_bytes(letter)))
+    if (!OUT(array_budget(frames, std::uint64_t(length) * element_bytes(letter))))
         RAISE("java/lang/OutOfMemoryError");
-    *sp++ = Value::of_ref(heap.alloc(c, ArrayData::new_of(letter, std::uint32_t(length))));
+    *sp++ = Value::of_ref(OUT(heap.alloc(c, ArrayData::new_of(letter, std::uint32_t(length)))));
     NEXT(2);
 }
 L_anewarray: {
@@ -1527,10 +1564,10 @@ L_anewarray: {
     ClassIndex component;
     RESOLVE_CLASS(k, component);
     ClassIndex c;
+    SAVE();
     if (auto it = interp_cache.array_class_of.find(component); it != interp_cache.array_class_of.end()) [[likely]] {
         c = it->second;
     } else {
-        SAVE();
         const std::string& name = classes[component].name;
         std::string array_name = name.starts_with('[') ? "[" + name : "[L" + name + ";";
         auto loaded = load_class(array_name);
@@ -1539,10 +1576,10 @@ L_anewarray: {
         c = *loaded;
         interp_cache.array_class_of.emplace(component, c);
     }
-    SAVE();
-    if (!array_budget(frames, std::uint64_t(length) * 4))
+    RESTORE();
+    if (!OUT(array_budget(frames, std::uint64_t(length) * 4)))
         RAISE("java/lang/OutOfMemoryError");
-    *sp++ = Value::of_ref(new_array(c, std::uint32_t(length)));
+    *sp++ = Value::of_ref(OUT(new_array(c, std::uint32_t(length))));
     NEXT(3);
 }
 L_multianewarray: {
@@ -1560,11 +1597,10 @@ L_multianewarray: {
             RAISE_NUMBER("java/lang/NegativeArraySizeException", lengths[d]);
     ClassIndex c;
     RESOLVE_CLASS(U2(1), c);
-    SAVE();
     const std::span<const std::int32_t> dims(lengths, n);
-    if (!array_budget(frames, multi_array_bytes(classes, c, dims, heap_limit)))
+    if (!OUT(array_budget(frames, multi_array_bytes(classes, c, dims, heap_limit))))
         RAISE("java/lang/OutOfMemoryError");
-    *sp++ = Value::of_ref(new_multi_array(c, dims));
+    *sp++ = Value::of_ref(OUT(new_multi_array(c, dims)));
     NEXT(4);
 }
 L_checkcast:
@@ -1583,7 +1619,7 @@ L_instanceof: {
         NEXT(3);
     }
     const ClassIndex vc = heap.get(v.ref).class_index;
-    const bool ok = vc == c || is_assignable(vc, c);
+    const bool ok = vc == c || OUT(is_assignable(vc, c));
     if (is_instanceof) {
         sp[-1] = Value::of_int(ok ? 1 : 0);
         NEXT(3);
@@ -1597,8 +1633,7 @@ L_monitorenter: {
     ASSERT_TAG(v, Ref);
     if (is_null(v.ref))
         NPE();
-    if (!monitor_enter(thread, v.ref)) {
-        SAVE();
+    if (!OUT(monitor_enter(thread, v.ref))) {
         threads[thread].state = ThreadState::blocked(v.ref, 0);
         budget_io = budget;
         return FramesOutcome::Blocked;
@@ -1611,7 +1646,7 @@ L_monitorexit: {
     ASSERT_TAG(v, Ref);
     if (is_null(v.ref))
         NPE();
-    if (!monitor_exit(thread, v.ref))
+    if (!OUT(monitor_exit(thread, v.ref)))
         RAISE("java/lang/IllegalMonitorStateException");
     NEXT(1);
 }
@@ -1633,6 +1668,7 @@ L_invokeinterface: {
         auto r = resolve_method_slow(frames, cur_class, k);
         if (!r)
             THROW(r.error());
+        RESTORE();
     }
     RtMethod* m = s->method;
     if (m->is_static()) [[unlikely]]
@@ -1649,7 +1685,7 @@ L_invokeinterface: {
     if (m->dispatch_memo.receiver == rc) [[likely]] {
         target = m->dispatch_memo.target;
     } else {
-        target = find_virtual(rc, m->nd);
+        target = OUT(find_virtual(rc, m->nd));
         if (!target)
             RAISE("java/lang/AbstractMethodError", classes[rc].dotted_name() + "." + m->name + m->descriptor);
         m->dispatch_memo = DispatchMemo { rc, target };
@@ -1664,6 +1700,7 @@ L_invokespecial: {
         auto r = resolve_method_slow(frames, cur_class, k);
         if (!r)
             THROW(r.error());
+        RESTORE();
     }
     RtMethod* m = s->method;
     if (m->is_static()) [[unlikely]]
@@ -1676,7 +1713,7 @@ L_invokespecial: {
         (void)receiver.reference();
     if (is_null(receiver.ref))
         NPE();
-    target = special_target(cur_class, m);
+    target = OUT(special_target(cur_class, m));
     goto call_target;
 }
 L_invokestatic: {
@@ -1687,6 +1724,7 @@ L_invokestatic: {
         auto r = resolve_method_slow(frames, cur_class, k);
         if (!r)
             THROW(r.error());
+        RESTORE();
     }
     RtMethod* m = s->method;
     if (!m->is_static()) [[unlikely]]
@@ -1703,6 +1741,7 @@ L_invokestatic: {
         MemoLookup looked = memo_lookup(*fr, m->class_index, *m->memo);
         if (looked.answered)
             goto reload;
+        RESTORE();
         if (looked.pending && m->code && frames.size() < interp::MAX_FRAMES) {
             Frame callee = Frame::make_from_caller(*m, *fr, nargs);
             callee.memo_pending = std::move(looked.pending);
@@ -1754,9 +1793,11 @@ L_zrv_scan: {
         }
     if (!scan)
         RAISE("java/lang/VerifyError", "opcode 0xfe");
-    const ScanResult r = run_scan(*this, *fr, *scan, sp);
+    SAVE();
+    const ScanResult r = run_scan(*this, *fr, *scan, fr->stack_base() + fr->sp);
+    RESTORE();
     sp += r.pushed ? 1 : 0;
-    pc = code + r.pc;
+    pc = fr->code_bytes + r.pc;
     DISPATCH();
 }
 L_unknown:
@@ -1765,6 +1806,9 @@ L_unknown:
     goto reload;
 
 #undef SAVE
+#undef RESTORE
+#undef OUT
+#undef OUT_VOID
 #undef DISPATCH
 #undef DISPATCH_TO
 #undef NEXT

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,23 +36,84 @@ bool opcode_known(std::uint8_t opcode);
 
 // Three-way comparisons of lcmp, fcmpl/fcmpg and dcmpl/dcmpg: 1, -1 or 0, and
 // nan_result when a real comparison is unordered. 0.0 equals -0.0.
-int cmp(std::int64_t a, std::int64_t b, int nan_result = 0);
-int cmp(float a, float b, int nan_result);
-int cmp(double a, double b, int nan_result);
+inline int cmp(std::int64_t a, std::int64_t b, int = 0)
+{
+    return (a > b) - (a < b);
+}
 
-// Java's conversions: toward zero, NaN gives 0, out-of-range values
-// saturate; d2f rounds to nearest and overflows to an infinity.
-std::int32_t f2i(float v);
-std::int64_t f2l(float v);
-std::int32_t d2i(double v);
-std::int64_t d2l(double v);
-float d2f(double v);
+template <typename Real>
+inline int cmp_real(Real a, Real b, int nan_result)
+{
+    if (a > b)
+        return 1;
+    if (a < b)
+        return -1;
+    if (a == b)
+        return 0;
+    return nan_result;
+}
+inline int cmp(float a, float b, int nan_result) { return cmp_real(a, b, nan_result); }
+inline int cmp(double a, double b, int nan_result) { return cmp_real(a, b, nan_result); }
 
-// Division and remainder for a non-zero divisor: MIN / -1 is MIN, x % -1 is 0.
-std::int32_t idiv(std::int32_t a, std::int32_t b);
-std::int32_t irem(std::int32_t a, std::int32_t b);
-std::int64_t ldiv(std::int64_t a, std::int64_t b);
-std::int64_t lrem(std::int64_t a, std::int64_t b);
+// Java's conversions (JVMS §2.8.3): toward zero, NaN gives 0, out-of-range
+// values saturate. The C++ casts only see values already known to be in
+// range, where they are defined.
+template <typename Int, typename Real>
+inline Int real_to_int(Real v)
+{
+    // 2^31 or 2^63, exact in every real type.
+    constexpr Real LIMIT = Real(std::uint64_t(1) << (sizeof(Int) * 8 - 1));
+    if (v != v)
+        return 0;
+    if (v >= LIMIT)
+        return std::numeric_limits<Int>::max();
+    if (v <= -LIMIT)
+        return std::numeric_limits<Int>::min();
+    return static_cast<Int>(v);
+}
+inline std::int32_t f2i(float v) { return real_to_int<std::int32_t>(v); }
+inline std::int64_t f2l(float v) { return real_to_int<std::int64_t>(v); }
+inline std::int32_t d2i(double v) { return real_to_int<std::int32_t>(v); }
+inline std::int64_t d2l(double v) { return real_to_int<std::int64_t>(v); }
+// Rounds to nearest and overflows to an infinity. A double beyond the float
+// range is undefined behaviour for a C++ cast, so the overflow is decided
+// here: at or above the midpoint between FLT_MAX and the next power of two
+// the nearest value is an infinity (ties go to the even significand, which
+// the infinity has).
+inline float d2f(double v)
+{
+    constexpr double FLOAT_MAX = std::numeric_limits<float>::max();
+    constexpr double OVERFLOW_AT = 0x1.ffffffp+127;
+    if (v != v)
+        return std::numeric_limits<float>::quiet_NaN();
+    if (v > FLOAT_MAX || v < -FLOAT_MAX) {
+        const bool negative = v < 0;
+        const double magnitude = negative ? -v : v;
+        const float r = magnitude >= OVERFLOW_AT ? std::numeric_limits<float>::infinity()
+                                                 : std::numeric_limits<float>::max();
+        return negative ? -r : r;
+    }
+    return static_cast<float>(v);
+}
+
+// Division and remainder for a non-zero divisor (JVMS §6.5 idiv/irem: the one
+// overflow case wraps, where C++ would trap): MIN / -1 is MIN, x % -1 is 0.
+inline std::int32_t idiv(std::int32_t a, std::int32_t b)
+{
+    return b == -1 ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a)) : a / b;
+}
+inline std::int32_t irem(std::int32_t a, std::int32_t b)
+{
+    return b == -1 ? 0 : a % b;
+}
+inline std::int64_t ldiv(std::int64_t a, std::int64_t b)
+{
+    return b == -1 ? static_cast<std::int64_t>(0ull - static_cast<std::uint64_t>(a)) : a / b;
+}
+inline std::int64_t lrem(std::int64_t a, std::int64_t b)
+{
+    return b == -1 ? 0 : a % b;
+}
 
 // Checks once, before a method's first frame runs, what the loop relies on
 // instead of checking per instruction: every instruction and its operands lie
