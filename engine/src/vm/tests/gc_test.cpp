@@ -173,6 +173,11 @@ struct RootCase {
     std::function<ObjId(Collector&, Vm&, std::vector<Frame>&)> make;
 };
 
+void PrintTo(const RootCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RootKinds : public Collector, public ::testing::WithParamInterface<RootCase> {};
 
 TEST_P(RootKinds, KeepTheirObjectAndNothingElse)

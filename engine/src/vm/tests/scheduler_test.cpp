@@ -78,6 +78,11 @@ struct Scenario {
     void (*run)(Scheduler& s);
 };
 
+void PrintTo(const Scenario& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
 const Scenario SCENARIOS[] = {
     { "LowestIndexGetsAFreedMonitor",
         +[](Scheduler& s) {
