@@ -1389,7 +1389,8 @@ L_lookupswitch: {
     };
     const std::int32_t key = (--sp)->i;
     const std::int32_t pairs = word(p + 4);
-    std::int32_t lo = 0, hi = pairs - 1;
+    // npairs 0 or negative takes default without a search.
+    std::int32_t lo = 0, hi = pairs > 0 ? pairs - 1 : -1;
     while (lo <= hi) {
         const std::int32_t mid = lo + (hi - lo) / 2;
         const std::int32_t match = word(p + 8 + 8 * std::size_t(mid));

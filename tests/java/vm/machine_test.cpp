@@ -409,13 +409,16 @@ TEST(Bytecode, TableswitchPaddingFollowsItsOffset)
 
 TEST(Bytecode, LookupswitchWithoutPairsTakesDefault)
 {
-    B cls("T");
-    std::uint16_t result = cls.field_ref("T", "result", "I");
-    // 0 iconst_5; 1 lookupswitch (pad to 4) default -> 16; npairs 0
-    std::vector<std::uint8_t> code { op_iconst_5, op_lookupswitch, 0, 0, 0, 0, 0, 15, 0, 0, 0, 0, op_return, op_return,
-        op_return, op_return, op_bipush, 42, op_putstatic, B::hi(result), B::lo(result), op_return };
-    Assembled a = run_main(cls, code);
-    EXPECT_EQ(a.result.as_int(), 42) << a.console;
+    // npairs 0, and the most negative npairs (no search, no pairs read).
+    for (std::uint8_t high : { std::uint8_t(0), std::uint8_t(0x80) }) {
+        B cls("T");
+        std::uint16_t result = cls.field_ref("T", "result", "I");
+        // 0 iconst_5; 1 lookupswitch (pad to 4) default -> 16; npairs
+        std::vector<std::uint8_t> code { op_iconst_5, op_lookupswitch, 0, 0, 0, 0, 0, 15, high, 0, 0, 0, op_return,
+            op_return, op_return, op_return, op_bipush, 42, op_putstatic, B::hi(result), B::lo(result), op_return };
+        Assembled a = run_main(cls, code);
+        EXPECT_EQ(a.result.as_int(), 42) << a.console;
+    }
 }
 
 struct RaiseCase {
@@ -718,6 +721,15 @@ NResult park_briefly(Vm& vm, Ctx& ctx, std::span<const Value>)
     return NResult::park();
 }
 
+NResult wait_for_host(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    if (g_calls++ == 0) {
+        vm.threads[ctx.thread].state = ThreadState::waiting_host();
+        return NResult::wait_host();
+    }
+    return NResult::ret(Value::of_int(args[0].as_int() + 1));
+}
+
 NResult halt_now(Vm& vm, Ctx&, std::span<const Value>)
 {
     vm.exit_status = 3;
@@ -828,6 +840,18 @@ TEST(NativeResults, ParkResumesBehindTheCall)
     ASSERT_TRUE(vm->run_to_completion(std::chrono::seconds(5)));
     EXPECT_EQ(g_calls, 1);
     EXPECT_EQ(static_int(*vm, "after"), 99);
+}
+
+TEST(NativeResults, WaitHostRunsTheCallAgainOnceWoken)
+{
+    auto vm = native_vm("host", "(I)I", { op_bipush, 41 }, wait_for_host);
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    EXPECT_EQ(vm->threads[0].state.kind, ThreadState::WaitingHost);
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::WakeAt) << "nothing runs until the host wakes it";
+    vm->threads[0].state = ThreadState::runnable();
+    ASSERT_TRUE(vm->run_to_completion(std::chrono::seconds(5)));
+    EXPECT_EQ(g_calls, 2);
+    EXPECT_EQ(static_int(*vm, "result"), 42) << "the second call saw the same argument";
 }
 
 TEST(NativeResults, HaltStopsTheMachineAtTheCall)
