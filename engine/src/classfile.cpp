@@ -169,30 +169,6 @@ std::string float_text(F v)
     return std::string(buf, res.ptr);
 }
 
-std::string_view tag_name(ConstantTag tag)
-{
-    switch (tag) {
-    case ConstantTag::Unusable: return "Unusable";
-    case ConstantTag::Utf8: return "Utf8";
-    case ConstantTag::Integer: return "Integer";
-    case ConstantTag::Float: return "Float";
-    case ConstantTag::Long: return "Long";
-    case ConstantTag::Double: return "Double";
-    case ConstantTag::Class: return "Class";
-    case ConstantTag::String: return "String";
-    case ConstantTag::Fieldref: return "Fieldref";
-    case ConstantTag::Methodref: return "Methodref";
-    case ConstantTag::InterfaceMethodref: return "InterfaceMethodref";
-    case ConstantTag::NameAndType: return "NameAndType";
-    case ConstantTag::MethodHandle: return "MethodHandle";
-    case ConstantTag::MethodType: return "MethodType";
-    case ConstantTag::Dynamic: return "Dynamic";
-    case ConstantTag::InvokeDynamic: return "InvokeDynamic";
-    case ConstantTag::Module: return "Module";
-    case ConstantTag::Package: return "Package";
-    }
-    return "Unknown";
-}
 
 Unexpected<ClassFormatError> not_kind(uint32_t index, std::string_view what, const ConstantPool& pool,
                           const Constant& constant)
@@ -415,6 +391,31 @@ ClassFile parse_class(std::span<const uint8_t> bytes)
 }
 
 } // namespace
+
+std::string_view tag_name(ConstantTag tag)
+{
+    switch (tag) {
+    case ConstantTag::Unusable: return "Unusable";
+    case ConstantTag::Utf8: return "Utf8";
+    case ConstantTag::Integer: return "Integer";
+    case ConstantTag::Float: return "Float";
+    case ConstantTag::Long: return "Long";
+    case ConstantTag::Double: return "Double";
+    case ConstantTag::Class: return "Class";
+    case ConstantTag::String: return "String";
+    case ConstantTag::Fieldref: return "Fieldref";
+    case ConstantTag::Methodref: return "Methodref";
+    case ConstantTag::InterfaceMethodref: return "InterfaceMethodref";
+    case ConstantTag::NameAndType: return "NameAndType";
+    case ConstantTag::MethodHandle: return "MethodHandle";
+    case ConstantTag::MethodType: return "MethodType";
+    case ConstantTag::Dynamic: return "Dynamic";
+    case ConstantTag::InvokeDynamic: return "InvokeDynamic";
+    case ConstantTag::Module: return "Module";
+    case ConstantTag::Package: return "Package";
+    }
+    return "Unknown";
+}
 
 // ---- Utf8 ----
 

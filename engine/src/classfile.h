@@ -75,6 +75,9 @@ enum class ConstantTag : uint8_t {
     Package,
 };
 
+// The tag's name as class-file listings print it ("Methodref", "Utf8").
+std::string_view tag_name(ConstantTag tag);
+
 // One constant-pool entry. A plain 16-byte record: Utf8 texts are kept in the
 // pool beside the entries, and `utf8_slot` finds them.
 struct Constant {

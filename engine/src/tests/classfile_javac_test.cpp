@@ -283,30 +283,6 @@ std::string javap_text(const Utf8& u)
     return out;
 }
 
-std::string kind_name(ConstantTag tag)
-{
-    switch (tag) {
-    case ConstantTag::Unusable: return "Unusable";
-    case ConstantTag::Utf8: return "Utf8";
-    case ConstantTag::Integer: return "Integer";
-    case ConstantTag::Float: return "Float";
-    case ConstantTag::Long: return "Long";
-    case ConstantTag::Double: return "Double";
-    case ConstantTag::Class: return "Class";
-    case ConstantTag::String: return "String";
-    case ConstantTag::Fieldref: return "Fieldref";
-    case ConstantTag::Methodref: return "Methodref";
-    case ConstantTag::InterfaceMethodref: return "InterfaceMethodref";
-    case ConstantTag::NameAndType: return "NameAndType";
-    case ConstantTag::MethodHandle: return "MethodHandle";
-    case ConstantTag::MethodType: return "MethodType";
-    case ConstantTag::Dynamic: return "Dynamic";
-    case ConstantTag::InvokeDynamic: return "InvokeDynamic";
-    case ConstantTag::Module: return "Module";
-    case ConstantTag::Package: return "Package";
-    }
-    return "?";
-}
 
 // javap's form of a constant's payload, from our parsed record.
 std::string payload_text(const Constant& c)
@@ -399,7 +375,7 @@ void compare_class(const JavapClass& jc)
         }
         ASSERT_TRUE(ours) << where << ": " << ours.error().message;
         const Constant& c = **ours;
-        EXPECT_EQ(kind_name(c.tag), it->second.kind) << where;
+        EXPECT_EQ(tag_name(c.tag), it->second.kind) << where;
         switch (c.tag) {
         case ConstantTag::Utf8: {
             // javap drops trailing blanks from its lines.
