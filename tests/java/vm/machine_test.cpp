@@ -10,9 +10,9 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "class_builder.h"
 #include "harness.h"
 #include "fault.h"
+#include "tests/support/class_builder.h"
 #include "vm/interp.h"
 
 namespace zrv::test {

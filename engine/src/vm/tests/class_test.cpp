@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "classfile.h"
-#include "vm/tests/classgen.h"
+#include "tests/support/class_builder.h"
 #include "vm/tests/vm_fixture.h"
 
 namespace zrv {
 namespace {
 
-using test::ClassGen;
+using test::ClassBuilder;
 using test::Entries;
 
 Entries chain(const std::string& prefix, int length)
@@ -19,7 +19,7 @@ Entries chain(const std::string& prefix, int length)
     for (int i = 0; i < length; ++i) {
         std::string name = prefix + std::to_string(i);
         std::string super = i + 1 < length ? prefix + std::to_string(i + 1) : "java/lang/Object";
-        e.emplace(name + ".class", ClassGen(name, super).bytes());
+        e.emplace(name + ".class", ClassBuilder(name, super).bytes());
     }
     return e;
 }
@@ -37,21 +37,22 @@ TEST(LoadClass, FailuresCarryTheirExactTexts)
     LoadErrorCase cases[] = {
         { "missing game class", "game/Nope", {}, LoadError::NotFound, "game/Nope" },
         { "missing system class", "javax/microedition/Nope", {}, LoadError::NotFound, "javax/microedition/Nope" },
-        { "file stored under another class's name", "a/B", { { "a/B.class", ClassGen("a/C").bytes() } },
+        { "file stored under another class's name", "a/B", { { "a/B.class", ClassBuilder("a/C").bytes() } },
             LoadError::NotFound, "a/B (file defines a/C)" },
         { "unparsable file", "bad/X", { { "bad/X.class", test::bytes_of("garbage!") } }, LoadError::Format,
             "bad/X: bad magic (not a class file)" },
-        { "superclass of itself", "a/Self", { { "a/Self.class", ClassGen("a/Self", "a/Self").bytes() } },
+        { "superclass of itself", "a/Self", { { "a/Self.class", ClassBuilder("a/Self", "a/Self").bytes() } },
             LoadError::Format, "class circularity: a/Self" },
         { "two classes extending each other", "a/M1",
-            { { "a/M1.class", ClassGen("a/M1", "a/M2").bytes() }, { "a/M2.class", ClassGen("a/M2", "a/M1").bytes() } },
+            { { "a/M1.class", ClassBuilder("a/M1", "a/M2").bytes() },
+                { "a/M2.class", ClassBuilder("a/M2", "a/M1").bytes() } },
             LoadError::Format, "class circularity: a/M1" },
         // The 66th nested definition trips the guard; the inner text is passed up unchanged.
         { "66 classes deep", "c/C0", chain("c/C", 66), LoadError::Format, "class circularity: c/C65" },
-        { "missing superclass", "a/Orphan", { { "a/Orphan.class", ClassGen("a/Orphan", "a/Gone").bytes() } },
+        { "missing superclass", "a/Orphan", { { "a/Orphan.class", ClassBuilder("a/Orphan", "a/Gone").bytes() } },
             LoadError::NotFound, "a/Gone" },
         { "missing interface", "a/Lonely",
-            { { "a/Lonely.class", ClassGen("a/Lonely").implements("a/NoIface").bytes() } }, LoadError::NotFound,
+            { { "a/Lonely.class", ClassBuilder("a/Lonely").implements("a/NoIface").bytes() } }, LoadError::NotFound,
             "a/NoIface" },
         { "void elements", "[V", {}, LoadError::Format, "bad array class [V" },
         { "bare bracket", "[", {}, LoadError::Format, "bad array class [" },
@@ -93,7 +94,7 @@ TEST(LoadClass, SystemClassInsideTheGameIsIgnored)
 {
     // A String without fields would make the VM-known slot String.value
     // disappear; it must never be read.
-    auto vm = test::make_vm({ { "java/lang/String.class", ClassGen("java/lang/String").bytes() } });
+    auto vm = test::make_vm({ { "java/lang/String.class", ClassBuilder("java/lang/String").bytes() } });
     ClassIndex string = *vm->find_class("java/lang/String");
     EXPECT_TRUE(vm->find_field(string, vm->nd("value", "[C")));
 }
@@ -178,12 +179,12 @@ TEST(LoadClass, FieldLayoutAndStaticConstants)
 
 TEST(LoadClass, ConstantOfTheWrongKindKeepsTheDefault)
 {
-    ClassGen g("k/Mixed");
-    g.field(ClassGen::STATIC, "asLong", "J", g.int_const(9))   // Integer on a long field
-        .field(ClassGen::STATIC, "asInt", "I", g.long_const(9)) // Long on an int field
-        .field(ClassGen::STATIC, "asBool", "Z", g.int_const(1))
-        .field(ClassGen::STATIC, "badIndex", "I", 999)
-        .field(ClassGen::STATIC, "text", "Ljava/lang/String;", g.string_const("s"));
+    ClassBuilder g("k/Mixed");
+    g.field(ClassBuilder::STATIC, "asLong", "J", g.int_const(9))   // Integer on a long field
+        .field(ClassBuilder::STATIC, "asInt", "I", g.long_const(9)) // Long on an int field
+        .field(ClassBuilder::STATIC, "asBool", "Z", g.int_const(1))
+        .field(ClassBuilder::STATIC, "badIndex", "I", 999)
+        .field(ClassBuilder::STATIC, "text", "Ljava/lang/String;", g.string_const("s"));
     auto vm = test::make_vm({ { "k/Mixed.class", g.bytes() } });
     const RtClass& c = vm->classes[test::must_load(*vm, "k/Mixed")];
     std::vector<Value> expected { Value::of_long(0), Value::of_int(0), Value::of_int(1), Value::of_int(0),
@@ -193,10 +194,10 @@ TEST(LoadClass, ConstantOfTheWrongKindKeepsTheDefault)
 
 TEST(LoadClass, MethodsGetTheirDescriptorFacts)
 {
-    ClassGen g("k/Methods");
-    g.method(ClassGen::STATIC, "run", "(BJLjava/lang/Object;[ID)V")
-        .method(ClassGen::ABSTRACT | ClassGen::PUBLIC, "ask", "()Z")
-        .method(ClassGen::NATIVE, "peek", "(I)[I");
+    ClassBuilder g("k/Methods");
+    g.method(ClassBuilder::STATIC, "run", "(BJLjava/lang/Object;[ID)V")
+        .method(ClassBuilder::ABSTRACT | ClassBuilder::PUBLIC, "ask", "()Z")
+        .method(ClassBuilder::NATIVE, "peek", "(I)[I");
     auto vm = test::make_vm({ { "k/Methods.class", g.bytes() } });
     ClassIndex k = test::must_load(*vm, "k/Methods");
     const RtClass& c = vm->classes[k];

@@ -2,13 +2,13 @@
 // and the constant-pool resolvers (failures are not cached).
 #include <gtest/gtest.h>
 
-#include "vm/tests/classgen.h"
+#include "tests/support/class_builder.h"
 #include "vm/tests/vm_fixture.h"
 
 namespace zrv {
 namespace {
 
-using test::ClassGen;
+using test::ClassBuilder;
 using test::Entries;
 using test::must_load;
 
@@ -134,21 +134,25 @@ TEST(LookupDiamond, DeepInterfaceDiamondStaysLinear)
     auto name = [](int level, char side) { return "d/L" + std::to_string(level) + side; };
     for (int level = 0; level <= depth; ++level) {
         for (char side : { 'a', 'b' }) {
-            ClassGen g(name(level, side), "java/lang/Object", ClassGen::PUBLIC | ClassGen::INTERFACE | ClassGen::ABSTRACT);
+            ClassBuilder g(name(level, side), "java/lang/Object",
+                ClassBuilder::PUBLIC | ClassBuilder::INTERFACE | ClassBuilder::ABSTRACT);
             if (level < depth)
                 g.implements(name(level + 1, 'a')).implements(name(level + 1, 'b'));
             if (level == depth && side == 'b') {
-                g.method(ClassGen::PUBLIC | ClassGen::ABSTRACT, "deep", "()V");
-                g.field(ClassGen::PUBLIC | ClassGen::STATIC | ClassGen::FINAL, "DEEP", "I");
+                g.method(ClassBuilder::PUBLIC | ClassBuilder::ABSTRACT, "deep", "()V");
+                g.field(ClassBuilder::PUBLIC | ClassBuilder::STATIC | ClassBuilder::FINAL, "DEEP", "I");
             }
             e.emplace(name(level, side) + ".class", g.bytes());
         }
     }
-    e.emplace("d/Impl.class", ClassGen("d/Impl", "java/lang/Object", ClassGen::PUBLIC | ClassGen::ABSTRACT)
-                                   .implements(name(0, 'a'))
-                                   .bytes());
+    e.emplace("d/Impl.class",
+        ClassBuilder("d/Impl", "java/lang/Object", ClassBuilder::PUBLIC | ClassBuilder::ABSTRACT)
+            .implements(name(0, 'a'))
+            .bytes());
     e.emplace("d/Other.class",
-        ClassGen("d/Other", "java/lang/Object", ClassGen::PUBLIC | ClassGen::INTERFACE | ClassGen::ABSTRACT).bytes());
+        ClassBuilder("d/Other", "java/lang/Object",
+            ClassBuilder::PUBLIC | ClassBuilder::INTERFACE | ClassBuilder::ABSTRACT)
+            .bytes());
     auto vm = test::make_vm(std::move(e));
     ClassIndex impl = must_load(*vm, "d/Impl");
 
@@ -169,16 +173,18 @@ TEST(LookupDiamond, DeepInterfaceDiamondStaysLinear)
 TEST(LookupDiamond, FirstMatchInDeclarationOrder)
 {
     auto iface = [](const std::string& n) {
-        return ClassGen(n, "java/lang/Object", ClassGen::PUBLIC | ClassGen::INTERFACE | ClassGen::ABSTRACT);
+        return ClassBuilder(n, "java/lang/Object",
+            ClassBuilder::PUBLIC | ClassBuilder::INTERFACE | ClassBuilder::ABSTRACT);
     };
     Entries e;
     // o/C implements A, B; A extends X; X and B both declare m and F.
-    e.emplace("o/X.class", iface("o/X").method(ClassGen::PUBLIC | ClassGen::ABSTRACT, "m", "()V")
-                               .field(ClassGen::STATIC, "F", "I").bytes());
+    e.emplace("o/X.class", iface("o/X").method(ClassBuilder::PUBLIC | ClassBuilder::ABSTRACT, "m", "()V")
+                               .field(ClassBuilder::STATIC, "F", "I").bytes());
     e.emplace("o/A.class", iface("o/A").implements("o/X").bytes());
-    e.emplace("o/B.class", iface("o/B").method(ClassGen::PUBLIC | ClassGen::ABSTRACT, "m", "()V")
-                               .field(ClassGen::STATIC, "F", "I").bytes());
-    e.emplace("o/C.class", ClassGen("o/C", "java/lang/Object", ClassGen::ABSTRACT).implements("o/A").implements("o/B").bytes());
+    e.emplace("o/B.class", iface("o/B").method(ClassBuilder::PUBLIC | ClassBuilder::ABSTRACT, "m", "()V")
+                               .field(ClassBuilder::STATIC, "F", "I").bytes());
+    e.emplace("o/C.class",
+        ClassBuilder("o/C", "java/lang/Object", ClassBuilder::ABSTRACT).implements("o/A").implements("o/B").bytes());
     auto vm = test::make_vm(std::move(e));
     ClassIndex c = must_load(*vm, "o/C");
     RtMethod* m = vm->find_method(c, vm->nd("m", "()V"));
@@ -206,7 +212,7 @@ class Resolve : public ::testing::Test {
 public:
     void SetUp() override
     {
-        ClassGen user("r/User");
+        ClassBuilder user("r/User");
         k_here = user.method_ref("r/Target", "here", "()V");
         k_gone = user.method_ref("r/Target", "gone", "(II)V");
         k_count = user.field_ref("r/Target", "count", "I");
@@ -214,9 +220,9 @@ public:
         k_nope = user.field_ref("r/Target", "nope", "I");
         k_later = user.method_ref("r/Later", "go", "()V");
         k_not_ref = user.utf8("plain text");
-        ClassGen target("r/Target");
-        target.field(0, "count", "I").field(ClassGen::STATIC, "pad", "I").field(ClassGen::STATIC, "total", "J");
-        target.method(ClassGen::PUBLIC, "here", "()V");
+        ClassBuilder target("r/Target");
+        target.field(0, "count", "I").field(ClassBuilder::STATIC, "pad", "I").field(ClassBuilder::STATIC, "total", "J");
+        target.method(ClassBuilder::PUBLIC, "here", "()V");
         vm = test::make_vm({ { "r/User.class", user.bytes() }, { "r/Target.class", target.bytes() } });
         user_class = must_load(*vm, "r/User");
     }
@@ -284,7 +290,8 @@ TEST_F(Resolve, FailuresNameTheMemberAndAreNotCached)
     }
 
     // The missing class is looked for again on the next resolution.
-    vm->class_path.add_files({ { "r/Later.class", ClassGen("r/Later").method(ClassGen::STATIC, "go", "()V").bytes() } });
+    vm->class_path.add_files(
+        { { "r/Later.class", ClassBuilder("r/Later").method(ClassBuilder::STATIC, "go", "()V").bytes() } });
     auto later = vm->resolve_method_slow(frames, user_class, k_later);
     ASSERT_TRUE(later);
     EXPECT_EQ(slot_kind(k_later), CpSlot::Method);

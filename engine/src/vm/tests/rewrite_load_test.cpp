@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "classfile.h"
+#include "tests/support/class_builder.h"
 #include "vm/interp.h"
 #include "vm/mod.h"
-#include "vm/tests/classgen.h"
 #include "vm/tests/rewrite_support.h"
 #include "vm/tests/vm_fixture.h"
 
@@ -91,17 +91,20 @@ TEST(RewriteLoad, SwitchesAreLookedUpAtEveryDefinition)
 // A class whose k()I computes 1000 * 1000 and whose z()I divides by zero.
 std::vector<std::uint8_t> folds_class()
 {
-    using test::ClassGen;
-    ClassGen g("Folds");
+    using test::ClassBuilder;
+    ClassBuilder g("Folds");
     const std::uint16_t k = g.method_ref("Folds", "k", "()I");
     const std::uint16_t z = g.method_ref("Folds", "z", "()I");
     const std::uint16_t r = g.field_ref("Folds", "r", "I");
-    g.field(ClassGen::STATIC, "r", "I");
-    g.method_code(ClassGen::STATIC, "k", "()I", { 0x11, 0x03, 0xe8, 0x11, 0x03, 0xe8, 0x68, 0xac });
-    g.method_code(ClassGen::STATIC, "z", "()I", { 0x04, 0x03, 0x6c, 0xac });
-    g.method_code(ClassGen::PUBLIC | ClassGen::STATIC, "main", "([Ljava/lang/String;)V",
+    // Each method's frame is exactly as deep as its code goes.
+    const std::uint16_t max_stack = 2;
+    g.field(ClassBuilder::STATIC, "r", "I");
+    g.method(ClassBuilder::STATIC, "k", "()I", { 0x11, 0x03, 0xe8, 0x11, 0x03, 0xe8, 0x68, 0xac }, max_stack);
+    g.method(ClassBuilder::STATIC, "z", "()I", { 0x04, 0x03, 0x6c, 0xac }, max_stack);
+    g.method(ClassBuilder::PUBLIC | ClassBuilder::STATIC, "main", "([Ljava/lang/String;)V",
         { 0xb8, std::uint8_t(k >> 8), std::uint8_t(k), 0xb3, std::uint8_t(r >> 8), std::uint8_t(r), 0xb8,
-            std::uint8_t(z >> 8), std::uint8_t(z), 0xb3, std::uint8_t(r >> 8), std::uint8_t(r), 0xb1 });
+            std::uint8_t(z >> 8), std::uint8_t(z), 0xb3, std::uint8_t(r >> 8), std::uint8_t(r), 0xb1 },
+        max_stack);
     return g.bytes();
 }
 

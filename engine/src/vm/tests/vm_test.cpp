@@ -8,13 +8,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "vm/tests/classgen.h"
+#include "tests/support/class_builder.h"
 #include "vm/tests/vm_fixture.h"
 
 namespace zrv {
 namespace {
 
-using test::ClassGen;
+using test::ClassBuilder;
 using test::must_load;
 
 TEST(VmCreate, KnowsItsClassesAndSlots)
@@ -244,8 +244,8 @@ TEST(Natives, MapBindingAndKeys)
 
 TEST(Natives, UnboundNativeIsLookedUpAgainEveryTime)
 {
-    ClassGen g("n/Holder");
-    g.method(ClassGen::NATIVE | ClassGen::STATIC, "nothing", "()V");
+    ClassBuilder g("n/Holder");
+    g.method(ClassBuilder::NATIVE | ClassBuilder::STATIC, "nothing", "()V");
     auto vm = test::make_vm({ { "n/Holder.class", g.bytes() } });
     RtMethod& m = *vm->classes[must_load(*vm, "n/Holder")].methods[0];
     EXPECT_EQ(vm->native_key(m), "n/Holder.nothing()V");
