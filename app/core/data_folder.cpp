@@ -50,8 +50,12 @@ void removeEmptyFolder(const QString& path)
 // Copies the legacy folder into target, folders and regular files only,
 // without following links and without the coordinator's "procs" folder
 // (in any letter case), whose registrations belong to dead processes.
+// The library file goes last and whole (temporary name, then rename): its
+// presence tells a later start that the copy is done, so a copy cut short by
+// a failure or a crash must not have put it, or a part of it, in place.
 void copyLegacyFolder(const QString& legacy, const QString& target)
 {
+    bool libraryFound = false;
     QDirIterator it(legacy, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -66,9 +70,25 @@ void copyLegacyFolder(const QString& legacy, const QString& target)
         if (S_ISDIR(st.st_mode)) {
             createFolders(destination);
         } else if (S_ISREG(st.st_mode)) {
+            if (relative == LIBRARY_FILE) {
+                libraryFound = true;
+                continue;
+            }
             createFolders(QFileInfo(destination).absolutePath());
             copyFile(path, destination);
         }
+    }
+    if (!libraryFound)
+        return;
+    const QString destination = target + LIBRARY_FILE;
+    createFolders(QFileInfo(destination).absolutePath());
+    const QString temporary = takeTemporaryName(destination);
+    try {
+        writeFileBytes(temporary, readFileBytes(legacy + LIBRARY_FILE), Flush::yes);
+        renameFile(temporary, destination);
+    } catch (...) {
+        deleteQuietly(temporary);
+        throw;
     }
 }
 

@@ -135,6 +135,29 @@ TEST_F(DataFolderTest, LegacyCopyIsSkippedWhenTheNewFolderHasALibrary)
     EXPECT_TRUE(QFileInfo::exists(m_newFolder + "/.da-chuyen"));
 }
 
+// The library file is what tells a later start that the copy is done, so a
+// copy that stops part way (here a target that cannot be written; a crash
+// alike) must not have put it in place yet: the next start copies again.
+TEST_F(DataFolderTest, InterruptedLegacyCopyIsDoneAgainAtTheNextStart)
+{
+    put(m_legacy + "/library/library.json", encodeJsonText(Json::array({ Json { { "jarPath", (m_legacy + "/games/a.jar").toStdString() } } })));
+    put(m_legacy + "/games/a.jar", "PK");
+    put(m_legacy + "/save.rms", "save");
+    QDir().mkpath(m_newFolder + "/save.rms"); // a folder where the copy wants a file
+
+    LogCapture log;
+    EXPECT_EQ(migrateDataFolder(m_home, m_legacy), m_legacy);
+    EXPECT_TRUE(log.contains(QStringLiteral("Chuyển dữ liệu sang thư mục mới lỗi: ")));
+    EXPECT_FALSE(QFileInfo::exists(m_newFolder + "/library/library.json"));
+    EXPECT_FALSE(QFileInfo::exists(m_newFolder + "/.da-chuyen"));
+
+    QDir(m_newFolder + "/save.rms").removeRecursively();
+    EXPECT_EQ(migrateDataFolder(m_home, m_legacy), m_newFolder);
+    EXPECT_EQ(readAll(m_newFolder + "/save.rms"), QByteArray("save"));
+    EXPECT_EQ(library(m_newFolder)[0]["jarPath"], (m_newFolder + "/games/a.jar").toStdString());
+    EXPECT_EQ(QDir(m_newFolder + "/library").entryList(QDir::Files | QDir::Hidden), QStringList { "library.json" }); // no temporary left
+}
+
 TEST_F(DataFolderTest, ProtectGivesOwnerOnlyMode)
 {
     const struct {
