@@ -47,6 +47,9 @@ public class ThrowablesProgram {
                 + new StackTraceElement("a.B", "n", "B.java", -2));
         Check.line("element equals", e1.equals(e2) + " " + (e1.hashCode() == e2.hashCode()) + " "
                 + e1.equals(new StackTraceElement("a.B", "run", "B.java", -1)));
+        // Java SE 8's element hash: class, method, file and line all count.
+        Check.line("element hashes", new StackTraceElement("a.B", "m", "B.java", 3).hashCode() + " "
+                + new StackTraceElement("a.B", "m", null, -1).hashCode());
         Check.show("element null class", new Check() { void run() { new StackTraceElement(null, "m", "f", 1); } });
         Check.line("current thread stack", Thread.currentThread().getStackTrace()[0].getMethodName());
 

@@ -99,6 +99,8 @@ public final class StackTraceElement {
     }
 
     public int hashCode() {
-        return 31 * declaringClass.hashCode() + methodName.hashCode() + lineNumber;
+        int h = 31 * declaringClass.hashCode() + methodName.hashCode();
+        h = 31 * h + (fileName == null ? 0 : fileName.hashCode());
+        return 31 * h + lineNumber;
     }
 }
