@@ -43,22 +43,9 @@ NResult not_built(Vm&, Ctx&, std::span<const Value>)
 
 // --- argument helpers: a missing or wrong-kind argument is a broken caller ---
 
-const Value& arg(std::span<const Value> args, std::size_t i)
-{
-    if (i >= args.size())
-        internal_fault("missing native argument " + std::to_string(i));
-    return args[i];
-}
-
-NResult throw_new(Vm& vm, Ctx& ctx, std::string_view class_name, std::optional<std::string_view> message = std::nullopt)
-{
-    return NResult::thrown(vm.make_exception(ctx.frames, class_name, message));
-}
-
-NResult null_pointer(Vm& vm, Ctx& ctx)
-{
-    return throw_new(vm, ctx, "java/lang/NullPointerException");
-}
+using native::arg;
+using native::null_pointer;
+using native::throw_new;
 
 NResult ret_bool(bool b)
 {

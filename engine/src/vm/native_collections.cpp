@@ -28,11 +28,6 @@ Value& field(std::vector<Value>& fields, std::size_t slot)
     return const_cast<Value&>(field(static_cast<const std::vector<Value>&>(fields), slot));
 }
 
-NResult null_pointer(Vm& vm, Ctx& ctx)
-{
-    return throw_new(vm, ctx, "java/lang/NullPointerException");
-}
-
 std::int32_t string_hash(const Vm& vm, ObjId s)
 {
     std::uint32_t h = 0;

@@ -12,8 +12,10 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "fault.h"
 #include "vm/call.h"
 #include "vm/value.h"
 
@@ -25,11 +27,19 @@ namespace native {
 
 // --- shared helpers ---
 
-// Argument i of a native call.
-const Value& arg(std::span<const Value> args, std::size_t i);
+// Argument i of a native call. Inline: every native reads its arguments
+// through it.
+inline const Value& arg(std::span<const Value> args, std::size_t i)
+{
+    if (i >= args.size())
+        internal_fault("missing native argument " + std::to_string(i));
+    return args[i];
+}
 // Throws a new exception of the named class (no constructor runs).
 NResult throw_new(Vm& vm, Ctx& ctx, std::string_view class_name,
     std::optional<std::string_view> message = std::nullopt);
+// Throws a new NullPointerException without a message.
+NResult null_pointer(Vm& vm, Ctx& ctx);
 
 // --- java/lang/Class (native_object.cpp) ---
 

@@ -8,16 +8,14 @@
 
 namespace zrv::native {
 
-const Value& arg(std::span<const Value> args, std::size_t i)
-{
-    if (i >= args.size())
-        internal_fault("missing native argument " + std::to_string(i));
-    return args[i];
-}
-
 NResult throw_new(Vm& vm, Ctx& ctx, std::string_view class_name, std::optional<std::string_view> message)
 {
     return NResult::thrown(vm.make_exception(ctx.frames, class_name, message));
+}
+
+NResult null_pointer(Vm& vm, Ctx& ctx)
+{
+    return throw_new(vm, ctx, "java/lang/NullPointerException");
 }
 
 // Runs on every attempt until the class is initialised: a pushed initialiser

@@ -5,27 +5,11 @@
 #include <algorithm>
 
 #include "vm/mod.h"
+#include "vm/native_lang.h"
 
 namespace zrv::native {
 
 namespace {
-
-const Value& arg(std::span<const Value> args, std::size_t i)
-{
-    if (i >= args.size())
-        internal_fault("missing native argument " + std::to_string(i));
-    return args[i];
-}
-
-NResult throw_new(Vm& vm, Ctx& ctx, std::string_view class_name, std::optional<std::string_view> message = std::nullopt)
-{
-    return NResult::thrown(vm.make_exception(ctx.frames, class_name, message));
-}
-
-NResult null_pointer(Vm& vm, Ctx& ctx)
-{
-    return throw_new(vm, ctx, "java/lang/NullPointerException");
-}
 
 NResult negative_timeout(Vm& vm, Ctx& ctx)
 {
