@@ -360,6 +360,7 @@ void ProcessCoordinator::startCoordinator()
 {
     if (!m_procsDir || m_heartbeatTimer.isActive())
         return;
+    m_stopped = false;
     try {
         createFolders(*m_procsDir);
     } catch (const FileSystemError&) {
@@ -380,6 +381,7 @@ void ProcessCoordinator::startCoordinator()
 void ProcessCoordinator::stopHeartbeat()
 {
     m_heartbeatTimer.stop();
+    m_stopped = true;
     if (m_procsDir)
         deleteQuietly(ownRecordFile());
 }
@@ -428,6 +430,10 @@ QFuture<void> ProcessCoordinator::beat()
 
 void ProcessCoordinator::writeRegistration()
 {
+    // After stopHeartbeat the process is on its way out: peers that saw a
+    // fresh registration would hand it requests nobody handles.
+    if (m_stopped)
+        return;
     ProcessRecord record;
     record.pid = ownPid();
     record.hwnd = m_hwnd;

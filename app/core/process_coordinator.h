@@ -170,6 +170,9 @@ private:
     QList<ProcessRecord> m_peers;
     QTimer m_heartbeatTimer;
     bool m_beatRunning = false;
+    // Set by stopHeartbeat: a beat already queued or waiting for the launcher
+    // must not write the registration back after it was removed.
+    bool m_stopped = false;
     std::unique_ptr<QFileSystemWatcher> m_requestWatch;
     bool m_handlingRequests = false;
     bool m_requestsAgain = false;

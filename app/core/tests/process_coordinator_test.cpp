@@ -135,6 +135,12 @@ TEST_F(CoordinatorTest, HeartbeatKeepsLivePeersAndDropsOldDeadAndStaleOnes)
 
     coordinator.stopHeartbeat();
     EXPECT_FALSE(QFileInfo::exists(coordinator.ownRecordFile()));
+    // A beat that was already on its way when the process stopped (a rescan
+    // after its games ended) leaves the registration removed.
+    QFuture<void> late = coordinator.rescanRegistrations();
+    coordinator.stopHeartbeat();
+    awaitDone(late);
+    EXPECT_FALSE(QFileInfo::exists(coordinator.ownRecordFile()));
 }
 
 TEST_F(CoordinatorTest, PriorityAndGameOwners)
