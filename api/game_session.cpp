@@ -2,12 +2,9 @@
 #include "api/game_session.h"
 
 #include "fault.h"
+#include "jar.h"
 #include "mock.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <system_error>
-#include <unistd.h>
 #include <utility>
 #include <variant>
 
@@ -17,31 +14,6 @@ namespace {
 
 constexpr const char* JAR_UNREADABLE = "Không Đọc Được File Jar: ";
 constexpr const char* NO_VIRTUAL_MACHINE = "Không Tạo Được Máy Ảo: ";
-
-// The whole file, or the system's description of why it cannot be read.
-std::variant<Bytes, std::string> read_whole_file(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::generic_category().message(errno);
-    Bytes bytes;
-    std::uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            std::string message = std::generic_category().message(errno);
-            ::close(fd);
-            return message;
-        }
-        if (n == 0)
-            break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    ::close(fd);
-    return bytes;
-}
 
 // The game of a .jar's bytes. This engine build has no virtual machine for
 // MIDlets yet, so a readable .jar ends its session with the creation error.
@@ -72,13 +44,13 @@ OwnedOrError<Game> make_game(const std::string& jar_path, const std::string& dat
 {
     if (jar_path.empty())
         return std::make_unique<DemoGame>(width, height);
-    auto read = read_whole_file(jar_path);
-    if (auto* error = std::get_if<std::string>(&read))
-        return JAR_UNREADABLE + *error;
+    auto read = jar::read_file(jar_path);
+    if (!read)
+        return JAR_UNREADABLE + read.error();
     std::optional<std::string> folder;
     if (!data_folder.empty())
         folder = data_folder;
-    return make_midlet_game(std::move(std::get<Bytes>(read)), width, height, std::move(folder));
+    return make_midlet_game(std::move(*read), width, height, std::move(folder));
 }
 
 GameSession::GameSession(std::string jar_path, std::unique_ptr<Session> session, std::optional<AudioReceiver> audio)

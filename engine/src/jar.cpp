@@ -478,7 +478,7 @@ Expected<JarInfo, JarError> inspect_jar(std::span<const std::uint8_t> bytes)
     return inspect_archive(archive);
 }
 
-Expected<JarInfo, std::string> inspect_jar_file(const std::string& path)
+Expected<std::vector<std::uint8_t>, std::string> read_file(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -499,7 +499,15 @@ Expected<JarInfo, std::string> inspect_jar_file(const std::string& path)
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     ::close(fd);
-    auto info = inspect_jar(bytes);
+    return bytes;
+}
+
+Expected<JarInfo, std::string> inspect_jar_file(const std::string& path)
+{
+    auto bytes = read_file(path);
+    if (!bytes)
+        return unexpected(std::move(bytes).error());
+    auto info = inspect_jar(*bytes);
     if (!info)
         return unexpected(info.error().text());
     return std::move(*info);

@@ -86,6 +86,10 @@ inline constexpr std::size_t ICON_SIZE_LIMIT = 524'288;
 // re-encoded as PNG; a PNG icon is kept as it is.
 [[nodiscard]] Expected<JarInfo, JarError> inspect_jar(std::span<const std::uint8_t> bytes);
 
+// The whole file at `path`, or the operating system's description of why it
+// cannot be read (strerror text).
+[[nodiscard]] Expected<std::vector<std::uint8_t>, std::string> read_file(const std::string& path);
+
 // Reads the whole file and inspects it. A read failure gives the operating
 // system's description of it (strerror text); an inspection failure gives
 // its JarError::text().
