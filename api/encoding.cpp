@@ -2,6 +2,7 @@
 #include "api/encoding.h"
 
 #include "api/records.h"
+#include "common/utf8.h"
 #include "fault.h"
 
 #include <limits>
@@ -45,47 +46,11 @@ size_t read_length(Reader& r, size_t min_item_size)
     return count;
 }
 
-// Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing past U+10FFFF.
+// The engine's own strict check (RFC 3629), so the wire and the engine
+// refuse the same texts.
 bool is_valid_utf8(std::string_view text)
 {
-    auto s = reinterpret_cast<const unsigned char*>(text.data());
-    size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t extra;
-        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0)
-                lo = 0xA0; // overlong below U+0800
-            if (c == 0xED)
-                hi = 0x9F; // surrogates U+D800..U+DFFF
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0)
-                lo = 0x90; // overlong below U+10000
-            if (c == 0xF4)
-                hi = 0x8F; // beyond U+10FFFF
-        } else {
-            return false;
-        }
-        if (n - i <= extra)
-            return false;
-        if (s[i + 1] < lo || s[i + 1] > hi)
-            return false;
-        for (size_t k = 2; k <= extra; ++k)
-            if ((s[i + k] & 0xC0) != 0x80)
-                return false;
-        i += extra + 1;
-    }
-    return true;
+    return zrv::is_valid_utf8(text);
 }
 
 std::string Wire<std::string>::read(Reader& r)

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "common/utf8.h"
+
 namespace zrv {
 
 namespace {
@@ -68,71 +70,6 @@ private:
     size_t m_length;
     size_t m_pos = 0;
 };
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool valid_utf8(const uint8_t* s, size_t n)
-{
-    size_t i = 0;
-    while (i < n) {
-        uint8_t c = s[i];
-        if (c < 0x80) {
-            i += 1;
-            continue;
-        }
-        size_t extra;
-        uint8_t lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0)
-                lo = 0xA0;
-            else if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F;
-        } else {
-            return false;
-        }
-        if (n - i - 1 < extra)
-            return false;
-        if (s[i + 1] < lo || s[i + 1] > hi)
-            return false;
-        for (size_t k = 2; k <= extra; ++k)
-            if ((s[i + k] & 0xC0) != 0x80)
-                return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-bool valid_utf8(std::string_view s)
-{
-    return valid_utf8(reinterpret_cast<const uint8_t*>(s.data()), s.size());
-}
-
-void append_code_point(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
-}
 
 bool is_high_surrogate(uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low_surrogate(uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -464,7 +401,8 @@ Utf8 classfile::decode_utf8(std::span<const uint8_t> bytes)
     const uint8_t* s = bytes.data();
     size_t len = bytes.size();
     Utf8 result;
-    if (len == 0 || (std::memchr(s, 0, len) == nullptr && valid_utf8(s, len))) {
+    std::string_view as_text(reinterpret_cast<const char*>(s), len);
+    if (len == 0 || (std::memchr(s, 0, len) == nullptr && is_valid_utf8(as_text))) {
         if (len)
             result.text.assign(reinterpret_cast<const char*>(s), len);
         return result;
@@ -496,13 +434,13 @@ Utf8 classfile::decode_utf8(std::span<const uint8_t> bytes)
         uint16_t u = units[i];
         if (is_high_surrogate(u) && i + 1 < units.size() && is_low_surrogate(units[i + 1])) {
             uint32_t cp = 0x10000 + ((uint32_t(u) - 0xD800) << 10) + (uint32_t(units[i + 1]) - 0xDC00);
-            append_code_point(result.text, cp);
+            append_utf8(result.text, cp);
             ++i;
         } else if (is_high_surrogate(u) || is_low_surrogate(u)) {
-            append_code_point(result.text, 0xFFFD);
+            append_utf8(result.text, 0xFFFD);
             exact = false;
         } else {
-            append_code_point(result.text, u);
+            append_utf8(result.text, u);
         }
     }
     if (!exact)
@@ -799,7 +737,7 @@ std::optional<FieldType> classfile::parse_field_type(std::string_view text, size
         if (semi == std::string_view::npos)
             return std::nullopt;
         std::string_view name = text.substr(p, semi - p);
-        if (!valid_utf8(name))
+        if (!is_valid_utf8(name))
             return std::nullopt;
         element = FieldType::object(std::string(name));
         p = semi + 1;

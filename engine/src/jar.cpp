@@ -11,31 +11,13 @@
 
 #include <zip.h>
 
+#include "common/utf8.h"
 #include "image.h"
 
 namespace zrv::jar {
 namespace {
 
 // ------------------------------------------------------------------- text
-
-void append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | (c >> 6)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(char(0xE0 | (c >> 12)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (c >> 18)));
-        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
-}
 
 // Length of the well-formed UTF-8 sequence at `at`, or of its maximal
 // ill-formed prefix as a negative number (at least one byte).
@@ -72,17 +54,6 @@ int utf8_sequence(std::string_view s, std::size_t at)
             return -i;
     }
     return length;
-}
-
-bool is_valid_utf8(std::string_view s)
-{
-    for (std::size_t at = 0; at < s.size();) {
-        int n = utf8_sequence(s, at);
-        if (n < 0)
-            return false;
-        at += std::size_t(n);
-    }
-    return true;
 }
 
 // Every maximal ill-formed subsequence becomes one U+FFFD.

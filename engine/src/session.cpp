@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <ctime>
 
+#include "common/utf8.h"
+
 namespace zrv {
 
 namespace {
@@ -70,27 +72,6 @@ void sleep_until_precisely(Instant deadline)
     ts.tv_nsec = long(since_epoch % 1'000'000'000);
     // steady_clock is CLOCK_MONOTONIC, so an absolute deadline on it is exact.
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
-}
-
-void append_utf8(std::string& out, char32_t ch)
-{
-    if (ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
-        ch = 0xFFFD;
-    if (ch < 0x80) {
-        out += char(ch);
-    } else if (ch < 0x800) {
-        out += char(0xC0 | (ch >> 6));
-        out += char(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += char(0xE0 | (ch >> 12));
-        out += char(0x80 | ((ch >> 6) & 0x3F));
-        out += char(0x80 | (ch & 0x3F));
-    } else {
-        out += char(0xF0 | (ch >> 18));
-        out += char(0x80 | ((ch >> 12) & 0x3F));
-        out += char(0x80 | ((ch >> 6) & 0x3F));
-        out += char(0x80 | (ch & 0x3F));
     }
 }
 

@@ -1,6 +1,7 @@
 // vm/text: conversions between host UTF-8 text and Java UTF-16 text.
 #include "vm/text.h"
 
+#include "common/utf8.h"
 #include "fault.h"
 
 namespace zrv::text {
@@ -57,25 +58,6 @@ char32_t next_code_point(std::string_view s, std::size_t& i)
     }
     i += k;
     return k > need ? cp : REPLACEMENT;
-}
-
-void append_utf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 template <class Unit>
