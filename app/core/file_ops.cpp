@@ -37,10 +37,9 @@ FileSystemError::Kind kindOf(int osError)
 
 std::string describe(const QString& operation, const QString& path, int osError)
 {
-    return QStringLiteral("%1 failed: %2 (errno %3), path = '%4'")
-        .arg(operation, QString::fromLocal8Bit(std::strerror(osError)))
-        .arg(osError)
-        .arg(path)
+    // One pass, so a '%' followed by digits in a path is kept as it is.
+    return QStringLiteral("%1: %2 (errno %3), path = '%4'")
+        .arg(operation, QString::fromLocal8Bit(std::strerror(osError)), QString::number(osError), path)
         .toStdString();
 }
 
@@ -136,8 +135,10 @@ void writeFileBytes(const QString& path, const QByteArray& bytes, Flush flush)
 
 void renameFile(const QString& from, const QString& to)
 {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw FileSystemError(QStringLiteral("Cannot rename file to '%1'").arg(to), from, errno);
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        const int error = errno; // before building the text can change it
+        throw FileSystemError(QStringLiteral("Cannot rename file to '%1'").arg(to), from, error);
+    }
 }
 
 void copyFile(const QString& from, const QString& to)

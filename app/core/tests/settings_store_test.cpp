@@ -161,7 +161,7 @@ TEST_F(SettingsStoreTest, FailedFirstReadBlocksSavesUntilAWatchedReadSucceeds)
     LogCapture log;
     QFuture<void> loaded = store.loadSettings();
     ASSERT_TRUE(waitFinished(loaded, 30000));
-    EXPECT_TRUE(log.contains(QStringLiteral("Không đọc được cài đặt: ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Không đọc được cài đặt: Cannot open file: ")));
     EXPECT_EQ(store.saveBlocked(), true);
     failing->store(false);
     setJsonReadFaultHook(nullptr);
