@@ -10,24 +10,12 @@
 #include <map>
 #include <stdexcept>
 
+#include "tests/support/files.h"
 #include "vm/text.h"
 
 namespace zrv::test {
 
 namespace {
-
-std::map<std::string, std::vector<std::uint8_t>> read_dir(const std::string& dir)
-{
-    std::map<std::string, std::vector<std::uint8_t>> entries;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file())
-            continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        entries.emplace(std::filesystem::relative(e.path(), dir).generic_string(), std::move(bytes));
-    }
-    return entries;
-}
 
 void append(Vm& vm, const std::string& text)
 {

@@ -1,13 +1,11 @@
 // vm tests: machines over the built-in library plus test classes.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/files.h"
 #include "vm/mod.h"
 #include "vm/tests/jar_util.h"
 
@@ -17,20 +15,6 @@ namespace zrv::test {
 inline std::string fixture_classes()
 {
     return std::string(ZRV_BINARY_DIR) + "/engine/src/vm/tests/classes";
-}
-
-// Every file under a directory, keyed by its path relative to it.
-inline Entries read_dir(const std::string& dir)
-{
-    Entries entries;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file())
-            continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        entries.emplace(std::filesystem::relative(e.path(), dir).generic_string(), std::move(bytes));
-    }
-    return entries;
 }
 
 inline std::unique_ptr<Vm> make_vm(Entries game = {})
