@@ -31,6 +31,7 @@ struct HostEngine {
     ApiHandleFn retain = nullptr;
     ApiHandleFn release = nullptr;
     ApiBufferAllocFn buffer_alloc = nullptr;
+    ApiBufferResizeFn buffer_resize = nullptr;
     ApiBufferFreeFn buffer_free = nullptr;
     ApiReplyReleaseFn reply_release = nullptr;
     ApiSetPostFunctionFn set_post_function = nullptr;
@@ -48,6 +49,7 @@ struct HostEngine {
         find("session_handle_retain", retain);
         find("session_handle_release", release);
         find("api_buffer_alloc", buffer_alloc);
+        find("api_buffer_resize", buffer_resize);
         find("api_buffer_free", buffer_free);
         find("api_reply_release", reply_release);
         find("api_set_post_function", set_post_function);

@@ -2,91 +2,31 @@
 // loaded at start, as the launcher has it), every entry found with dlsym,
 // calls made only through those entries with buffers from the library's own
 // allocator, replies decoded byte by byte.
-#include "api/vantorelle_api.h"
-#include "post_recorder.h"
+#include "host_engine.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-using zrv::api::test::fresh_port;
-using zrv::api::test::PostRecorder;
+using zrv::api::test::HostEngine;
 using Bytes = std::vector<uint8_t>;
-
-struct Engine {
-    void* library = nullptr;
-    ApiDispatchSyncFn dispatch_sync = nullptr;
-    ApiDispatchAsyncFn dispatch_async = nullptr;
-    ApiContentHashFn content_hash = nullptr;
-    ApiHandleFn retain = nullptr;
-    ApiHandleFn release = nullptr;
-    ApiBufferAllocFn buffer_alloc = nullptr;
-    ApiBufferResizeFn buffer_resize = nullptr;
-    ApiBufferFreeFn buffer_free = nullptr;
-    ApiReplyReleaseFn reply_release = nullptr;
-    ApiSetPostFunctionFn set_post_function = nullptr;
-};
-
-template<class Fn> void find(void* library, const char* name, Fn& fn)
-{
-    fn = reinterpret_cast<Fn>(dlsym(library, name));
-    ASSERT_NE(fn, nullptr) << name << " is not exported: " << dlerror();
-}
 
 class HostTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        std::string path = std::string(ZRV_BINARY_DIR) + "/lib/libvantorelle_engine.so";
-        s_engine.library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(s_engine.library, nullptr) << dlerror();
-        find(s_engine.library, "api_dispatch_sync", s_engine.dispatch_sync);
-        find(s_engine.library, "api_dispatch_async", s_engine.dispatch_async);
-        find(s_engine.library, "api_content_hash", s_engine.content_hash);
-        find(s_engine.library, "session_handle_retain", s_engine.retain);
-        find(s_engine.library, "session_handle_release", s_engine.release);
-        find(s_engine.library, "api_buffer_alloc", s_engine.buffer_alloc);
-        find(s_engine.library, "api_buffer_resize", s_engine.buffer_resize);
-        find(s_engine.library, "api_buffer_free", s_engine.buffer_free);
-        find(s_engine.library, "api_reply_release", s_engine.reply_release);
-        find(s_engine.library, "api_set_post_function", s_engine.set_post_function);
-        // As the UI does at load: compare the hash, then hand over the post function.
-        ASSERT_EQ(s_engine.content_hash(), ZRV_API_CONTENT_HASH);
-        s_engine.set_post_function(&PostRecorder::post);
-    }
+    // As the UI does at load: compare the hash, then hand over the post function.
+    static void SetUpTestSuite() { s_engine.open(); }
 
-    // Copies the request into an engine buffer and hands it over with the call.
-    Bytes call_sync(int32_t id, const Bytes& request)
-    {
-        uint8_t* buf = s_engine.buffer_alloc(int32_t(request.size()));
-        if (!request.empty())
-            std::memcpy(buf, request.data(), request.size());
-        ApiSyncReply reply = s_engine.dispatch_sync(id, buf, int32_t(request.size()), int32_t(request.size()));
-        Bytes bytes(reply.ptr, reply.ptr + reply.len);
-        s_engine.reply_release(reply.ptr, reply.len);
-        return bytes;
-    }
-    Bytes call_async(int32_t id, const Bytes& request)
-    {
-        int64_t port = fresh_port();
-        uint8_t* buf = s_engine.buffer_alloc(int32_t(request.size()));
-        if (!request.empty())
-            std::memcpy(buf, request.data(), request.size());
-        s_engine.dispatch_async(id, port, buf, int32_t(request.size()), int32_t(request.size()));
-        auto messages = PostRecorder::instance().wait_for(port, 1);
-        EXPECT_EQ(messages.size(), 1u) << "function " << id << " posted no reply";
-        return messages.empty() ? Bytes {} : messages[0];
-    }
+    Bytes call_sync(int32_t id, const Bytes& request) { return s_engine.call_sync(id, request); }
+    Bytes call_async(int32_t id, const Bytes& request) { return s_engine.call_async(id, request); }
 
-    static Engine s_engine;
+    static HostEngine s_engine;
 };
 
-Engine HostTest::s_engine;
+HostEngine HostTest::s_engine;
 
 // Reads a reply of ReplyKind 3: the kind byte, then the text with its length.
 std::string failure_text(const Bytes& reply)
