@@ -2,15 +2,12 @@
 // text form of reals.
 #include "harness.h"
 
-#include <charconv>
-#include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <stdexcept>
 
 #include "tests/support/files.h"
+#include "vm/convert.h"
 #include "vm/text.h"
 
 namespace zrv::test {
@@ -101,54 +98,10 @@ NResult out_type(Vm& vm, Ctx&, std::span<const Value> args)
     return NResult::ret();
 }
 
-// Java's shortest-digits text of a real: plain for 1e-3 <= |v| < 1e7, else
-// d.dddE<exp>; always a fractional digit.
-template <typename T>
-std::string java_real(T v)
-{
-    if (std::isnan(v))
-        return "NaN";
-    if (std::isinf(v))
-        return v > 0 ? "Infinity" : "-Infinity";
-    if (v == 0)
-        return std::signbit(v) ? "-0.0" : "0.0";
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    std::string sci(buf, r.ptr);
-    std::string sign;
-    if (sci[0] == '-') {
-        sign = "-";
-        sci.erase(0, 1);
-    }
-    std::size_t e = sci.find('e');
-    std::string mantissa = sci.substr(0, e);
-    int exponent = std::stoi(sci.substr(e + 1));
-    std::string digits;
-    for (char c : mantissa)
-        if (c != '.')
-            digits += c;
-    T magnitude = v < 0 ? -v : v;
-    if (magnitude >= T(1e-3) && magnitude < T(1e7)) {
-        std::string out;
-        if (exponent < 0) {
-            out = "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
-        } else {
-            std::size_t point = std::size_t(exponent) + 1;
-            if (digits.size() <= point)
-                out = digits + std::string(point - digits.size(), '0') + ".0";
-            else
-                out = digits.substr(0, point) + "." + digits.substr(point);
-        }
-        return sign + out;
-    }
-    std::string out = digits.substr(0, 1) + "." + (digits.size() > 1 ? digits.substr(1) : "0");
-    return sign + out + "E" + std::to_string(exponent);
-}
-
 } // namespace
 
-std::string java_text(double v) { return java_real(v); }
-std::string java_text(float v) { return java_real(v); }
+std::string java_text(double v) { return native::java_float_string(v, false); }
+std::string java_text(float v) { return native::java_float_string(v, true); }
 
 std::string program_classes()
 {
