@@ -198,6 +198,12 @@ public:
     std::string string_value(ObjId string) const;
     ObjId mirror(ClassIndex c);
     ClassIndex mirror_class(ObjId mirror) const;
+    // The fields of an object that must be an instance of class c or of a
+    // subclass, for reading and writing it by the known slots. Bytecode is
+    // not verified, so a broken class can hand a native any object; another
+    // one is the internal fault "expected <class>, got <class>".
+    std::vector<Value>& fields_of(ObjId obj, ClassIndex c);
+    const std::vector<Value>& fields_of(ObjId obj, ClassIndex c) const;
     // The shallow copy behind Object.clone().
     ObjId clone_object(ObjId id);
     // Whether the class (loaded by binary name) has the field or method,

@@ -330,6 +330,10 @@ NResult throwable_fill(Vm& vm, Ctx& ctx, std::span<const Value> args)
     ObjId self = arg(args, 0).reference();
     if (is_null(self))
         return null_pointer(vm, ctx);
+    std::optional<ClassIndex> throwable = vm.find_class("java/lang/Throwable");
+    if (!throwable)
+        internal_fault("java/lang/Throwable is not loaded");
+    (void)vm.fields_of(self, *throwable);
     ObjId stack = vm.capture_stack(ctx.frames, self);
     vm.heap.get(self).fields()[vm.known_slots.throwable_backtrace] = Value::of_ref(stack);
     return ret_ref(self);

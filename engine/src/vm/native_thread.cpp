@@ -62,7 +62,7 @@ std::optional<ThreadIndex> thread_tid(const Vm& vm, ObjId thread_object)
 {
     if (is_null(thread_object))
         return std::nullopt;
-    const Value& v = vm.heap.get(thread_object).fields()[vm.known_slots.thread_vm_thread];
+    const Value& v = vm.fields_of(thread_object, vm.known_classes.thread)[vm.known_slots.thread_vm_thread];
     if (!v.is_int() || v.i <= 0)
         return std::nullopt;
     return static_cast<ThreadIndex>(v.i - 1);

@@ -3,6 +3,7 @@
 // game resources. Nothing here runs Java code, initialises a class or
 // collects.
 #include <cstring>
+#include <utility>
 
 #include "vm/mod.h"
 #include "vm/text.h"
@@ -57,7 +58,7 @@ ObjId Vm::intern(std::u16string units)
 
 std::span<const std::uint16_t> Vm::string_utf16(ObjId string) const
 {
-    Value value = heap.get(string).fields()[known_slots.string_value];
+    Value value = fields_of(string, known_classes.string)[known_slots.string_value];
     if (!value.is_ref() || is_null(value.ref))
         return {};
     const ArrayData* chars = heap.array(value.ref);
@@ -83,7 +84,20 @@ ObjId Vm::mirror(ClassIndex c)
 
 ClassIndex Vm::mirror_class(ObjId m) const
 {
-    return static_cast<ClassIndex>(heap.get(m).fields()[known_slots.class_vm_class].as_int());
+    return static_cast<ClassIndex>(fields_of(m, known_classes.class_)[known_slots.class_vm_class].as_int());
+}
+
+const std::vector<Value>& Vm::fields_of(ObjId obj, ClassIndex c) const
+{
+    const HeapObj& o = heap.get(obj);
+    if (!o.is_instance() || !is_assignable(o.class_index, c)) [[unlikely]]
+        internal_fault("expected " + classes[c].dotted_name() + ", got " + classes[o.class_index].dotted_name());
+    return o.fields();
+}
+
+std::vector<Value>& Vm::fields_of(ObjId obj, ClassIndex c)
+{
+    return const_cast<std::vector<Value>&>(std::as_const(*this).fields_of(obj, c));
 }
 
 ObjId Vm::clone_object(ObjId id)

@@ -40,6 +40,10 @@ std::string ThreadState::debug() const
 
 ThreadIndex Vm::spawn_thread(ObjId thread_object, std::string_view name)
 {
+    // Checked before anything changes: start0 can be called on any object
+    // that has a run().
+    if (!is_null(thread_object))
+        (void)fields_of(thread_object, known_classes.thread);
     ThreadIndex index;
     if (!free_threads.empty()) {
         index = free_threads.back();

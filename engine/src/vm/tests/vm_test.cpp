@@ -471,6 +471,59 @@ TEST(RunSlice, JavaProgramUsesTheCoreNatives)
                          "arraycopy: last source index out of bounds", "none" }));
 }
 
+// Bytecode is not verified, so a broken class can hand a native an object
+// of another class where the descriptor names a String, a Class, a Thread or
+// a Throwable. Reading or writing that class's fields by the VM's known slots
+// would then run past the object's own fields; the game must end with an
+// internal fault instead.
+TEST(RunSlice, NativesRefuseObjectsOfAnotherClass)
+{
+    struct Case {
+        std::uint8_t invoke; // invokespecial on the object, or invokestatic with it
+        const char* owner;
+        const char* name;
+        const char* desc;
+        const char* receiver;
+    };
+    const Case cases[] = {
+        { 0xB7, "java/lang/String", "length", "()I", "java/lang/Object" },
+        { 0xB8, "java/lang/System", "getProperty", "(Ljava/lang/String;)Ljava/lang/String;", "java/lang/Object" },
+        { 0xB7, "java/lang/Class", "getName", "()Ljava/lang/String;", "java/lang/Object" },
+        { 0xB7, "java/lang/Thread", "isAlive", "()Z", "java/lang/Object" },
+        // A Runnable has a run() to start, but no Thread fields to record it in.
+        { 0xB7, "java/lang/Thread", "start0", "()V", "w/Job" },
+        { 0xB7, "java/lang/Throwable", "fillInStackTrace", "()Ljava/lang/Throwable;", "java/lang/Object" },
+    };
+    for (const Case& c : cases) {
+        ClassBuilder job("w/Job");
+        job.implements("java/lang/Runnable");
+        job.method(ClassBuilder::PUBLIC, "<init>", "()V",
+            { 0x2A, 0xB7, ClassBuilder::hi(job.method_ref("java/lang/Object", "<init>", "()V")),
+                ClassBuilder::lo(job.method_ref("java/lang/Object", "<init>", "()V")), 0xB1 },
+            1, 1);
+        job.method(ClassBuilder::PUBLIC, "run", "()V");
+        ClassBuilder main("w/Main");
+        std::uint16_t cls = main.class_ref(c.receiver);
+        std::uint16_t init = main.method_ref(c.receiver, "<init>", "()V");
+        std::uint16_t target = main.method_ref(c.owner, c.name, c.desc);
+        std::vector<std::uint8_t> code { 0xBB, ClassBuilder::hi(cls), ClassBuilder::lo(cls), 0x59, 0xB7,
+            ClassBuilder::hi(init), ClassBuilder::lo(init), c.invoke, ClassBuilder::hi(target),
+            ClassBuilder::lo(target) };
+        if (std::string_view(c.desc).back() != 'V')
+            code.push_back(0x57); // pop
+        code.push_back(0xB1);
+        main.method(ClassBuilder::PUBLIC | ClassBuilder::STATIC, "main", "([Ljava/lang/String;)V", code, 2, 1);
+        auto vm = test::make_vm({ { "w/Main.class", main.bytes() }, { "w/Job.class", job.bytes() } });
+        ASSERT_TRUE(vm->start_main("w.Main", {})) << c.owner << "." << c.name;
+        try {
+            (void)vm->run_to_completion(std::chrono::seconds(5));
+            ADD_FAILURE() << c.owner << "." << c.name << " ran on a " << c.receiver;
+        } catch (const InternalFault& fault) {
+            EXPECT_EQ(std::string(fault.what()).find("expected "), 0u) << fault.what();
+        }
+    }
+}
+
 TEST(RunSlice, ExitStopsEveryThread)
 {
     auto vm = test::make_fixture_vm();
