@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -122,15 +123,19 @@ struct RtMethod {
     bool is_synchronized() const { return access_flags & ACC_SYNCHRONIZED; }
 };
 
-// The resolution cache of one constant-pool entry (16 bytes).
+// The resolution cache of one constant-pool entry (16 bytes). A Constant
+// slot holds the Value of an int, float, long or double constant, so that ldc
+// pushes it without going back to the class file.
 struct CpSlot {
-    enum Kind : std::uint8_t { Unresolved, Class, Field, Method, String };
+    enum Kind : std::uint8_t { Unresolved, Class, Field, Method, String, Constant };
     Kind kind = Unresolved;
     bool is_static = false; // Field
+    Tag tag = Tag::Int;     // Constant: the value's tag
     std::uint32_t index = 0; // Class: class index; Field: declaring class; String: ObjId
     union {
         std::size_t slot;    // Field: the RtField slot
         RtMethod* method;    // Method
+        std::uint64_t bits;  // Constant: the value's eight payload bytes
     };
 
     CpSlot() : slot(0) {}
@@ -164,7 +169,24 @@ struct CpSlot {
         s.index = objid_raw(id);
         return s;
     }
+    static CpSlot of_constant(const Value& v)
+    {
+        CpSlot s;
+        s.kind = Constant;
+        s.tag = v.tag;
+        std::memcpy(&s.bits, &v, sizeof s.bits);
+        return s;
+    }
     ObjId string_id() const { return ObjId { index }; }
+    // A Constant slot's value, byte for byte the Value it was made of (the
+    // bytes after the tag are zero, as in every Value::of_* result).
+    Value constant() const
+    {
+        Value v {};
+        std::memcpy(&v, &bits, sizeof bits);
+        v.tag = tag;
+        return v;
+    }
 };
 static_assert(sizeof(CpSlot) == 16);
 

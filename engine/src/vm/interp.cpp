@@ -333,7 +333,8 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
     raise(vm, thread, frames, "java/lang/VerifyError", text);
 }
 
-// ldc of a constant whose slot holds no string: by the constant's kind.
+// ldc of a constant whose slot holds neither a string nor a number yet: by
+// the constant's kind.
 // Answers false when an exception was thrown.
 [[gnu::noinline]] bool load_constant(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c,
     std::uint16_t index, Value& out)
@@ -348,19 +349,22 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
         return false;
     }
     const Constant& k_const = **constant;
+    // A number constant never changes: its slot keeps the Value for the
+    // next ldc of it.
+    auto number = [&](Value v) {
+        vm.classes[c].cp_slots[index] = CpSlot::of_constant(v);
+        out = v;
+        return true;
+    };
     switch (k_const.tag) {
     case ConstantTag::Integer:
-        out = Value::of_int(k_const.integer);
-        return true;
+        return number(Value::of_int(k_const.integer));
     case ConstantTag::Float:
-        out = Value::of_float(k_const.float_value);
-        return true;
+        return number(Value::of_float(k_const.float_value));
     case ConstantTag::Long:
-        out = Value::of_long(k_const.long_value);
-        return true;
+        return number(Value::of_long(k_const.long_value));
     case ConstantTag::Double:
-        out = Value::of_double(k_const.double_value);
-        return true;
+        return number(Value::of_double(k_const.double_value));
     case ConstantTag::Class: {
         auto cls = vm.resolve_class(frames, c, index);
         if (!cls) {
@@ -687,6 +691,10 @@ L_ldc2_w: {
     const std::uint16_t index = *pc == op_ldc ? U1(1) : U2(1);
     const std::uint32_t length = *pc == op_ldc ? 2 : 3;
     const CpSlot& s = cp[index];
+    if (s.kind == CpSlot::Constant) [[likely]] {
+        *sp++ = s.constant();
+        NEXT(length);
+    }
     if (s.kind == CpSlot::String) [[likely]] {
         *sp++ = Value::of_ref(s.string_id());
         NEXT(length);
