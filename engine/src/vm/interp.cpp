@@ -845,7 +845,8 @@ L_baload: {
     ArrayData* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
-    if (a->kind() == ArrayKind::Byte) [[likely]]
+    // boolean[] reads as byte[] does: the stored byte sign-extended.
+    if (a->kind() == ArrayKind::Byte || a->kind() == ArrayKind::Boolean) [[likely]]
         *sp++ = Value::of_int(a->bytes()[idx]);
     else
         *sp++ = OUT(a->get(std::uint32_t(idx)));
@@ -887,7 +888,23 @@ L_saload: {
     ArrayData* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
-    *sp++ = OUT(a->get(std::uint32_t(idx)));
+    switch (a->kind()) {
+    case ArrayKind::Long:
+        *sp++ = Value::of_long(a->longs()[idx]);
+        break;
+    case ArrayKind::Double:
+        *sp++ = Value::of_double(a->doubles()[idx]);
+        break;
+    case ArrayKind::Float:
+        *sp++ = Value::of_float(a->floats()[idx]);
+        break;
+    case ArrayKind::Short:
+        *sp++ = Value::of_int(a->shorts()[idx]);
+        break;
+    default:
+        *sp++ = OUT(a->get(std::uint32_t(idx)));
+        break;
+    }
     NEXT(1);
 }
 L_iastore: {
@@ -912,8 +929,9 @@ L_bastore: {
     ArrayData* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
-    if (a->kind() == ArrayKind::Byte && v.tag == Tag::Int) [[likely]]
-        a->bytes()[idx] = static_cast<std::int8_t>(v.i);
+    // boolean[] keeps the low eight bits, as byte[] does.
+    if ((a->kind() == ArrayKind::Byte || a->kind() == ArrayKind::Boolean) && v.tag == Tag::Int) [[likely]]
+        a->booleans()[idx] = static_cast<std::uint8_t>(v.i);
     else
         OUT_VOID(a->set(std::uint32_t(idx), v));
     NEXT(1);
@@ -943,7 +961,16 @@ L_sastore: {
     ArrayData* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
-    OUT_VOID(a->set(std::uint32_t(idx), v));
+    if (a->kind() == ArrayKind::Long && v.tag == Tag::Long)
+        a->longs()[idx] = v.j;
+    else if (a->kind() == ArrayKind::Double && v.tag == Tag::Double)
+        a->doubles()[idx] = v.d;
+    else if (a->kind() == ArrayKind::Float && v.tag == Tag::Float)
+        a->floats()[idx] = v.f;
+    else if (a->kind() == ArrayKind::Short && v.tag == Tag::Int)
+        a->chars()[idx] = static_cast<std::uint16_t>(v.i);
+    else
+        OUT_VOID(a->set(std::uint32_t(idx), v));
     NEXT(1);
 }
 L_aastore: {
