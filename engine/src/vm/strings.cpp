@@ -84,7 +84,11 @@ ObjId Vm::mirror(ClassIndex c)
 
 ClassIndex Vm::mirror_class(ObjId m) const
 {
-    return static_cast<ClassIndex>(fields_of(m, known_classes.class_)[known_slots.class_vm_class].as_int());
+    // vmClass is a plain field that bytecode can overwrite.
+    Value index = fields_of(m, known_classes.class_)[known_slots.class_vm_class];
+    if (index.as_int() < 0 || static_cast<std::size_t>(index.i) >= classes.size()) [[unlikely]]
+        internal_fault("expected a class index, got " + index.debug());
+    return static_cast<ClassIndex>(index.i);
 }
 
 const std::vector<Value>& Vm::fields_of(ObjId obj, ClassIndex c) const

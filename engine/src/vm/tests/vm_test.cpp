@@ -157,6 +157,14 @@ TEST(Mirrors, OnePerClass)
     EXPECT_NE(p, m);
     EXPECT_EQ(vm->mirror_class(p), int_class);
     EXPECT_EQ(vm->heap.get(m).class_index, vm->known_classes.class_);
+
+    // Fields are not access-checked: a game can write any number into a
+    // Class object's vmClass, and the natives index the class table by it.
+    ObjId forged = vm->new_object(vm->known_classes.class_);
+    for (std::int32_t index : { static_cast<std::int32_t>(vm->classes.size()), -1 }) {
+        vm->heap.get(forged).fields()[vm->known_slots.class_vm_class] = Value::of_int(index);
+        EXPECT_THROW(vm->mirror_class(forged), InternalFault) << index;
+    }
 }
 
 TEST(Objects, CreationAndCopies)
