@@ -62,6 +62,15 @@ RtMethod* interface_method_in(const std::deque<RtClass>& classes, ClassIndex sta
     return nullptr;
 }
 
+// Every interface a class and its superclasses implement, each once.
+void all_interfaces(const std::deque<RtClass>& classes, ClassIndex start, Visited& visited)
+{
+    for (std::optional<ClassIndex> c = start; c; c = classes[*c].super_class)
+        for (ClassIndex iface : classes[*c].interfaces)
+            if (visited.first(iface))
+                all_interfaces(classes, iface, visited);
+}
+
 bool implements_in(const std::deque<RtClass>& classes, ClassIndex target, ClassIndex start, Visited& visited)
 {
     for (std::optional<ClassIndex> c = start; c; c = classes[*c].super_class) {
@@ -117,8 +126,45 @@ RtMethod* Vm::find_virtual(ClassIndex r, MemberId id)
             break;
         }
     }
+    if (!target && !receiver.is_interface())
+        target = default_method(r, id);
     receiver.vcache.emplace(id, target);
     return target;
+}
+
+// A class of version 52 may inherit a method body from an interface: the
+// one maximally specific interface declaration (none of the other
+// declarations comes from a subinterface of its interface) that is not
+// abstract. Two unrelated bodies, or an abstract redeclaration in a
+// subinterface, select nothing, which the caller reports as
+// AbstractMethodError.
+RtMethod* Vm::default_method(ClassIndex r, MemberId id) const
+{
+    constexpr std::uint16_t ACC_PRIVATE = 0x0002;
+    Visited interfaces;
+    all_interfaces(classes, r, interfaces);
+    std::vector<RtMethod*> declared;
+    for (ClassIndex iface : interfaces.seen) {
+        const RtClass& i = classes[iface];
+        auto it = i.method_ids.find(id);
+        if (it == i.method_ids.end())
+            continue;
+        RtMethod* m = i.methods[it->second].get();
+        if (!m->is_static() && !(m->access_flags & ACC_PRIVATE))
+            declared.push_back(m);
+    }
+    RtMethod* chosen = nullptr;
+    for (RtMethod* m : declared) {
+        bool overridden = std::any_of(declared.begin(), declared.end(), [&](RtMethod* other) {
+            return other != m && other->class_index != m->class_index && implements(m->class_index, other->class_index);
+        });
+        if (overridden || m->is_abstract())
+            continue;
+        if (chosen)
+            return nullptr;
+        chosen = m;
+    }
+    return chosen;
 }
 
 std::size_t Vm::instance_slot(ClassIndex c, std::string_view name, std::string_view descriptor)

@@ -171,6 +171,8 @@ public:
     // The method a virtual call on a receiver of class r selects; cached per
     // receiver class, absence included. Null when there is none.
     RtMethod* find_virtual(ClassIndex r, MemberId id);
+    // The interface method body a class inherits when no class declares one.
+    RtMethod* default_method(ClassIndex r, MemberId id) const;
     // The slot of a field the class library declares; a missing field is the
     // internal fault "missing field <name> <descriptor>".
     std::size_t instance_slot(ClassIndex c, std::string_view name, std::string_view descriptor);
