@@ -89,7 +89,7 @@ void move_args(Frame& callee, Frame& caller, std::uint32_t nargs)
     const Value* arg = caller.stack_base() + (caller.sp - nargs);
     Value* local = callee.locals.data();
     for (std::uint32_t k = 0; k < nargs; ++k) {
-        *local++ = arg[k];
+        copy_value(*local++, arg[k]);
         if (arg[k].is_wide())
             *local++ = Value::top();
     }

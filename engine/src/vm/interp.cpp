@@ -714,35 +714,35 @@ L_lload:
 L_fload:
 L_dload:
 L_aload:
-    *sp++ = locals[U1(1)];
+    copy_value(*sp++, locals[U1(1)]);
     NEXT(2);
 L_iload_0:
 L_lload_0:
 L_fload_0:
 L_dload_0:
 L_aload_0:
-    *sp++ = locals[0];
+    copy_value(*sp++, locals[0]);
     NEXT(1);
 L_iload_1:
 L_lload_1:
 L_fload_1:
 L_dload_1:
 L_aload_1:
-    *sp++ = locals[1];
+    copy_value(*sp++, locals[1]);
     NEXT(1);
 L_iload_2:
 L_lload_2:
 L_fload_2:
 L_dload_2:
 L_aload_2:
-    *sp++ = locals[2];
+    copy_value(*sp++, locals[2]);
     NEXT(1);
 L_iload_3:
 L_lload_3:
 L_fload_3:
 L_dload_3:
 L_aload_3:
-    *sp++ = locals[3];
+    copy_value(*sp++, locals[3]);
     NEXT(1);
 L_istore:
 L_lstore:
@@ -750,9 +750,9 @@ L_fstore:
 L_dstore:
 L_astore: {
     const std::uint32_t i = U1(1);
-    const Value v = *--sp;
-    locals[i] = v;
-    if (v.is_wide())
+    --sp;
+    copy_value(locals[i], *sp);
+    if (sp->is_wide())
         locals[i + 1] = Value::top();
     NEXT(2);
 }
@@ -777,9 +777,9 @@ L_fstore_3:
 L_dstore_3:
 L_astore_3: {
     const std::uint32_t i = std::uint32_t(*pc - op_istore_0) & 3;
-    const Value v = *--sp;
-    locals[i] = v;
-    if (v.is_wide())
+    --sp;
+    copy_value(locals[i], *sp);
+    if (sp->is_wide())
         locals[i + 1] = Value::top();
     NEXT(1);
 }
@@ -794,12 +794,12 @@ L_wide: {
     const std::uint32_t i = U2(2);
     switch (inner) {
     case op_iload: case op_lload: case op_fload: case op_dload: case op_aload:
-        *sp++ = locals[i];
+        copy_value(*sp++, locals[i]);
         NEXT(4);
     case op_istore: case op_lstore: case op_fstore: case op_dstore: case op_astore: {
-        const Value v = *--sp;
-        locals[i] = v;
-        if (v.is_wide())
+        --sp;
+        copy_value(locals[i], *sp);
+        if (sp->is_wide())
             locals[i + 1] = Value::top();
         NEXT(4);
     }
@@ -1015,7 +1015,7 @@ L_pop2:
 L_dup:
     if (sp == sbase) [[unlikely]]
         internal_fault("dup on empty stack");
-    sp[0] = sp[-1];
+    copy_value(sp[0], sp[-1]);
     ++sp;
     NEXT(1);
 L_dup_x1: {
@@ -1445,7 +1445,7 @@ L_lreturn:
 L_freturn:
 L_dreturn:
 L_areturn:
-    ret_value = *--sp;
+    copy_value(ret_value, *--sp);
     has_ret = true;
     goto do_return;
 L_return:
@@ -1499,9 +1499,9 @@ L_putstatic: {
     INIT_GATE(s->index);
     RtClass& owner = classes[s->index];
     if (*pc == op_getstatic)
-        *sp++ = owner.statics[s->slot];
+        copy_value(*sp++, owner.statics[s->slot]);
     else
-        owner.statics[s->slot] = *--sp;
+        copy_value(owner.statics[s->slot], *--sp);
     NEXT(3);
 }
 L_getfield: {
@@ -1528,7 +1528,7 @@ L_getfield: {
     std::vector<Value>& fields = obj.fields();
     if (s->slot >= fields.size()) [[unlikely]]
         internal_fault("field slot beyond the object's fields");
-    sp[-1] = fields[s->slot];
+    copy_value(sp[-1], fields[s->slot]);
     NEXT(3);
 }
 L_putfield: {
@@ -1543,7 +1543,6 @@ L_putfield: {
     }
     if (s->is_static) [[unlikely]]
         RAISE("java/lang/IncompatibleClassChangeError", "expected instance field");
-    const Value v = sp[-1];
     const Value o = sp[-2];
     sp -= 2;
     ASSERT_TAG(o, Ref);
@@ -1555,7 +1554,7 @@ L_putfield: {
     std::vector<Value>& fields = obj.fields();
     if (s->slot >= fields.size()) [[unlikely]]
         internal_fault("field slot beyond the object's fields");
-    fields[s->slot] = v;
+    copy_value(fields[s->slot], sp[1]);
     NEXT(3);
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -135,5 +136,23 @@ static_assert(sizeof(Value) == 16 && std::is_trivially_copyable_v<Value>);
 static_assert(std::is_trivially_default_constructible_v<Value>);
 
 inline std::string debug(const Value& v) { return v.debug(); }
+
+// Copies a Value as two 8-byte halves. Values are mostly written that way
+// (payload word, then tag word); a 16-byte load of one soon after cannot take
+// its bytes from those two pending stores and waits until they reach the
+// cache, which on the interpreter's hot copies (locals to stack, stack to
+// fields) costs more than the instruction itself. Two 8-byte loads forward
+// from either kind of store.
+inline void copy_value(Value& dst, const Value& src)
+{
+    std::uint64_t half[2];
+    std::memcpy(half, &src, sizeof half);
+#if defined(__GNUC__)
+    // Keeps the halves in integer registers: the compiler would otherwise
+    // fuse the two loads back into one 16-byte load.
+    asm("" : "+r"(half[0]), "+r"(half[1]));
+#endif
+    std::memcpy(&dst, half, sizeof half);
+}
 
 } // namespace zrv
