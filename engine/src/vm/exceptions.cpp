@@ -80,7 +80,11 @@ std::string Vm::describe_exception(ObjId exception)
 {
     const HeapObj& obj = heap.get(exception);
     std::string text = classes[obj.class_index].dotted_name();
-    const std::vector<Value>& fields = obj.fields();
+    // athrow takes any object: only a Throwable has these fields.
+    std::optional<ClassIndex> throwable = find_class("java/lang/Throwable");
+    if (!throwable)
+        internal_fault("java/lang/Throwable is not loaded");
+    const std::vector<Value>& fields = fields_of(exception, *throwable);
     Value message = fields[known_slots.throwable_detail_message];
     if (message.is_ref() && !is_null(message.ref)) {
         text += ": ";

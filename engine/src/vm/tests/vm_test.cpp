@@ -501,6 +501,8 @@ TEST(RunSlice, NativesRefuseObjectsOfAnotherClass)
         // A Runnable has a run() to start, but no Thread fields to record it in.
         { 0xB7, "java/lang/Thread", "start0", "()V", "w/Job" },
         { 0xB7, "java/lang/Throwable", "fillInStackTrace", "()Ljava/lang/Throwable;", "java/lang/Object" },
+        // athrow of a plain object: the uncaught report reads Throwable's fields.
+        { 0xBF, "", "", "V", "java/lang/Object" },
     };
     for (const Case& c : cases) {
         ClassBuilder job("w/Job");
@@ -513,10 +515,12 @@ TEST(RunSlice, NativesRefuseObjectsOfAnotherClass)
         ClassBuilder main("w/Main");
         std::uint16_t cls = main.class_ref(c.receiver);
         std::uint16_t init = main.method_ref(c.receiver, "<init>", "()V");
-        std::uint16_t target = main.method_ref(c.owner, c.name, c.desc);
         std::vector<std::uint8_t> code { 0xBB, ClassBuilder::hi(cls), ClassBuilder::lo(cls), 0x59, 0xB7,
-            ClassBuilder::hi(init), ClassBuilder::lo(init), c.invoke, ClassBuilder::hi(target),
-            ClassBuilder::lo(target) };
+            ClassBuilder::hi(init), ClassBuilder::lo(init), c.invoke };
+        if (c.invoke != 0xBF) {
+            std::uint16_t target = main.method_ref(c.owner, c.name, c.desc);
+            code.insert(code.end(), { ClassBuilder::hi(target), ClassBuilder::lo(target) });
+        }
         if (std::string_view(c.desc).back() != 'V')
             code.push_back(0x57); // pop
         code.push_back(0xB1);
