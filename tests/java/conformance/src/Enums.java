@@ -53,6 +53,8 @@ enum Empty {
 }
 
 public class Enums {
+    enum Level { EASY, HARD }
+
     static String grade(int score) {
         switch (score / 10) {
             case 10:
@@ -111,7 +113,27 @@ public class Enums {
         for (Dir e : Dir.values())
             System.out.print(e.name() + ":" + e.opposite() + ":" + e.compareTo(Dir.EAST) + " ");
         System.out.println();
-        System.out.println(Dir.SOUTH.equals(Dir.SOUTH) + " " + Dir.class.getName() + " " + Dir.NORTH.getDeclaringClass().getName());
+        System.out.println(Dir.valueOf("WEST") + " " + (Dir.valueOf("EAST") == Dir.EAST) + " " + Piece.valueOf("QUEEN").move() + " " + Enum.valueOf(Dir.class, "SOUTH").dy + " " + Dir.SOUTH.equals(Dir.SOUTH) + " " + Dir.class.getName() + " " + Dir.NORTH.getDeclaringClass().getName());
+        String[] tries = { "UP", "north", "", null };
+        for (String t : tries) {
+            try {
+                System.out.println(Dir.valueOf(t));
+            } catch (IllegalArgumentException e) {
+                System.out.println("no " + t + ": " + e.getMessage());
+            } catch (NullPointerException e) {
+                System.out.println("null name: " + e.getMessage());
+            }
+        }
+        try {
+            System.out.println(Level.valueOf("HARD").ordinal() + " " + Level.valueOf("MEDIUM"));
+        } catch (IllegalArgumentException e) {
+            System.out.println(e.getMessage());
+        }
+        try {
+            Enum.valueOf((Class) Enums.class, "X");
+        } catch (IllegalArgumentException e) {
+            System.out.println("not an enum type");
+        }
         int total = 0;
         for (Piece p : Piece.values()) {
             total += p.value();

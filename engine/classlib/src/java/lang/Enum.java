@@ -47,11 +47,21 @@ public abstract class Enum<E extends Enum<E>> implements Comparable {
         return s == Enum.class ? c : s;
     }
 
-    // FIXME: looks the constant up through values() once reflection can
-    // invoke methods; until then it fails loudly instead of guessing.
+    // The constants come from the enum class's own values(), which a native
+    // runs, as reflection would.
     public static <T extends Enum<T>> T valueOf(Class<T> enumClass, String name) {
         if (name == null)
             throw new NullPointerException("Name is null");
-        throw new InternalError("Enum.valueOf needs reflective invocation");
+        Object[] constants = constants(enumClass);
+        if (constants != null) {
+            for (int i = 0; i < constants.length; i++) {
+                Enum e = (Enum) constants[i];
+                if (e.name.equals(name))
+                    return (T) e;
+            }
+        }
+        throw new IllegalArgumentException("No enum constant " + enumClass.getName().replace('$', '.') + "." + name);
     }
+
+    private static native Object[] constants(Class enumClass);
 }
