@@ -242,8 +242,9 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
     internal_fault("bad native result");
 }
 
-// Vm::invoke for everything but a plain Java method: synchronized methods,
-// natives, methods without code, and the depth limit.
+// Vm::invoke for everything but a plain Java method: natives, methods without
+// code, and the depth limit (synchronized methods with code are taken inline
+// too, but go the same way when they come here).
 [[gnu::noinline]] InvokeOutcome invoke_slow(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
     RtMethod& method, std::uint32_t nargs)
 {
@@ -1787,10 +1788,28 @@ L_invokestatic: {
     goto call_target;
 }
 call_target: {
-    constexpr std::uint16_t SLOW_FLAGS = RtMethod::ACC_SYNCHRONIZED | RtMethod::ACC_NATIVE | RtMethod::ACC_ABSTRACT;
+    constexpr std::uint16_t SLOW_FLAGS = RtMethod::ACC_NATIVE | RtMethod::ACC_ABSTRACT;
     SAVE();
     if (!(target->access_flags & SLOW_FLAGS) && target->code && frames.size() < interp::MAX_FRAMES) [[likely]] {
+        // A synchronized method takes its lock before its frame exists, as
+        // invoke_slow does; a lock held elsewhere blocks at the invoke.
+        ObjId lock = NULL_OBJ;
+        if (target->is_synchronized()) [[unlikely]] {
+            if (target->is_static()) {
+                lock = mirror(target->class_index);
+            } else {
+                lock = fr->stack_base()[fr->sp - nargs].reference();
+                if (is_null(lock))
+                    internal_fault("receiver");
+            }
+            if (!monitor_enter(thread, lock)) {
+                threads[thread].state = ThreadState::blocked(lock, 0);
+                budget_io = budget;
+                return FramesOutcome::Blocked;
+            }
+        }
         Frame::push_from_caller(frames, *target, nargs, this_thread_vec_pool());
+        frames.back().monitor = lock;
         goto reload;
     }
     switch (invoke_slow(*this, thread, frames, *target, nargs)) {
