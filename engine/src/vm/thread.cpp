@@ -114,7 +114,21 @@ void Vm::wake_threads(Instant now)
 
 bool Vm::monitor_enter(ThreadIndex thread, ObjId obj)
 {
-    Monitor& m = monitors[obj];
+    auto it = monitors.find(obj);
+    if (it == monitors.end()) {
+        if (monitor_spares.empty()) {
+            monitors.emplace(obj, Monitor { thread, {}, 1 });
+        } else {
+            auto node = std::move(monitor_spares.back());
+            monitor_spares.pop_back();
+            node.key() = obj;
+            node.mapped().owner = thread;
+            node.mapped().count = 1;
+            monitors.insert(std::move(node));
+        }
+        return true;
+    }
+    Monitor& m = it->second;
     if (!m.owner) {
         m.owner = thread;
         m.count = 1;
@@ -138,8 +152,12 @@ bool Vm::monitor_exit(ThreadIndex thread, ObjId obj)
     if (m.count > 0)
         return true;
     m.owner.reset();
-    if (m.waiters.empty())
-        monitors.erase(it);
+    if (m.waiters.empty()) {
+        if (monitor_spares.size() < MONITOR_SPARES)
+            monitor_spares.push_back(monitors.extract(it));
+        else
+            monitors.erase(it);
+    }
     return true;
 }
 
