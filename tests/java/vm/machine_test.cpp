@@ -599,6 +599,31 @@ TEST(Bytecode, MissingNativeFailsOnEveryCall)
     EXPECT_EQ(a.console, "link: java.lang.UnsatisfiedLinkError: T.nat()V\nlink: java.lang.UnsatisfiedLinkError: T.nat()V\n");
 }
 
+TEST(Bytecode, NumberConstantsLoadTheSameValueEveryTime)
+{
+    // The first load of a constant resolves it; the later ones of the same
+    // entry, through ldc and ldc_w alike, must push the very same value.
+    {
+        B cls("T");
+        std::uint16_t k = cls.int_const(-123456789);
+        std::uint16_t result = cls.field_ref("T", "result", "I");
+        std::vector<std::uint8_t> code { op_ldc, std::uint8_t(k), op_pop, op_ldc_w, B::hi(k), B::lo(k), op_ldc,
+            std::uint8_t(k), op_isub, op_ldc, std::uint8_t(k), op_iadd, op_putstatic, B::hi(result), B::lo(result),
+            op_return };
+        Assembled a = run_main(cls, code, "I");
+        EXPECT_EQ(a.result, Value::of_int(-123456789)) << a.console;
+    }
+    for (std::int64_t v : { std::int64_t(-0x7ffffffe00000001), std::int64_t(0x0000000180000000) }) {
+        B cls("T");
+        std::uint16_t k = cls.long_const(v);
+        std::uint16_t result = cls.field_ref("T", "result", "J");
+        std::vector<std::uint8_t> code { op_ldc2_w, B::hi(k), B::lo(k), op_pop2, op_ldc2_w, B::hi(k), B::lo(k),
+            op_putstatic, B::hi(result), B::lo(result), op_return };
+        Assembled a = run_main(cls, code, "J");
+        EXPECT_EQ(a.result, Value::of_long(v)) << a.console;
+    }
+}
+
 TEST(Bytecode, MultianewarrayBudgetCountsArraysReallyCreated)
 {
     // new int[100000][100000][0] would create 10^10 arrays although the
