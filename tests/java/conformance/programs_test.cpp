@@ -110,7 +110,7 @@ TEST_P(Conformance, PrintsWhatOpenJdkPrinted)
 
 INSTANTIATE_TEST_SUITE_P(Java, Conformance,
     ::testing::Values("TextBuilding", "Numbers", "Chars", "ArrayWork", "Shapes", "InitOrder", "Failures", "Enums",
-        "Boxing", "Inventory", "BitsAndLoops", "Puzzles", "GameLoop", "Workers", "Language", "Formatting", "Ledger", "Churn", "Scheduler", "BigTable", "EdgeCalls", "Guards", "Cards", "LazyInit"),
+        "Boxing", "Inventory", "BitsAndLoops", "Puzzles", "GameLoop", "Workers", "Language", "Formatting", "Ledger", "Churn", "Scheduler", "BigTable", "EdgeCalls", "Guards", "Cards", "LazyInit", "Physics"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
