@@ -4,7 +4,8 @@
 #   A static library that becomes part of the engine shared library. Headers
 #   are included from engine/src (for example "vm/heap.h"), engine modules see
 #   each other through DEPS only.
-# zrv_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [REWRITE_VARIANTS])
+# zrv_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [REWRITE_VARIANTS] [TIMING])
+#   TIMING: the tests measure wall-clock pacing and run alone (RUN_SERIAL).
 #   A GoogleTest executable registered with CTest. With REWRITE_VARIANTS (or
 #   for every test when the cache option ZRV_REWRITE_VARIANTS is on) each
 #   test is registered three more times, suffixed /no_constfold,
@@ -36,12 +37,18 @@ function(zrv_test name)
   if(NOT ZRV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "REWRITE_VARIANTS" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "REWRITE_VARIANTS;TIMING" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     ZRV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZRV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  # Tests that measure wall-clock pacing run alone, so a loaded machine
+  # (every other test binary at once) cannot starve them.
+  set(serial FALSE)
+  if(ARG_TIMING)
+    set(serial TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${serial})
   if(ARG_REWRITE_VARIANTS OR ZRV_REWRITE_VARIANTS)
     foreach(switch CONSTFOLD FASTSCAN MEMO)
       string(TOLOWER ${switch} suffix)

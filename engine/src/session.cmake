@@ -11,4 +11,5 @@ zrv_test(session_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/mock_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/png_io.cpp
   DEPS zrv_session zrv_mock PNG::PNG
-  LABELS session)
+  LABELS session
+  TIMING)
