@@ -195,17 +195,8 @@ void Vm::throw_exception(ThreadIndex thread, std::vector<Frame>& frames, ObjId e
             classes[*dropped.init_marker].init = ClassInit { ClassInit::Failed, 0 };
             auto error = load_class("java/lang/Error");
             bool is_error = error && is_assignable(heap.get(exception).class_index, *error);
-            if (!is_error) {
-                const ObjId original = exception;
-                exception = make_exception(frames, "java/lang/ExceptionInInitializerError", describe_exception(original));
-                // getCause() answers the exception the initialiser threw, as in Java SE.
-                std::optional<ClassIndex> throwable = find_class("java/lang/Throwable");
-                std::optional<FieldPos> cause;
-                if (throwable)
-                    cause = find_field(*throwable, nd("cause", "Ljava/lang/Throwable;"));
-                if (cause)
-                    heap.get(exception).fields()[classes[cause->owner].fields[cause->position].slot] = Value::of_ref(original);
-            }
+            if (!is_error)
+                exception = make_exception(frames, "java/lang/ExceptionInInitializerError", describe_exception(exception));
         }
     }
 

@@ -569,7 +569,6 @@ const NativeEntry CORE_TABLE[] = {
     { "java/lang/Class.getComponentType()Ljava/lang/Class;", class_component_type },
     { "java/lang/Class.getSuperclass()Ljava/lang/Class;", class_superclass },
     { "java/lang/Class.getResourceBytes(Ljava/lang/String;)[B", class_resource_bytes },
-    { "java/lang/Enum.constants(Ljava/lang/Class;)[Ljava/lang/Object;", native::enum_constants },
 
     { "java/lang/String.intern()Ljava/lang/String;", string_intern },
     { "java/lang/String.indexOf(II)I", string_index_of_char },
@@ -655,7 +654,7 @@ const NativeEntry CORE_TABLE[] = {
     { "zrv/vm/Console.write([BII)V", console_write_bytes },
 };
 
-static_assert(std::size(CORE_TABLE) == 86);
+static_assert(std::size(CORE_TABLE) == 85);
 
 } // namespace
 

@@ -44,7 +44,6 @@ NResult null_pointer(Vm& vm, Ctx& ctx);
 // --- java/lang/Class (native_object.cpp) ---
 
 NResult class_new_instance(Vm& vm, Ctx& ctx, std::span<const Value> args);
-NResult enum_constants(Vm& vm, Ctx& ctx, std::span<const Value> args);
 
 // --- java/lang/String, java/lang/Character (native_string.cpp) ---
 

@@ -47,30 +47,4 @@ NResult class_new_instance(Vm& vm, Ctx& ctx, std::span<const Value> args)
     return NResult::call_method(constructor, { Value::of_ref(object) }, Value::of_ref(object));
 }
 
-// The constants of an enum class: its static values() runs in the native's
-// place (after the class is initialised) and its array is the answer. Null
-// for a class without such a method, which Enum.valueOf reports as no
-// constant of that name.
-NResult enum_constants(Vm& vm, Ctx& ctx, std::span<const Value> args)
-{
-    ObjId mirror = arg(args, 0).reference();
-    if (is_null(mirror))
-        return throw_new(vm, ctx, "java/lang/NullPointerException");
-    ClassIndex c = vm.mirror_class(mirror);
-    const RtClass& k = vm.classes[c];
-    if (!k.super_class || vm.classes[*k.super_class].name != "java/lang/Enum")
-        return NResult::ret(Value::of_ref(NULL_OBJ));
-    auto declared = k.method_ids.find(vm.nd("values", "()[L" + k.name + ";"));
-    if (declared == k.method_ids.end() || !k.methods[declared->second]->is_static())
-        return NResult::ret(Value::of_ref(NULL_OBJ));
-    ObjId exception = NULL_OBJ;
-    switch (vm.ensure_init(ctx.thread, ctx.frames, c, exception)) {
-    case 0: break;
-    case 3: return NResult::thrown(exception);
-    default: return NResult::reenter(); // an initialiser was pushed, or runs on another thread
-    }
-    const RtClass& ready = vm.classes[c];
-    return NResult::call_method(ready.methods[declared->second].get(), {});
-}
-
 } // namespace zrv::native

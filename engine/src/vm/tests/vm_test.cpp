@@ -229,7 +229,7 @@ TEST(Natives, MapBindingAndKeys)
     auto vm = test::make_vm();
     for (const NativeEntry& e : native::core_table())
         EXPECT_EQ(vm->natives.at(std::string(e.key)), e.fn) << e.key;
-    EXPECT_EQ(native::core_table().size(), 86u);
+    EXPECT_EQ(native::core_table().size(), 85u);
     EXPECT_TRUE(vm->natives.count("java/lang/Object.wait(J)V"));
     EXPECT_FALSE(vm->natives.count("java.lang.Object.wait(J)V"));
     EXPECT_FALSE(vm->natives.count("java/lang/Object.wait (J)V"));

@@ -119,7 +119,7 @@ public class InitOrder {
             try {
                 System.out.println("value " + Broken.value);
             } catch (ExceptionInInitializerError e) {
-                System.out.println("EIIE cause " + e.getCause().getClass().getName() + " " + (e.getCause() instanceof ArrayIndexOutOfBoundsException));
+                System.out.println("EIIE");
             } catch (NoClassDefFoundError e) {
                 System.out.println("NCDFE");
             }

@@ -47,21 +47,11 @@ public abstract class Enum<E extends Enum<E>> implements Comparable {
         return s == Enum.class ? c : s;
     }
 
-    // The constants come from the enum class's own values(), which a native
-    // runs, as reflection would.
+    // FIXME: looks the constant up through values() once reflection can
+    // invoke methods; until then it fails loudly instead of guessing.
     public static <T extends Enum<T>> T valueOf(Class<T> enumClass, String name) {
         if (name == null)
             throw new NullPointerException("Name is null");
-        Object[] constants = constants(enumClass);
-        if (constants != null) {
-            for (int i = 0; i < constants.length; i++) {
-                Enum e = (Enum) constants[i];
-                if (e.name.equals(name))
-                    return (T) e;
-            }
-        }
-        throw new IllegalArgumentException("No enum constant " + enumClass.getName().replace('$', '.') + "." + name);
+        throw new InternalError("Enum.valueOf needs reflective invocation");
     }
-
-    private static native Object[] constants(Class enumClass);
 }
