@@ -1695,28 +1695,35 @@ L_athrow: {
 }
 
     // ------------------------------------------------------------ invocation
+// The shared start of the instance calls: resolve the method reference at
+// pc+1 (once; the slot keeps it), refuse a static target, and take the
+// receiver below the arguments, which must be a non-null reference. Leaves
+// `m`, `nargs` and `receiver` for the opcode's own selection.
+#define INSTANCE_CALL_PROLOGUE()                                                                   \
+    const std::uint16_t k = U2(1);                                                               \
+    CpSlot* s = &cp[k];                                                                          \
+    if (s->kind != CpSlot::Method) [[unlikely]] {                                                \
+        SAVE();                                                                                  \
+        auto r = resolve_method_slow(frames, cur_class, k);                                      \
+        if (!r)                                                                                  \
+            THROW(r.error());                                                                    \
+        RESTORE();                                                                               \
+    }                                                                                            \
+    RtMethod* m = s->method;                                                                     \
+    if (m->is_static()) [[unlikely]]                                                             \
+        RAISE("java/lang/IncompatibleClassChangeError", classes[m->class_index].dotted_name() + "." + m->name); \
+    nargs = std::uint32_t(m->param_codes.size()) + 1;                                            \
+    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]                                          \
+        internal_fault("operand stack underflow");                                               \
+    const Value receiver = sp[-std::ptrdiff_t(nargs)];                                           \
+    if (receiver.tag != Tag::Ref) [[unlikely]]                                                   \
+        (void)receiver.reference();                                                              \
+    if (is_null(receiver.ref))                                                                   \
+        NPE();
+
 L_invokevirtual:
 L_invokeinterface: {
-    const std::uint16_t k = U2(1);
-    CpSlot* s = &cp[k];
-    if (s->kind != CpSlot::Method) [[unlikely]] {
-        SAVE();
-        auto r = resolve_method_slow(frames, cur_class, k);
-        if (!r)
-            THROW(r.error());
-        RESTORE();
-    }
-    RtMethod* m = s->method;
-    if (m->is_static()) [[unlikely]]
-        RAISE("java/lang/IncompatibleClassChangeError", classes[m->class_index].dotted_name() + "." + m->name);
-    nargs = std::uint32_t(m->param_codes.size()) + 1;
-    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
-        internal_fault("operand stack underflow");
-    const Value receiver = sp[-std::ptrdiff_t(nargs)];
-    if (receiver.tag != Tag::Ref) [[unlikely]]
-        (void)receiver.reference();
-    if (is_null(receiver.ref))
-        NPE();
+    INSTANCE_CALL_PROLOGUE();
     const ClassIndex rc = heap.get(receiver.ref).class_index;
     if (m->dispatch_memo.receiver == rc) [[likely]] {
         target = m->dispatch_memo.target;
@@ -1729,26 +1736,7 @@ L_invokeinterface: {
     goto call_target;
 }
 L_invokespecial: {
-    const std::uint16_t k = U2(1);
-    CpSlot* s = &cp[k];
-    if (s->kind != CpSlot::Method) [[unlikely]] {
-        SAVE();
-        auto r = resolve_method_slow(frames, cur_class, k);
-        if (!r)
-            THROW(r.error());
-        RESTORE();
-    }
-    RtMethod* m = s->method;
-    if (m->is_static()) [[unlikely]]
-        RAISE("java/lang/IncompatibleClassChangeError", classes[m->class_index].dotted_name() + "." + m->name);
-    nargs = std::uint32_t(m->param_codes.size()) + 1;
-    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
-        internal_fault("operand stack underflow");
-    const Value receiver = sp[-std::ptrdiff_t(nargs)];
-    if (receiver.tag != Tag::Ref) [[unlikely]]
-        (void)receiver.reference();
-    if (is_null(receiver.ref))
-        NPE();
+    INSTANCE_CALL_PROLOGUE();
     target = OUT(special_target(cur_class, m));
     goto call_target;
 }
@@ -1859,6 +1847,7 @@ L_unknown:
     raise_unknown(*this, thread, frames, *pc);
     goto reload;
 
+#undef INSTANCE_CALL_PROLOGUE
 #undef SAVE
 #undef RESTORE
 #undef OUT
