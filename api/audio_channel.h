@@ -7,7 +7,7 @@
 // drained, receive answers none, which ends the audio thread.
 #pragma once
 
-#include "audio_cmd.h"
+#include "device/audio_cmd.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 // dispatch: selection by id, the failure guard's texts and delivery of replies.
 #include "api/dispatch.h"
 
-#include "fault.h"
+#include "common/fault.h"
 
 #include <exception>
 #include <string>

@@ -22,7 +22,7 @@
 #include "api/records.h"
 #include "api/stream.h"
 #include "api/worker_pool.h"
-#include "fault.h"
+#include "common/fault.h"
 
 #include <cstdint>
 #include <exception>

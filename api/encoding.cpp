@@ -3,7 +3,7 @@
 
 #include "api/records.h"
 #include "common/utf8.h"
-#include "fault.h"
+#include "common/fault.h"
 
 #include <limits>
 

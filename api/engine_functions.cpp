@@ -1,9 +1,9 @@
 // engine_functions: init_app, the .jar inspections and the engine-wide flags.
 #include "api/engine_functions.h"
 
-#include "device.h"
-#include "fault.h"
-#include "log.h"
+#include "device/device.h"
+#include "common/fault.h"
+#include "common/log.h"
 
 #include <cstdlib>
 #include <cstring>

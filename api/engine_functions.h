@@ -5,7 +5,7 @@
 
 #include "api/dispatch.h"
 #include "api/records.h"
-#include "jar.h"
+#include "jar/jar.h"
 
 #include <string>
 

@@ -17,7 +17,7 @@
 
 #include "api/records.h"
 #include "api/stream.h"
-#include "session.h"
+#include "session/session.h"
 
 #include <atomic>
 #include <cstdint>

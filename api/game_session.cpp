@@ -1,9 +1,9 @@
 // game_session: starting a session, its frame modes, input and controls.
 #include "api/game_session.h"
 
-#include "fault.h"
-#include "jar.h"
-#include "mock.h"
+#include "common/fault.h"
+#include "jar/jar.h"
+#include "session/demo_game.h"
 
 #include <utility>
 #include <variant>

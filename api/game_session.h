@@ -19,7 +19,7 @@
 #include "api/handle_table.h"
 #include "api/records.h"
 #include "api/stream.h"
-#include "session.h"
+#include "session/session.h"
 
 #include <atomic>
 #include <cstdint>

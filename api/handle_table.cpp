@@ -3,7 +3,7 @@
 
 #include "api/stream.h"
 #include "api/worker_pool.h"
-#include "fault.h"
+#include "common/fault.h"
 
 #include <exception>
 #include <limits>

@@ -1,8 +1,8 @@
 // stream: the host's post function, stream sinks and the API's warnings.
 #include "api/stream.h"
 
-#include "fault.h"
-#include "log.h"
+#include "common/fault.h"
+#include "common/log.h"
 
 #include <atomic>
 #include <cstdio>

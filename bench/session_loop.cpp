@@ -7,8 +7,8 @@
 // converts each frame the way the engine API's pull mode does.
 //
 //   bench_session_loop [--rgba] [width height fps seconds]   (default 240 320 60 5)
-#include "mock.h"
-#include "session.h"
+#include "session/demo_game.h"
+#include "session/session.h"
 
 #include <cstdio>
 #include <cstdlib>

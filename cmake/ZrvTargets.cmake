@@ -1,9 +1,14 @@
 # Helpers that declare the project's targets in one way.
 #
-# zrv_engine_module(NAME SOURCES ... [DEPS ...])
-#   A static library that becomes part of the engine shared library. Headers
-#   are included from engine/src (for example "vm/heap.h"), engine modules see
-#   each other through DEPS only.
+# zrv_engine_module(NAME SOURCES ... [DEPS ...] [INCLUDE_AS PATH])
+#   A static library that becomes part of the engine shared library. Its
+#   headers are included as "PATH/header.h" (for example "vm/heap.h"), where
+#   PATH defaults to the folder's name. A module sees only its own headers and
+#   those of the modules it names in DEPS (and what they name in turn): each
+#   module's include root is a folder of its own in the build tree holding one
+#   link, PATH, to the module's source folder. So a header of a module that is
+#   not below this one is simply not found, and a wrong-way include fails to
+#   compile.
 # zrv_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [REWRITE_VARIANTS] [TIMING])
 #   TIMING: the tests measure wall-clock pacing and run alone (RUN_SERIAL).
 #   A GoogleTest executable registered with CTest. With REWRITE_VARIANTS (or
@@ -20,10 +25,28 @@ define_property(GLOBAL PROPERTY ZRV_ENGINE_MODULES
   BRIEF_DOCS "Static libraries linked into vantorelle_engine"
   FULL_DOCS "Static libraries linked into vantorelle_engine")
 
+# The include root of one module: ${CMAKE_BINARY_DIR}/include/<target>, with
+# <path> linked to <dir>.
+function(zrv_include_root target path dir)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${path} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${dir} ${root}/${path} SYMBOLIC)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
 function(zrv_engine_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE_AS" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/engine/src ${CMAKE_SOURCE_DIR})
+  if(NOT ARG_INCLUDE_AS)
+    get_filename_component(ARG_INCLUDE_AS ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
+  zrv_include_root(${name} ${ARG_INCLUDE_AS} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})

@@ -1,7 +1,7 @@
 // Dispatch: calls by id over a small table of probe functions, with the real
 // handle table, worker pool, streams and failure guard.
 #include "api/dispatch.h"
-#include "fault.h"
+#include "common/fault.h"
 #include "post_recorder.h"
 
 #include <gtest/gtest.h>

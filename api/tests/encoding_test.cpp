@@ -3,7 +3,7 @@
 #include "api/encoding.h"
 #include "api/records.h"
 #include "api/stream.h"
-#include "fault.h"
+#include "common/fault.h"
 #include "post_recorder.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "api/audio_channel.h"
 #include "api/emulator.h"
 #include "api/game_session.h"
-#include "device.h"
-#include "mock.h"
+#include "device/device.h"
+#include "session/demo_game.h"
 
 #include <gtest/gtest.h>
 

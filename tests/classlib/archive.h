@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 
 namespace zrv::classlib_test {
 

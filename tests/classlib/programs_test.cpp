@@ -23,7 +23,7 @@
 #include <tuple>
 #include <vector>
 
-#include "fault.h"
+#include "common/fault.h"
 #include "vm/mod.h"
 
 namespace zrv {

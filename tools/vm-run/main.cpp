@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "fault.h"
+#include "common/fault.h"
 #include "vm/mod.h"
 
 namespace {

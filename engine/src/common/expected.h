@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include "fault.h"
+#include "common/fault.h"
 
 namespace zrv {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 #include "vm/interp.h"
 
 namespace zrv::interp {

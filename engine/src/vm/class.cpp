@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 #include "vm/constfold.h"
 #include "vm/fastscan.h"
 #include "vm/memo.h"

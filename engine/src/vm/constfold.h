@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 
 namespace zrv::constfold {
 

@@ -7,7 +7,7 @@
 // made.
 #include <cstdlib>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 #include "vm/interp.h"
 #include "vm/mod.h"
 

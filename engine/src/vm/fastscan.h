@@ -23,7 +23,7 @@
 #include <optional>
 #include <span>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 
 namespace zrv::fastscan {
 

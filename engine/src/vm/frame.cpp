@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "classfile.h"
-#include "fault.h"
+#include "classfile/classfile.h"
+#include "common/fault.h"
 #include "vm/class.h"
 
 namespace zrv {

@@ -25,7 +25,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 #include "vm/interp.h"
 #include "vm/memo.h"
 #include "vm/mod.h"

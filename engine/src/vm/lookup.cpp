@@ -7,7 +7,7 @@
 // interface diamond of depth n would be searched 2^n times.
 #include <algorithm>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 #include "vm/mod.h"
 
 namespace zrv {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fault.h"
+#include "common/fault.h"
 #include "vm/constfold.h"
 #include "vm/interp.h"
 #include "vm/mod.h"

@@ -30,7 +30,7 @@
 #include <variant>
 #include <vector>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 #include "vm/class.h"
 #include "vm/frame.h"
 #include "vm/heap.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 #include "engine/classlib/system_archive.h"
 #include "vm/text.h"
 

@@ -35,7 +35,7 @@
 #include "vm/class.h"
 #include "vm/frame.h"
 #include "vm/heap.h"
-#include "vm/midp.h"
+#include "vm/midp/midp.h"
 #include "vm/native.h"
 #include "vm/thread.h"
 #include "vm/value.h"

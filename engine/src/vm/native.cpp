@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "vm/javase.h"
-#include "vm/midp.h"
+#include "vm/midp/midp.h"
 #include "vm/mod.h"
 #include "vm/native_collections.h"
 #include "vm/native_lang.h"

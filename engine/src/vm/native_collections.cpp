@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fault.h"
+#include "common/fault.h"
 #include "vm/heap.h"
 #include "vm/mod.h"
 #include "vm/native_lang.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "fault.h"
+#include "common/fault.h"
 #include "vm/call.h"
 #include "vm/value.h"
 

@@ -2,7 +2,7 @@
 #include "vm/text.h"
 
 #include "common/utf8.h"
-#include "fault.h"
+#include "common/fault.h"
 
 namespace zrv::text {
 

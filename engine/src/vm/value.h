@@ -16,7 +16,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "fault.h"
+#include "common/fault.h"
 
 namespace zrv {
 

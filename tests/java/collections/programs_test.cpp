@@ -22,7 +22,7 @@
 #include <tuple>
 #include <vector>
 
-#include "fault.h"
+#include "common/fault.h"
 #include "vm/mod.h"
 #include "vm/native_collections.h"
 

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <map>
 
-#include "fault.h"
+#include "common/fault.h"
 #include "vm/mod.h"
 
 namespace zrv {

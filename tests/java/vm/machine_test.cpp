@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 
 #include "harness.h"
-#include "fault.h"
+#include "common/fault.h"
 #include "tests/support/class_builder.h"
 #include "vm/interp.h"
 

@@ -2,7 +2,7 @@
 // classes, field layout and static constants, descriptor helpers.
 #include <gtest/gtest.h>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 #include "tests/support/class_builder.h"
 #include "vm/tests/vm_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 #include "vm/frame.h"
 #include "vm/interp.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 #include "tests/support/class_builder.h"
 #include "vm/interp.h"
 #include "vm/mod.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "classfile.h"
+#include "classfile/classfile.h"
 
 namespace zrv::test {
 
