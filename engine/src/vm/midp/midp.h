@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "vm/midp/storage.h"
 #include "vm/native.h"
 #include "vm/thread.h"
 #include "vm/value.h"
@@ -50,6 +51,10 @@ struct MidpState {
     // Class index of a copy's MIDlet class to (MIDlet object, start number).
     std::map<std::uint32_t, std::pair<ObjId, std::uint64_t>> slot_objects;
     std::uint64_t slot_seq = 0;
+
+    // The game's record stores and file-connection files: its save-data
+    // folder, or the in-memory map when the session gives none.
+    midp::Stores stores;
 };
 
 namespace midp {
