@@ -343,7 +343,7 @@ public:
     bool gc_stress = gc_stress_default();
 
     // threads
-    std::function<Instant()> clock; // empty: std::chrono::steady_clock
+    std::function<Instant()> clock; // empty: std::chrono::steady_clock; set, also currentTimeMillis
     std::vector<JThread> threads;
     std::vector<ThreadIndex> free_threads;
     std::size_t cursor = 0;

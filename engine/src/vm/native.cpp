@@ -368,9 +368,11 @@ NResult array_new_array(Vm& vm, Ctx& ctx, std::span<const Value> args)
 
 // --- java/lang/System, java/lang/Runtime ---
 
-NResult system_millis(Vm&, Ctx&, std::span<const Value>)
+// A test clock (Vm::clock) stands for the wall clock too, so that timers
+// built on currentTimeMillis step with the deadlines of sleep and wait.
+NResult system_millis(Vm& vm, Ctx&, std::span<const Value>)
 {
-    auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    auto since_epoch = vm.clock ? vm.clock().time_since_epoch() : std::chrono::system_clock::now().time_since_epoch();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
     return NResult::ret(Value::of_long(ms < 0 ? 0 : static_cast<std::int64_t>(ms)));
 }

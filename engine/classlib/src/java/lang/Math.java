@@ -111,4 +111,12 @@ public final class Math {
     public static double toDegrees(double a) {
         return a * 180.0 / PI;
     }
+
+    private static java.util.Random randomSource;
+
+    public static synchronized double random() {
+        if (randomSource == null)
+            randomSource = new java.util.Random();
+        return randomSource.nextDouble();
+    }
 }
