@@ -1,9 +1,11 @@
 // vm-run: runs a Java program's main(String[]) on the engine's VM, headless.
 //
-//   vm-run [-cp PATH] [--timeout-ms N] CLASS [ARGS...]
+//   vm-run [-cp PATH] [--timeout-ms N] [--data DIR] CLASS [ARGS...]
 //
 // PATH is a ':'-separated list of class directories and .jar files; the
-// built-in class library always comes first. The console (System.out,
+// built-in class library always comes first. DIR is the save-data folder of
+// the program's record stores and files (without it they live in memory and
+// end with the run). The console (System.out,
 // System.err, uncaught-exception lines) goes to stdout as the program runs.
 // Exit status: the program's System.exit status when it called it, else 0
 // after a normal end, 1 after an uncaught exception, 2 for usage and load
@@ -33,8 +35,9 @@ constexpr int EXIT_FAULT = 4;
 
 void usage()
 {
-    std::cerr << "usage: vm-run [-cp PATH] [--timeout-ms N] CLASS [ARGS...]\n"
-                 "  PATH: ':'-separated class directories and .jar files\n";
+    std::cerr << "usage: vm-run [-cp PATH] [--timeout-ms N] [--data DIR] CLASS [ARGS...]\n"
+                 "  PATH: ':'-separated class directories and .jar files\n"
+                 "  DIR: the save-data folder of record stores and files\n";
 }
 
 bool read_file(const fs::path& path, std::vector<std::uint8_t>& out)
@@ -102,6 +105,7 @@ int main(int argc, char** argv)
 {
     std::string path;
     std::optional<long long> timeout_ms;
+    std::optional<std::string> data_folder;
     int i = 1;
     for (; i < argc; ++i) {
         std::string arg = argv[i];
@@ -115,6 +119,8 @@ int main(int argc, char** argv)
                 return EXIT_USAGE;
             }
             timeout_ms = ms;
+        } else if (arg == "--data" && i + 1 < argc) {
+            data_folder = argv[++i];
         } else if (arg == "-h" || arg == "--help") {
             usage();
             return 0;
@@ -154,6 +160,8 @@ int main(int argc, char** argv)
             return EXIT_USAGE;
         }
         zrv::Vm& vm = **created;
+        if (data_folder)
+            vm.midp.stores.folder = *data_folder;
         auto started = vm.start_main(main_class, arguments);
         if (!started) {
             flush_console(vm);
