@@ -9,6 +9,7 @@
 // Thread: the owning Vm's host thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +28,24 @@
 namespace zrv {
 
 namespace midp {
+
+// Instance field slots of the class library's Graphics that fillRect reads,
+// resolved by name on the first call of a machine.
+struct FillRectSlots {
+    bool resolved = false;
+    std::size_t pixels = 0, width = 0, tx = 0, ty = 0, cx = 0, cy = 0, cw = 0, ch = 0, color = 0;
+    std::uint32_t graphics_class = 0;
+};
+
+// The Graphics and Image slots of drawImage and drawRegion, resolved once.
+struct GfxSlots {
+    bool resolved = false;
+    std::size_t pixels = 0, width = 0, tx = 0, ty = 0, cx = 0, cy = 0, cw = 0, ch = 0;
+    std::size_t image_pixels = 0, image_width = 0, image_height = 0;
+    std::uint32_t graphics_class = 0;
+    std::uint32_t image_class = 0;
+};
+
 struct Socket;         // one open socket of zrv/vm/Net
 struct ConnectAttempt; // a connection attempt a thread waits for
 } // namespace midp
@@ -55,6 +74,17 @@ struct MidpState {
     // The game's record stores and file-connection files: its save-data
     // folder, or the in-memory map when the session gives none.
     midp::Stores stores;
+
+    // The screen buffer: the last complete picture flushed by the Display
+    // (screen_w x screen_h ARGB pixels, row-major), and how many flushes
+    // succeeded so far. The MIDlet game copies it into the session's frame.
+    std::vector<std::uint32_t> screen;
+    std::uint32_t screen_w = 0;
+    std::uint32_t screen_h = 0;
+    std::uint64_t screen_serial = 0;
+    // Field slots of the drawing natives, looked up once per machine.
+    midp::FillRectSlots fill_rect_slots;
+    midp::GfxSlots gfx_slots;
 };
 
 namespace midp {
