@@ -1,6 +1,7 @@
 // emulator: the function table 1–30, the content hash and the process dispatcher.
 #include "api/emulator.h"
 
+#include "api/audio_functions.h"
 #include "api/engine_functions.h"
 #include "api/game_session.h"
 #include "api/vantorelle_api.h"
@@ -44,9 +45,9 @@ constexpr FunctionEntry FUNCTIONS[] = {
     { 25, nullptr, Sync, "", {} },
     { 26, "ui_slots", Sync, "(handle)->u32", {} },
     { 27, nullptr, Sync, "", {} },
-    { 28, "vm_audio_ended", Sync, "(handle,i32)->unit", {} },
-    { 29, "vm_audio_events", Stream, "(handle,sink<AudioEvent>)->unit", {} },
-    { 30, "vm_audio_soundfont", Async, "(bytes)->bool", {} },
+    { 28, "vm_audio_ended", Sync, "(handle,i32)->unit", bind<&vm_audio_ended>() },
+    { 29, "vm_audio_events", Stream, "(handle,sink<AudioEvent>)->unit", bind<&vm_audio_events>() },
+    { 30, "vm_audio_soundfont", Async, "(bytes)->bool", bind<&vm_audio_soundfont>() },
 };
 
 // The value encodings themselves are part of the definition: a change to a

@@ -37,6 +37,9 @@ enum Id : int32_t {
     INSPECT_JAR_BYTES = 17,
     INSPECT_JAR_FILE = 18,
     POINTER = 7,
+    AUDIO_ENDED = 28,
+    AUDIO_EVENTS = 29,
+    AUDIO_SOUNDFONT = 30,
 };
 
 constexpr int32_t KEY_RIGHT = -4;
@@ -449,6 +452,30 @@ TEST_F(HostSessionTest, AfterInitAppInternalFailuresCarryTheirStackTrace)
     EXPECT_EQ(text.substr(message.size(), 17), "\nstack backtrace:") << text;
     EXPECT_NE(text.find("libvantorelle_engine.so+0x"), std::string::npos) << text;
     s_engine.release(handle);
+}
+
+TEST_F(HostSessionTest, SoundFontIsCheckedAndTheAudioStreamOpensOnceAndEndsWithTheSession)
+{
+    HostBytes not_a_soundfont = { 'R', 'I', 'F', 'F', 4, 0, 0, 0, 's', 'f', 'b', 'k' };
+    EXPECT_EQ(s_engine.call_async(AUDIO_SOUNDFONT, Request().bytes(not_a_soundfont)), (HostBytes { 0, 0 }));
+    HostBytes asset = read_file(std::string(ZRV_BINARY_DIR) + "/assets/sound/zrv_gm.sf2");
+    ASSERT_FALSE(asset.empty());
+    EXPECT_EQ(s_engine.call_async(AUDIO_SOUNDFONT, Request().bytes(asset)), (HostBytes { 0, 1 }));
+
+    uint64_t handle = start("", 16, 16, 30);
+    int64_t events = fresh_port();
+    unit_async(handle, AUDIO_EVENTS, Request().sink(events));
+    // The session's audio thread runs once: a second stream closes at once.
+    int64_t second = fresh_port();
+    unit_async(handle, AUDIO_EVENTS, Request().sink(second));
+    EXPECT_EQ(until_closed(second), (std::vector<HostBytes> { { 2 } }));
+    unit_sync(handle, AUDIO_ENDED, Request().i32(7));
+    EXPECT_TRUE(PostRecorder::instance().messages(events).empty()); // the demo game makes no sound
+
+    // When the session goes, the audio thread ends and its stream closes.
+    unit_async(handle, STOP, {});
+    s_engine.release(handle);
+    EXPECT_EQ(until_closed(events), (std::vector<HostBytes> { { 2 } }));
 }
 
 } // namespace

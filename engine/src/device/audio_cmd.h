@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -13,6 +16,11 @@ namespace zrv {
 
 // What a sound's bytes hold. The order is part of the stored and wire forms.
 enum class AudioKind : std::uint8_t { Midi, Wav, ToneSeq, Mp3 };
+
+// What the bytes hold, decided by their first bytes; a tone sequence has no
+// magic bytes, so only the content type "audio/x-tone-seq" (any ASCII case,
+// nothing appended) names it. None when nothing matches.
+std::optional<AudioKind> sniff_audio_kind(std::span<const std::uint8_t> bytes, std::string_view content_type);
 
 struct AudioCmd {
     struct Open {
