@@ -3,7 +3,7 @@
 # zrv_java_classes(<target>
 #     OUTPUT_DIR <dir>
 #     SOURCES <file.java>...
-#     [COMPILER javac|ecj]
+#     [COMPILER javac|ecj|jdk]
 #     [RELEASE <level>]
 #     [CLASSPATH <dir-or-jar>...]
 #     [DEPENDS <target-or-file>...]
@@ -23,6 +23,9 @@
 #       `-source 1.3 -target cldc1.1`: class-file version 45.3 with CLDC
 #       StackMap attributes (preverified). Any other RELEASE is passed as
 #       `-source <level> -target <level>`.
+#   COMPILER jdk: javac against the JDK's own library instead of ours
+#       (RELEASE defaults to 8), for running the same programs on OpenJDK to
+#       get the text they must print on our VM.
 #   CLASSPATH: further class directories or jars (for example the OUTPUT_DIR
 #       of another zrv_java_classes target, named in DEPENDS as well).
 #   JAR: also packs the classes (plus the files under each RESOURCES
@@ -83,8 +86,14 @@ function(zrv_java_classes target)
     endif()
     set(compile ${ZRV_ECJ} ${levels} -bootclasspath ${ZRV_CLASSLIB_JAR} -encoding UTF-8
       -g:lines,source -nowarn -proc:none ${classpath_args} -d ${ARG_OUTPUT_DIR})
+  elseif(ARG_COMPILER STREQUAL "jdk")
+    if(NOT ARG_RELEASE)
+      set(ARG_RELEASE 8)
+    endif()
+    set(compile ${Java_JAVAC_EXECUTABLE} -source ${ARG_RELEASE} -target ${ARG_RELEASE}
+      -implicit:none -Xlint:-options -nowarn -XDsuppressNotes -encoding UTF-8 -g ${classpath_args} -d ${ARG_OUTPUT_DIR})
   else()
-    message(FATAL_ERROR "zrv_java_classes(${target}): COMPILER must be javac or ecj")
+    message(FATAL_ERROR "zrv_java_classes(${target}): COMPILER must be javac, ecj or jdk")
   endif()
 
   set(stamp ${ARG_OUTPUT_DIR}.stamp)

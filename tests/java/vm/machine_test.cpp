@@ -12,6 +12,7 @@
 
 #include "harness.h"
 #include "common/fault.h"
+#include "tests/java/runner/openjdk.h"
 #include "tests/support/class_builder.h"
 #include "vm/interp.h"
 
@@ -219,7 +220,7 @@ TEST(Faults, DanglingReferenceEndsThatMachineOnly)
     // The process and other machines carry on.
     ProgramRun after = run_program("Arith");
     EXPECT_FALSE(after.error);
-    EXPECT_EQ(after.console, read_text(std::string(ZRV_SOURCE_DIR) + "/tests/java/vm/expected/Arith.txt"));
+    EXPECT_EQ(after.console, openjdk_console(ZRV_BINARY_DIR "/tests/java/vm/classes-jdk", "Arith"));
 }
 
 TEST(Faults, WrongValueKindForANativeIsAFault)

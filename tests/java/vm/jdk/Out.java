@@ -1,5 +1,5 @@
-// OpenJDK stand-in for src/Out.java: the same output over System.out. Used
-// only to produce the expected texts (see regenerate.sh), never in a build.
+// OpenJDK stand-in for src/Out.java: the same output over System.out. Only
+// the build against the JDK uses it, for the texts OpenJDK prints.
 public final class Out {
     private Out() {
     }

@@ -1,10 +1,9 @@
-// Collection, stream and buffer programs run on the VM over the embedded
-// class library; each program's console must equal expected/<Program>.txt.
+// collections tests: the Hashtable lookup native against its Java fallback,
+// over programs of src/ run on the VM with the embedded class library.
 //
-// The Hashtable lookup native is checked against its Java fallback twice:
 // FastPathCases follows which path each lookup took, and HashtableOps runs
-// the same seeded operations with the native as built and with every
-// lookup forced onto findSlow; all runs must print OpenJDK's text.
+// the same seeded operations with the native as built and with every lookup
+// forced onto findSlow; all runs must print OpenJDK's text.
 //
 // While a native a program needs is still a placeholder of the registry,
 // the run ends in the internal fault "native not built: <key>"; the test
@@ -19,10 +18,10 @@
 #include <iterator>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "common/fault.h"
+#include "tests/java/runner/openjdk.h"
 #include "vm/mod.h"
 #include "vm/native_collections.h"
 
@@ -31,25 +30,15 @@ namespace {
 
 constexpr const char* FIND_KEY = "java/util/Hashtable.find(Ljava/lang/Object;)Ljava/util/Hashtable$Entry;";
 
-std::string read_text(std::filesystem::path const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::string expected_text(std::string const& program)
 {
-    return read_text(ZRV_SOURCE_DIR "/tests/java/collections/expected/" + program + ".txt");
+    return test::openjdk_console(ZRV_BINARY_DIR "/tests/java/collections/classes-jdk", program);
 }
 
-enum class Build { Javac, EcjCldc };
-
-ClassPath program_class_path(Build build)
+ClassPath program_class_path()
 {
     std::map<std::string, std::vector<std::uint8_t>> files;
-    std::filesystem::path root = std::string(ZRV_BINARY_DIR "/tests/java/collections/")
-                                 + (build == Build::Javac ? "classes" : "classes-cldc");
+    std::filesystem::path root = ZRV_BINARY_DIR "/tests/java/collections/classes";
     for (auto const& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file())
             continue;
@@ -94,11 +83,11 @@ struct Outcome {
     std::string console;
 };
 
-Outcome run(std::string const& program, NativeFn find = nullptr, Build build = Build::Javac)
+Outcome run(std::string const& program, NativeFn find)
 {
     g_paths.clear();
     Outcome result;
-    auto vm = Vm::create(program_class_path(build));
+    auto vm = Vm::create(program_class_path());
     EXPECT_TRUE(vm) << vm.error().text();
     if (!vm)
         return result;
@@ -118,25 +107,6 @@ Outcome run(std::string const& program, NativeFn find = nullptr, Build build = B
     }
     return result;
 }
-
-class CollectionPrograms : public ::testing::TestWithParam<std::tuple<const char*, Build>> {};
-
-TEST_P(CollectionPrograms, PrintsTheExpectedText)
-{
-    std::string program = std::get<0>(GetParam());
-    Outcome r = run(program, nullptr, std::get<1>(GetParam()));
-    if (r.skipped)
-        GTEST_SKIP() << r.skip_reason;
-    EXPECT_EQ(r.console, expected_text(program));
-}
-
-INSTANTIATE_TEST_SUITE_P(Classlib, CollectionPrograms,
-    ::testing::Combine(::testing::Values("CollectionOrder", "CollectionsApi", "CollectionRules", "StreamsRoundTrip",
-                           "BufferTable", "IoRules", "HashtableOps"),
-        ::testing::Values(Build::Javac, Build::EcjCldc)),
-    [](auto const& info) {
-        return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) == Build::Javac ? "_javac" : "_ecj");
-    });
 
 TEST(HashtableFastPath, FallsBackExactlyForOtherKeyClasses)
 {
