@@ -73,13 +73,15 @@ TEST(AudioChannel, KeepsOrderAndEndsWithEitherSide)
         auto [sender, receiver] = make_audio_channel();
         for (std::int32_t player = 1; player <= 3; ++player)
             EXPECT_TRUE(sender.send(AudioCmd { AudioCmd::Start { player, 1 } }));
-        std::thread consumer([&receiver] {
+        // A named reference: C++20 lets a lambda capture a structured
+        // binding, but clang before 16 refuses it.
+        std::thread consumer([&from = receiver] {
             for (std::int32_t player = 1; player <= 4; ++player) {
-                std::optional<AudioCmd> command = receiver.receive();
+                std::optional<AudioCmd> command = from.receive();
                 ASSERT_TRUE(command);
                 EXPECT_EQ(std::get<AudioCmd::Start>(command->value).player, player);
             }
-            EXPECT_FALSE(receiver.receive()) << "the sender is gone and nothing is left";
+            EXPECT_FALSE(from.receive()) << "the sender is gone and nothing is left";
         });
         std::this_thread::sleep_for(10ms);
         EXPECT_TRUE(sender.send(AudioCmd { AudioCmd::Start { 4, 1 } }));
