@@ -1,13 +1,9 @@
-// app entry: builds the root view into the launcher's window.
+// app entry: hands the launcher's window and arguments to start-up.
 #include "app/app_entry.h"
 
-#include <QLabel>
-#include <QMainWindow>
+#include "app/core/startup.h"
 
 extern "C" void zrv_app_attach(QMainWindow* window, const QStringList* args)
 {
-    (void)args;
-    auto* root = new QLabel(QStringLiteral("Vantorelle"), window);
-    root->setAlignment(Qt::AlignCenter);
-    window->setCentralWidget(root);
+    zrv::app::startApp(window, args ? *args : QStringList());
 }

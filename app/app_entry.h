@@ -5,7 +5,10 @@
 
 class QMainWindow;
 
-// Builds the root view of this UI process into the launcher's window. The
-// launcher owns the window and the QApplication; args are the program's
-// arguments without the program name. Called once, on the Qt thread.
+// Starts the UI program in this process. The launcher owns the window and the
+// QApplication and does not show the window itself: the UI builds its root
+// view into the window and shows it once it has routed its start; a process
+// that hands its file to another process quits the application with code 0
+// and never shows it. args are the program's arguments without the program
+// name. Called once, on the Qt thread, before the event loop runs.
 extern "C" __attribute__((visibility("default"))) void zrv_app_attach(QMainWindow* window, const QStringList* args);

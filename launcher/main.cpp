@@ -35,7 +35,7 @@ int main(int argc, char** argv)
 
     QMainWindow window;
     window.resize(550, 450);
+    // The UI shows the window once it has routed its start.
     zrv_app_attach(&window, &args);
-    window.show();
     return QApplication::exec();
 }

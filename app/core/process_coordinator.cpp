@@ -291,6 +291,26 @@ QFuture<bool> handOffToMain(const QString& procsDir, const QString& path, Separa
     return future;
 }
 
+QList<ProcessRecord> readRegistrations(const QString& procsDir)
+{
+    QList<ProcessRecord> records;
+    for (const Listed& listed : listRegistrations(procsDir))
+        records.append(listed.record);
+    return records;
+}
+
+bool isLiveRegistration(const ProcessRecord& record)
+{
+    return nowMs() - record.at <= LIVE_REGISTRATION_MS;
+}
+
+QFuture<std::optional<std::set<qint64>>> askAlivePids(const QList<qint64>& pids)
+{
+    return invokeWindow(QStringLiteral("alivePids"), pidList(pids)).then([](std::optional<QVariant> answer) {
+        return alivePidsFrom(answer);
+    });
+}
+
 std::shared_ptr<FileLock> acquireMainLock(const QString& procsDir)
 {
     try {

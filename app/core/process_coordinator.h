@@ -59,6 +59,15 @@ bool acquireMainLockOnce(const QString& procsDir);
 // Closes the lock (null is fine), ignoring errors.
 void releaseLock(std::shared_ptr<FileLock>& lock);
 
+// Every readable registration in procsDir, in listing order (unreadable
+// files skipped; none when the folder is missing).
+QList<ProcessRecord> readRegistrations(const QString& procsDir);
+// Whether a registration's last beat is at most LIVE_REGISTRATION_MS old.
+bool isLiveRegistration(const ProcessRecord& record);
+
+// The launcher's "alivePids" for pids; none when it gives no usable answer.
+QFuture<std::optional<std::set<qint64>>> askAlivePids(const QList<qint64>& pids);
+
 // True at the first registration without a window, not this process's, whose
 // `at` is at most LIVE_REGISTRATION_MS old.
 bool liveMainSeen(const QString& procsDir);
@@ -154,6 +163,15 @@ public:
     // null on timeout or without a procs folder.
     QFuture<std::shared_ptr<FileLock>> acquireOpenLock();
 
+    // The main process this game-window process last started (showMainWindow):
+    // when, and its pid once known.
+    struct MainStart {
+        qint64 atMs = 0;
+        std::optional<qint64> pid;
+    };
+    const std::optional<MainStart>& mainStart() const { return m_mainStart; }
+    void setMainStart(std::optional<MainStart> start) { m_mainStart = std::move(start); }
+
 signals:
     void peersChanged();
 
@@ -191,6 +209,7 @@ private:
     std::function<QStringList()> m_gamesProvider;
     WindowCallHandler m_windowCallHandler;
     std::set<QString> m_reserved;
+    std::optional<MainStart> m_mainStart;
 };
 
 } // namespace zrv::app

@@ -64,14 +64,21 @@ QString helperPath()
     return QStringLiteral(ZRV_APPCORE_HELPER);
 }
 
-std::unique_ptr<QProcess> startHelper(const QStringList& arguments, const QProcessEnvironment& environment)
+std::unique_ptr<QProcess> startProgram(const QString& program, const QStringList& arguments,
+    const QProcessEnvironment& environment, QProcess::ProcessChannelMode channels)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(helperPath(), arguments);
-    EXPECT_TRUE(process->waitForStarted(10000)) << "helper did not start: " << arguments.join(' ').toStdString();
+    process->setProcessChannelMode(channels);
+    process->start(program, arguments);
+    EXPECT_TRUE(process->waitForStarted(10000)) << "did not start: " << program.toStdString() << " "
+                                                << arguments.join(' ').toStdString();
     return process;
+}
+
+std::unique_ptr<QProcess> startHelper(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    return startProgram(helperPath(), arguments, environment, QProcess::ForwardedErrorChannel);
 }
 
 QString runHelper(const QStringList& arguments, const QProcessEnvironment& environment, int timeoutMs)
@@ -85,6 +92,11 @@ QString runHelper(const QStringList& arguments, const QProcessEnvironment& envir
 
 HelperProcess::HelperProcess(const QStringList& arguments, const QProcessEnvironment& environment)
     : m_process(startHelper(arguments, environment))
+{
+}
+
+HelperProcess::HelperProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+    : m_process(startProgram(program, arguments, environment, QProcess::MergedChannels))
 {
 }
 

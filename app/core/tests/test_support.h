@@ -63,6 +63,9 @@ void writeAll(const QString& path, const QByteArray& bytes);
 
 // The test helper program (app/core/tests/core_helper.cpp).
 QString helperPath();
+// Starts a program; channels as QProcess takes them.
+std::unique_ptr<QProcess> startProgram(const QString& program, const QStringList& arguments,
+    const QProcessEnvironment& environment, QProcess::ProcessChannelMode channels);
 // Starts the helper with arguments; its standard error goes to ours.
 std::unique_ptr<QProcess> startHelper(const QStringList& arguments,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
@@ -76,6 +79,8 @@ class HelperProcess {
 public:
     explicit HelperProcess(const QStringList& arguments,
         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    // Another program, its standard error merged into the lines.
+    HelperProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
     ~HelperProcess();
 
     // Waits until a line starting with prefix has arrived; answers the first

@@ -1,0 +1,161 @@
+// app/core tests: a launcher for the start-up tests. Like the `vantorelle`
+// program it creates the application and the window and hands them to the
+// UI library, but its window channel records every call on standard output
+// ("call <method> <argument as JSON>") and answers as the Linux launcher
+// does. It is built three times: with the real engine library, with none,
+// and with a stand-in of another content hash.
+//
+// Reports, one line each: "args <pid> <arguments>", "window-shown",
+// "engine-call <id> <reply kind>", and once the core is built
+// "core <pid> window=<id|-> pending=<path|-> engine=<native|fallback>".
+// Test actions, read once and removed from the environment so that the
+// processes it starts do not repeat them: ZRV_TEST_OPEN_WINDOW="<id>|<title>"
+// (openGameWindow, then "opened <0|1>") and ZRV_TEST_SHOW_MAIN (showMainWindow
+// twice, then "show-main done").
+#include "app/app_entry.h"
+#include "app/core/app_core.h"
+#include "app/core/game_windows.h"
+#include "app/core/window_channel.h"
+#include "app/play/engine_bridge.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace zrv::app;
+
+namespace {
+
+void say(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+QString jsonText(const QVariant& value)
+{
+    if (!value.isValid())
+        return QStringLiteral("null");
+    const QJsonValue json = QJsonValue::fromVariant(value);
+    if (json.isObject())
+        return QString::fromUtf8(QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact));
+    if (json.isArray())
+        return QString::fromUtf8(QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact));
+    return value.toString();
+}
+
+class RecordingChannel : public WindowChannel {
+public:
+    QFuture<QVariant> call(const QString& method, const QVariant& argument) override
+    {
+        say(QStringLiteral("call ") + method + QLatin1Char(' ') + jsonText(argument));
+        if (method == QStringLiteral("hwnd"))
+            return readyTask(QVariant::fromValue(static_cast<qint64>(::getpid())));
+        if (method == QStringLiteral("alivePids")) {
+            QVariantList alive;
+            for (const QVariant& pid : argument.toList()) {
+                if (::kill(static_cast<pid_t>(pid.toLongLong()), 0) == 0 || errno == EPERM)
+                    alive.append(pid);
+            }
+            return readyTask(QVariant(alive));
+        }
+        if (method == QStringLiteral("focusWindow") || method == QStringLiteral("closeWindow"))
+            return readyTask(QVariant(true));
+        if (method == QStringLiteral("setSize")) {
+            const QVariantMap size = argument.toMap();
+            return readyTask(QVariant(QVariantMap { { QStringLiteral("width"), size.value(QStringLiteral("width")) },
+                { QStringLiteral("height"), size.value(QStringLiteral("height")) }, { QStringLiteral("maximized"), false } }));
+        }
+        if (method == QStringLiteral("filled"))
+            return readyTask(QVariant(false));
+        return readyTask(QVariant());
+    }
+
+    void setCallHandler(std::function<void(const QString&, const QVariant&)> handler) override { m_handler = std::move(handler); }
+
+private:
+    std::function<void(const QString&, const QVariant&)> m_handler;
+};
+
+class ShowReporter : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            say(QStringLiteral("window-shown"));
+        return false;
+    }
+};
+
+QString takeEnvironment(const char* name)
+{
+    const QString value = qEnvironmentVariable(name);
+    qunsetenv(name);
+    return value;
+}
+
+void runTestActions(AppCore& core, const QString& openWindow, const QString& showMain)
+{
+    if (!openWindow.isEmpty()) {
+        const QStringList parts = openWindow.split(QLatin1Char('|'));
+        openGameWindow(*core.coordinator, parts.value(0), parts.value(1)).then([](bool opened) {
+            say(QStringLiteral("opened %1").arg(opened ? 1 : 0));
+        });
+    }
+    if (!showMain.isEmpty()) {
+        ProcessCoordinator* coordinator = core.coordinator.get();
+        showMainWindow(*coordinator).then([coordinator] { return showMainWindow(*coordinator); }).unwrap().then([] {
+            say(QStringLiteral("show-main done"));
+        });
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = QApplication::arguments().mid(1);
+    say(QStringLiteral("args %1 %2").arg(::getpid()).arg(args.join(QLatin1Char(' '))));
+    const QString openWindow = takeEnvironment("ZRV_TEST_OPEN_WINDOW");
+    const QString showMain = takeEnvironment("ZRV_TEST_SHOW_MAIN");
+
+    RecordingChannel channel;
+    installWindowChannel(&channel);
+    setEngineCallObserver([](int32_t id, int kind) { say(QStringLiteral("engine-call %1 %2").arg(id).arg(kind)); });
+
+    QMainWindow window;
+    ShowReporter reporter;
+    window.installEventFilter(&reporter);
+    zrv_app_attach(&window, &args);
+
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        AppCore* core = appCore();
+        if (!core)
+            return;
+        poll.stop();
+        std::optional<std::pair<QString, SeparateWindow>> pending = core->coordinator->takePendingOpen();
+        if (pending)
+            core->coordinator->setPendingOpen(pending->first, pending->second);
+        say(QStringLiteral("core %1 window=%2 pending=%3 engine=%4")
+                .arg(::getpid())
+                .arg(core->coordinator->windowId().value_or(QStringLiteral("-")))
+                .arg(pending ? pending->first : QStringLiteral("-"))
+                .arg(core->engine->isNative() ? QStringLiteral("native") : QStringLiteral("fallback")));
+        runTestActions(*core, openWindow, showMain);
+    });
+    poll.start();
+    return QApplication::exec();
+}
