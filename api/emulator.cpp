@@ -4,6 +4,7 @@
 #include "api/audio_functions.h"
 #include "api/engine_functions.h"
 #include "api/game_session.h"
+#include "api/ui_functions.h"
 #include "api/vantorelle_api.h"
 
 #include <string_view>
@@ -38,12 +39,12 @@ constexpr FunctionEntry FUNCTIONS[] = {
     { 18, "inspect_jar_file", Async, "(text)->JarInfo|text", bind<&inspect_jar_file>() },
     { 19, "set_device_info", Sync, "(text,text,text)->unit", bind<&set_device_info>() },
     { 20, "set_ui_dark", Sync, "(bool)->unit", bind<&set_ui_dark>() },
-    { 21, "ui_action", Sync, "(handle,i32,i32,i32,opt<text>)->unit", {} },
-    { 22, "ui_image", Sync, "(handle,i32)->opt<bytes>", {} },
-    { 23, "ui_screen", Sync, "(handle,u32)->opt<UiUpdate>", {} },
+    { 21, "ui_action", Sync, "(handle,i32,i32,i32,opt<text>)->unit", bind<&ui_action>() },
+    { 22, "ui_image", Sync, "(handle,i32)->opt<bytes>", bind<&ui_image>() },
+    { 23, "ui_screen", Sync, "(handle,u32)->opt<UiUpdate>", bind<&ui_screen>() },
     { 24, "ui_set_native", Sync, "(bool)->unit", bind<&ui_set_native>() },
     { 25, nullptr, Sync, "", {} },
-    { 26, "ui_slots", Sync, "(handle)->u32", {} },
+    { 26, "ui_slots", Sync, "(handle)->u32", bind<&ui_slots>() },
     { 27, nullptr, Sync, "", {} },
     { 28, "vm_audio_ended", Sync, "(handle,i32)->unit", bind<&vm_audio_ended>() },
     { 29, "vm_audio_events", Stream, "(handle,sink<AudioEvent>)->unit", bind<&vm_audio_events>() },

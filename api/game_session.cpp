@@ -3,6 +3,7 @@
 
 #include "common/fault.h"
 #include "jar/jar.h"
+#include "midlet/midlet_game.h"
 #include "session/demo_game.h"
 
 #include <utility>
@@ -13,14 +14,6 @@ namespace zrv::api {
 namespace {
 
 constexpr const char* JAR_UNREADABLE = "Không Đọc Được File Jar: ";
-constexpr const char* NO_VIRTUAL_MACHINE = "Không Tạo Được Máy Ảo: ";
-
-// The game of a .jar's bytes. This engine build has no virtual machine for
-// MIDlets yet, so a readable .jar ends its session with the creation error.
-OwnedOrError<Game> make_midlet_game(Bytes, std::uint32_t, std::uint32_t, std::optional<std::string>)
-{
-    return std::string(NO_VIRTUAL_MACHINE) + "MIDlet games are not part of this engine build";
-}
 
 // Decodes the first code point of valid UTF-8 text (the wire decoding has
 // already refused anything else).
@@ -50,7 +43,7 @@ OwnedOrError<Game> make_game(const std::string& jar_path, const std::string& dat
     std::optional<std::string> folder;
     if (!data_folder.empty())
         folder = data_folder;
-    return make_midlet_game(std::move(*read), width, height, std::move(folder));
+    return MidletGame::create(std::move(*read), width, height, std::move(folder));
 }
 
 GameSession::GameSession(std::string jar_path, std::unique_ptr<Session> session, std::optional<AudioReceiver> audio)

@@ -56,17 +56,11 @@ TEST_F(HostTest, BuffersComeZeroFilledAndKeepTheirBytesWhenResized)
 
 TEST_F(HostTest, EveryFunctionIdAnswersThroughItsEntry)
 {
-    // Ids whose bodies are not in this build still answer, naming the function,
-    // so that no caller waits for a reply that never comes.
-    const int32_t sync_ids[] = { 21, 22, 23, 26 };
-    for (int32_t id : sync_ids) {
-        std::string text = failure_text(call_sync(id, {}));
-        EXPECT_NE(text.find("(id " + std::to_string(id) + ")"), std::string::npos) << text;
-    }
-    // Built ones all take arguments (init_app aside, which is left out here
+    // Every function takes arguments (init_app aside, which is left out here
     // because it changes the failure texts of the whole process): an empty
-    // request is an internal failure of the call, answered like any other.
-    const int32_t built_sync[] = { 1, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 19, 20, 24, 28 };
+    // request is an internal failure of the call, answered like any other, so
+    // that no caller waits for a reply that never comes.
+    const int32_t built_sync[] = { 1, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 19, 20, 21, 22, 23, 24, 26, 28 };
     const int32_t built_async[] = { 2, 3, 11, 13, 17, 18, 29, 30 };
     for (int32_t id : built_sync)
         EXPECT_FALSE(failure_text(call_sync(id, {})).empty()) << id;

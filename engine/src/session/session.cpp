@@ -116,7 +116,59 @@ InputEvent clamped(InputEvent event)
     return event;
 }
 
+// The image ids a HostScreenJson names: every number after "img":. A text
+// value cannot hold that sequence, since its quotation marks are escaped.
+std::vector<std::int32_t> named_image_ids(std::string_view json)
+{
+    constexpr std::string_view KEY = "\"img\":";
+    std::vector<std::int32_t> ids;
+    for (std::size_t at = json.find(KEY); at != std::string_view::npos; at = json.find(KEY, at)) {
+        at += KEY.size();
+        std::int64_t id = 0;
+        std::size_t digits = 0;
+        while (at < json.size() && json[at] >= '0' && json[at] <= '9' && digits < 10) {
+            id = id * 10 + (json[at++] - '0');
+            ++digits;
+        }
+        if (digits > 0 && id > 0 && id <= INT32_MAX)
+            ids.push_back(std::int32_t(id));
+    }
+    return ids;
+}
+
 } // namespace
+
+void UiShared::publish(UiChange change)
+{
+    version = version == UINT32_MAX ? 1 : version + 1;
+    screen_text = std::move(change.screen_text);
+    ++m_publications;
+    for (UiImage& image : change.images) {
+        auto [it, fresh] = images.try_emplace(image.id);
+        if (!fresh)
+            m_image_bytes -= it->second.size();
+        it->second = std::move(image.png);
+        m_image_bytes += it->second.size();
+        m_last_named[image.id] = m_publications;
+    }
+    std::vector<std::int32_t> named = screen_text ? named_image_ids(*screen_text) : std::vector<std::int32_t>();
+    for (std::int32_t id : named)
+        if (auto it = m_last_named.find(id); it != m_last_named.end())
+            it->second = m_publications;
+
+    while (m_image_bytes > IMAGE_BYTES_MAX) {
+        auto oldest = m_last_named.end();
+        for (auto it = m_last_named.begin(); it != m_last_named.end(); ++it)
+            if (it->second != m_publications && (oldest == m_last_named.end() || it->second < oldest->second))
+                oldest = it;
+        if (oldest == m_last_named.end())
+            break; // everything left is on the current screen
+        auto image = images.find(oldest->first);
+        m_image_bytes -= image->second.size();
+        images.erase(image);
+        m_last_named.erase(oldest);
+    }
+}
 
 std::uint32_t clamp_screen_side(std::uint32_t side)
 {
@@ -349,11 +401,7 @@ RunLoop::Next RunLoop::cycle(Game& game)
     // 8. Published high-level screen.
     if (std::optional<UiChange> change = game.take_ui()) {
         std::lock_guard lock(m_shared.ui_lock);
-        UiShared& ui = m_shared.ui;
-        ui.version = ui.version == UINT32_MAX ? 1 : ui.version + 1;
-        ui.screen_text = std::move(change->screen_text);
-        for (UiImage& image : change->images)
-            ui.images.insert_or_assign(image.id, std::move(image.png));
+        m_shared.ui.publish(std::move(*change));
     }
 
     // 9. Render, never sooner than the frame gap after the previous one.

@@ -159,10 +159,24 @@ struct SessionStatus {
 
 // The published high-level screen, as the engine API reads it.
 struct UiShared {
+    // Images kept for the host at most: past it, those that the screens
+    // have not named for the longest time are dropped, never one the current
+    // screen names. A game that makes a fresh image for every change of a
+    // screen would otherwise fill the process's memory.
+    static constexpr std::size_t IMAGE_BYTES_MAX = 16u << 20;
+
     std::optional<std::string> screen_text;
-    std::map<std::int32_t, std::vector<std::uint8_t>> images; // a later image replaces one of its id; none removed
+    std::map<std::int32_t, std::vector<std::uint8_t>> images; // a later image replaces one of its id
     std::uint32_t running_slots = 0;
     std::uint32_t version = 0; // +1 per change, 4294967295 wraps to 1, never 0 again
+
+    // Takes over one change of the game's published screen as a new version.
+    void publish(UiChange change);
+
+private:
+    std::map<std::int32_t, std::uint64_t> m_last_named; // image id to the publication that last named it
+    std::uint64_t m_publications = 0;
+    std::size_t m_image_bytes = 0;
 };
 
 class Session {

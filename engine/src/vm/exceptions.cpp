@@ -212,7 +212,7 @@ void Vm::throw_exception(ThreadIndex thread, std::vector<Frame>& frames, ObjId e
     }
     append_console(*this, "Exception in thread \"" + name + "\" " + description + "\n");
     if (name == "main")
-        start_failure = description;
+        main_failure = description;
 }
 
 std::uint32_t Vm::ensure_init(ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c, ObjId& exception)

@@ -229,9 +229,9 @@ Expected<void, VmError> Vm::run_to_completion(std::chrono::nanoseconds timeout)
         if (Clock::now() >= deadline)
             return unexpected(VmError { VmError::Timeout, {} });
     }
-    if (start_failure) {
-        std::string failure = std::move(*start_failure);
-        start_failure.reset();
+    if (main_failure) {
+        std::string failure = std::move(*main_failure);
+        main_failure.reset();
         return unexpected(VmError { VmError::Uncaught, std::move(failure) });
     }
     return {};

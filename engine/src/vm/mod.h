@@ -251,6 +251,44 @@ public:
     // replaces it when set (tests).
     Instant now() const { return clock ? clock() : std::chrono::steady_clock::now(); }
 
+    // --- The MIDlet and its host events (midp/events.cpp) ---
+    // Each post appends to the host event queue (a REPAINT while one is
+    // pending is dropped) and makes the thread waiting for host events
+    // runnable.
+
+    void post_event(HostEvent event);
+    void post_key(std::int32_t kind, std::int32_t code);
+    void post_pointer(std::int32_t kind, std::int32_t x, std::int32_t y);
+    void audio_ended(std::int32_t player);
+    // Clamps both sides to 16..8192; a new size updates a SIZE_CHANGED still
+    // queued, or queues one.
+    void resize_screen(std::uint32_t width, std::uint32_t height);
+    // Sets up the screen (black, at least 16 by 16), the suite's attributes
+    // (a later pair replaces an earlier one of the same key) and the data
+    // folder (created; a failure is ignored), then starts
+    // javax/microedition/midlet/Launcher.main with the MIDlet class name.
+    Expected<void, VmError> start_midlet(std::span<const std::pair<std::string, std::string>> properties,
+        std::optional<std::string> data_folder, std::uint32_t width, std::uint32_t height,
+        std::string_view midlet_class);
+    // Runs Launcher.shutdown on a new thread "shutdown" until it ends or the
+    // limit has passed; does nothing when the game exited by other means
+    // than notifyDestroyed or the launcher never loaded.
+    void shutdown_midlet(std::chrono::nanoseconds limit);
+    // The class library's start failure text, else the uncaught exception
+    // that ended the thread "main", else none.
+    std::optional<std::string> start_failure() const;
+
+    // --- Host-drawn screens (midp/host_screen.cpp) ---
+
+    struct UiTake {
+        std::optional<std::string> screen_json;
+        std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> images;
+    };
+    // None unless the published screen or its images changed since the last take.
+    std::optional<UiTake> take_ui();
+    // Queues host event 14 (a, b, c) with the text that belongs to it.
+    void ui_action(std::int32_t a, std::int32_t b, std::int32_t c, std::optional<std::string> text);
+
     // --- Interpreter, invocation, exceptions (interp) ---
 
     // Runs one thread for one budget; retires it when its stack runs empty.
@@ -362,7 +400,8 @@ public:
 
     // lifecycle
     std::optional<std::int32_t> exit_status; // once set, the VM has exited
-    std::optional<std::string> start_failure;
+    // The uncaught exception that ended the thread "main", described.
+    std::optional<std::string> main_failure;
     Instant started_at;
     std::uint64_t executed_instructions = 0;
 

@@ -152,7 +152,7 @@ TEST(Texts, UncaughtInAnotherThreadLeavesStartFailureAlone)
         0u)
         << console;
     EXPECT_NE(console.find("Exception in thread \"\" java.lang.IllegalStateException: worker failed\n"), std::string::npos);
-    EXPECT_FALSE(vm->start_failure);
+    EXPECT_FALSE(vm->main_failure);
 }
 
 // ------------------------------------------------------------ frames

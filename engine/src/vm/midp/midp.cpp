@@ -2,15 +2,17 @@
 #include "vm/midp/midp.h"
 
 #include "vm/midp/drawing.h"
+#include "vm/midp/natives.h"
 #include "vm/midp/storage_natives.h"
 
 namespace zrv::midp {
 
-// FIXME: the other device services' natives (zrv/vm/Midp, Events, Net and
-// Image) are registered here once they exist.
+// Each service adds its own entries; keys whose natives are not in this
+// engine yet (sound, sockets, image decoding) are left out, and
+// Vm::missing_natives lists them.
 std::vector<NativeEntry> natives()
 {
-    std::vector<NativeEntry> table;
+    std::vector<NativeEntry> table = midlet_natives();
     for (const NativeEntry& entry : storage_natives())
         table.push_back(entry);
     for (const NativeEntry& entry : drawing_natives())

@@ -1,16 +1,18 @@
-// vm/midp: what every Vm holds for the MIDP device services.
+// vm/midp/midp: what every Vm holds for the MIDP device services.
 //
 // MidpState is the MIDP part of a Vm, created empty and owned by it. The VM
-// itself touches only the fields below: it clears a retired thread from the
+// itself touches only a few fields: it clears a retired thread from the
 // event waiter and the connecting threads, and the collector treats the
 // MIDlet object of every slot_objects entry as a root. The device services
-// own the meaning of everything else.
+// (vm/midp/) own the meaning of everything else; the session side reaches
+// it through the Vm operations declared in vm/mod.h.
 //
-// Thread: the owning Vm's host thread only.
+// Thread: the owning Vm's host thread only; no locks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,19 +52,82 @@ struct Socket;         // one open socket of zrv/vm/Net
 struct ConnectAttempt; // a connection attempt a thread waits for
 } // namespace midp
 
+// One entry of the host event queue; the kinds are the constants of
+// zrv/vm/Events. Fields a kind does not use are 0.
+struct HostEvent {
+    enum Kind : std::int32_t {
+        KEY_PRESSED = 1,
+        KEY_RELEASED = 2,
+        KEY_REPEATED = 3,
+        POINTER_PRESSED = 4,
+        POINTER_DRAGGED = 5,
+        POINTER_RELEASED = 6,
+        SHOW = 7,
+        HIDE = 8,
+        REPAINT = 9,
+        SERIAL = 10,
+        COMMAND = 11,
+        SIZE_CHANGED = 12,
+        THEME = 13,
+        UI_ACTION = 14,
+        AUDIO_END = 16,
+    };
+    std::int32_t kind = 0;
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    std::int32_t c = 0;
+
+    bool operator==(const HostEvent&) const = default;
+};
+
+// The kind of the Displayable that became current, as screenChanged reports it.
+enum class ScreenKind : std::uint8_t { Canvas = 0, Form = 1, TextBox = 2, Alert = 3, Other = 4 };
+
+// A host-screen action still in the event queue, in queue order with the
+// kind-14 events. Its text belongs to it alone: a text must never reach an
+// action other than the one the host sent it with.
+struct QueuedUiAction {
+    std::optional<std::string> text;
+    bool stale = false; // the screen it was aimed at is no longer current
+};
+
 struct MidpState {
+    // --- Host events (midp/events.cpp) ---
+    std::deque<HostEvent> events;
+    // A kind-9 event is in `events` and has not been taken.
+    bool repaint_pending = false;
     // The Java thread waiting in WaitingHost for the next host event.
     std::optional<ThreadIndex> event_waiter;
+    // The current game-screen size, 16..8192 once the MIDlet has started.
+    std::uint32_t screen_width = 0;
+    std::uint32_t screen_height = 0;
+    // The session is hidden.
+    bool sleeping = false;
+    // The MIDlet called notifyDestroyed.
+    bool destroyed = false;
+    // The first text the class library reported with startFailed.
+    std::optional<std::string> start_failure;
+    // Attributes of the MIDlet suite, filled when the MIDlet is started.
+    std::map<std::string, std::string> app_properties;
+
+    // --- Host-drawn high-level screens (midp/host_screen.cpp) ---
+    std::optional<std::string> screen_json; // the HostScreenJson kept; none when withdrawn
+    std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> pending_images; // since the last take
+    bool ui_changed = false;
+    std::deque<QueuedUiAction> ui_actions; // one per kind-14 event still queued
+    std::optional<std::string> ui_action_text; // the text of the action being dispatched
+    ScreenKind screen_kind = ScreenKind::Canvas; // meaningful once screen_title is set
+    std::optional<std::string> screen_title;
+
+    // --- Sockets ---
     // Thread index to the connection attempt it waits for.
     std::unordered_map<ThreadIndex, std::shared_ptr<midp::ConnectAttempt>> connecting;
     // Socket index (handle - 1) to its socket; null once closed.
     std::vector<std::shared_ptr<midp::Socket>> sockets;
     // Per socket index: the class index of the running copy that opened it.
     std::vector<std::optional<std::uint32_t>> socket_owners;
-    // Attributes of the MIDlet suite, filled when the MIDlet is started.
-    std::map<std::string, std::string> app_properties;
 
-    // Copies of the MIDlet running in their own class namespaces.
+    // --- Copies of the MIDlet running in their own class namespaces ---
     std::optional<std::uint32_t> slot_pending;
     std::set<std::uint32_t> slots_started;
     std::set<std::uint32_t> slots_stopped;

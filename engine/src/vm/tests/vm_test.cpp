@@ -447,7 +447,7 @@ TEST(RunSlice, FailingInitialiserEndsMainWithTheUncaughtReport)
     std::string console = vm->take_console();
     EXPECT_NE(console.find("Exception in thread \"main\" java.lang.ExceptionInInitializerError"), std::string::npos)
         << console;
-    EXPECT_FALSE(vm->start_failure) << "taken by run_to_completion";
+    EXPECT_FALSE(vm->main_failure) << "taken by run_to_completion";
 }
 
 TEST(RunSlice, JavaProgramUsesTheCoreNatives)
