@@ -1,0 +1,344 @@
+// MIDlet games driven through the exported entries only, as the UI drives
+// them: each test game is a .jar of CLDC classes built by ecj at test-build
+// time (api/tests/midlets), started with GameSession_start and watched
+// through its frames, its log, its statistics and its published screen.
+#include "host_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace zrv::api::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+enum Id : int32_t {
+    FRAMES = 3,
+    KEY_DOWN = 5,
+    RESIZE = 8,
+    START = 11,
+    STATS = 12,
+    STOP = 13,
+    TAKE_LOG = 14,
+    UI_ACTION = 21,
+    UI_IMAGE = 22,
+    UI_SCREEN = 23,
+    UI_SLOTS = 26,
+};
+
+struct Stats {
+    bool running = false;
+    std::optional<std::string> error;
+    bool finished = false;
+};
+
+std::string jar(const std::string& name)
+{
+    return std::string(ZRV_BINARY_DIR) + "/api/tests/midlets/" + name + ".jar";
+}
+
+// RGBA bytes of a frame filled with one ARGB colour.
+HostBytes filled_rgba(uint32_t argb, size_t pixels)
+{
+    HostBytes out;
+    out.reserve(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+        out.push_back(uint8_t(argb >> 16));
+        out.push_back(uint8_t(argb >> 8));
+        out.push_back(uint8_t(argb));
+        out.push_back(uint8_t(argb >> 24));
+    }
+    return out;
+}
+
+struct UiSeen {
+    uint32_t version = 0;
+    std::string text;
+};
+
+class MidletHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_engine.open(); }
+
+    // A running game session and everything it logged so far.
+    struct Game {
+        uint64_t handle = 0;
+        std::string log;
+    };
+
+    Game start(const std::string& name, uint32_t width = 64, uint32_t height = 64)
+    {
+        Reply reply(s_engine.call_async(START, Request().text(jar(name)).text("").u32(width).u32(height).u32(60)));
+        EXPECT_EQ(reply.u8(), 0);
+        Game game { reply.u64(), {} };
+        EXPECT_EQ(reply.i32(), 192);
+        return game;
+    }
+
+    void unit_sync(Game& game, int32_t id, const HostBytes& rest)
+    {
+        EXPECT_EQ(s_engine.call_sync_on(game.handle, id, rest), HostBytes { 0 }) << "function " << id;
+    }
+
+    Stats stats(Game& game)
+    {
+        Reply reply(s_engine.call_sync_on(game.handle, STATS, {}));
+        EXPECT_EQ(reply.u8(), 0);
+        reply.u64();
+        reply.f32();
+        reply.optional([&] { return reply.i32(); });
+        reply.text();
+        reply.boolean();
+        Stats s;
+        s.running = reply.boolean();
+        s.error = reply.optional([&] { return reply.text(); });
+        s.finished = reply.boolean();
+        return s;
+    }
+
+    // Waits (at most 10 s) until the game's log holds the text.
+    bool log_shows(Game& game, const std::string& text, std::chrono::milliseconds limit = 10s)
+    {
+        Clock::time_point deadline = Clock::now() + limit;
+        for (;;) {
+            Reply reply(s_engine.call_sync_on(game.handle, TAKE_LOG, {}));
+            EXPECT_EQ(reply.u8(), 0);
+            game.log += reply.text();
+            if (game.log.find(text) != std::string::npos)
+                return true;
+            if (Clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    // Waits (at most 10 s) until the session stops running.
+    Stats ended(Game& game)
+    {
+        Stats s;
+        for (int i = 0; i < 1000 && (s = stats(game)).running; ++i)
+            std::this_thread::sleep_for(10ms);
+        log_shows(game, "", 0ms);
+        return s;
+    }
+
+    std::optional<UiSeen> ui_screen(Game& game, uint32_t known)
+    {
+        Reply reply(s_engine.call_sync_on(game.handle, UI_SCREEN, Request().u32(known)));
+        EXPECT_EQ(reply.u8(), 0);
+        return reply.optional([&] {
+            UiSeen seen;
+            seen.version = reply.u32();
+            seen.text = reply.text();
+            return seen;
+        });
+    }
+
+    // Sends frames whole to a fresh port and answers it.
+    int64_t push_frames(Game& game)
+    {
+        int64_t port = fresh_port();
+        EXPECT_EQ(s_engine.call_async_on(game.handle, FRAMES, Request().sink(port)), HostBytes { 0 });
+        return port;
+    }
+
+    // Waits (at most 5 s per frame) for a pushed frame of that size whose
+    // RGBA bytes are all `rgba`.
+    static bool frame_shows(int64_t port, uint32_t width, uint32_t height, const HostBytes& rgba)
+    {
+        for (size_t seen = 0;; ++seen) {
+            auto frames = PostRecorder::instance().wait_for(port, seen + 1);
+            if (frames.size() <= seen)
+                return false;
+            Reply frame(frames[seen]);
+            if (frame.u8() != 0)
+                return false;
+            uint32_t w = frame.u32();
+            uint32_t h = frame.u32();
+            if (w == width && h == height && frame.bytes() == rgba)
+                return true;
+        }
+    }
+
+    void ui_action(Game& game, int32_t kind, std::optional<std::string> text)
+    {
+        Request request;
+        request.i32(kind).i32(0).i32(0);
+        if (text)
+            request.u8(1).text(*text);
+        else
+            request.u8(0);
+        unit_sync(game, UI_ACTION, request);
+    }
+
+    void stop(Game& game)
+    {
+        EXPECT_EQ(s_engine.call_async_on(game.handle, STOP, {}), HostBytes { 0 });
+        log_shows(game, "", 0ms);
+        s_engine.release(game.handle);
+    }
+
+    static HostEngine s_engine;
+};
+
+HostEngine MidletHostTest::s_engine;
+
+TEST_F(MidletHostTest, KeyPressReachesTheMidletAndItsFlushBecomesTheFrame)
+{
+    Game game = start("echo-a");
+    int64_t frames = push_frames(game);
+    // Before the game flushes, the frame is the black screen it started with.
+    EXPECT_TRUE(frame_shows(frames, 64, 64, filled_rgba(0xFF000000u, 64 * 64)));
+    ASSERT_TRUE(log_shows(game, "name Echo A"));
+
+    unit_sync(game, KEY_DOWN, Request().i32(53));
+    EXPECT_TRUE(frame_shows(frames, 64, 64, filled_rgba(0xFF000035u, 64 * 64)));
+    EXPECT_TRUE(log_shows(game, "key 53 press 1\n"));
+    Stats s = stats(game);
+    EXPECT_TRUE(s.running);
+    EXPECT_EQ(s.error, std::nullopt);
+    EXPECT_EQ(ui_screen(game, 0), std::nullopt) << "nothing was published";
+    Reply slots(s_engine.call_sync_on(game.handle, UI_SLOTS, {}));
+    EXPECT_EQ(slots.u8(), 0);
+    EXPECT_EQ(slots.u32(), 0u);
+
+    // The end of the session runs destroyApp(true).
+    stop(game);
+    EXPECT_NE(game.log.find("destroyed true"), std::string::npos) << game.log;
+}
+
+TEST_F(MidletHostTest, TwoGamesRunAtOnceWithoutSharingState)
+{
+    Game a = start("echo-a");
+    Game b = start("echo-b");
+    int64_t frames_a = push_frames(a);
+    int64_t frames_b = push_frames(b);
+    ASSERT_TRUE(log_shows(a, "name Echo A"));
+    ASSERT_TRUE(log_shows(b, "name Echo B"));
+
+    unit_sync(a, KEY_DOWN, Request().i32(49));
+    unit_sync(b, KEY_DOWN, Request().i32(50));
+    unit_sync(b, KEY_DOWN, Request().i32(51));
+    EXPECT_TRUE(frame_shows(frames_a, 64, 64, filled_rgba(0xFF000031u, 64 * 64)));
+    EXPECT_TRUE(frame_shows(frames_b, 64, 64, filled_rgba(0xFF000033u, 64 * 64)));
+    // Each machine has its own statics: a's count never sees b's presses.
+    EXPECT_TRUE(log_shows(b, "key 51 press 2\n"));
+    EXPECT_TRUE(log_shows(a, "key 49 press 1\n"));
+    EXPECT_EQ(a.log.find("key 50"), std::string::npos) << a.log;
+
+    stop(a);
+    EXPECT_TRUE(stats(b).running) << "stopping one game leaves the other running";
+    unit_sync(b, KEY_DOWN, Request().i32(52));
+    EXPECT_TRUE(frame_shows(frames_b, 64, 64, filled_rgba(0xFF000034u, 64 * 64)));
+    stop(b);
+}
+
+TEST_F(MidletHostTest, ProbeSeesPropertiesCoalescedEventsOnePublicationAndItsOwnTexts)
+{
+    Game game = start("probe", 100, 100);
+    ASSERT_TRUE(log_shows(game, "ready 100x100\n")) << game.log;
+    EXPECT_NE(game.log.find("name Probe Game / Test Vendor / null / false\n"), std::string::npos) << game.log;
+    // Three repaint posts are one event.
+    EXPECT_NE(game.log.find("repaints 9 99\n"), std::string::npos) << game.log;
+
+    // Two resizes before the game looks are one event with the newer size.
+    unit_sync(game, RESIZE, Request().u32(300).u32(200));
+    unit_sync(game, RESIZE, Request().u32(120).u32(130));
+    ASSERT_TRUE(log_shows(game, "resized 12:120,130 99\n")) << game.log;
+
+    // The same text published twice is one version.
+    ASSERT_TRUE(log_shows(game, "published\n"));
+    std::optional<UiSeen> first;
+    for (int i = 0; i < 500 && !(first = ui_screen(game, 0)); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->version, 1u);
+    EXPECT_EQ(first->text, "{\"kind\":\"list\",\"title\":\"Chọn\"}");
+    EXPECT_EQ(ui_screen(game, 1), std::nullopt);
+    std::optional<UiSeen> again = ui_screen(game, 7);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->version, 1u) << "any other known version gets the current one";
+    Reply image(s_engine.call_sync_on(game.handle, UI_IMAGE, Request().i32(3)));
+    EXPECT_EQ(image.u8(), 0);
+    EXPECT_FALSE(image.boolean()) << "no image was published under id 3";
+
+    // A text sent with an action that does not take it never reaches a later
+    // text action...
+    ui_action(game, 1, "secret");
+    ASSERT_TRUE(log_shows(game, "action 1\n"));
+    ui_action(game, 4, std::nullopt);
+    ASSERT_TRUE(log_shows(game, "text "));
+    // ...nor does one sent at a screen that went away before it was taken.
+    ui_action(game, 7, std::nullopt);
+    ui_action(game, 4, "stale");
+    ASSERT_TRUE(log_shows(game, "changed\n"));
+    ui_action(game, 4, "fresh");
+    ASSERT_TRUE(log_shows(game, "text fresh\n")) << game.log;
+    EXPECT_NE(game.log.find("action 1\ntext null\nchanged\ntext fresh\n"), std::string::npos) << game.log;
+
+    // notifyDestroyed ends the calling thread at once and the game finishes;
+    // destroyApp does not run again.
+    unit_sync(game, KEY_DOWN, Request().i32(53));
+    Stats s = ended(game);
+    EXPECT_FALSE(s.running);
+    EXPECT_TRUE(s.finished);
+    EXPECT_EQ(s.error, std::nullopt);
+    stop(game);
+    EXPECT_NE(game.log.find("bye\n"), std::string::npos);
+    EXPECT_EQ(game.log.find("after notifyDestroyed"), std::string::npos) << game.log;
+    EXPECT_EQ(game.log.find("destroyApp must not run"), std::string::npos) << game.log;
+}
+
+TEST_F(MidletHostTest, FailingStartsEndTheGameWithTheStartFailure)
+{
+    struct Case {
+        const char* jar;
+        const char* reason; // the start failure, after the session's prefix
+    };
+    const Case cases[] = {
+        { "hostile-throw", "java.lang.RuntimeException: boom" },
+        // Allocating until the heap limit is an OutOfMemoryError like any other.
+        { "hostile-hog", "java.lang.OutOfMemoryError" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jar);
+        Game game = start(c.jar);
+        Stats s = ended(game);
+        EXPECT_FALSE(s.running);
+        EXPECT_FALSE(s.finished);
+        EXPECT_EQ(s.error, std::string("Game Lỗi Khi Khởi Động"));
+        EXPECT_NE(game.log.find(std::string("Game Lỗi Khi Khởi Động: ") + c.reason + "\n"), std::string::npos)
+            << game.log;
+        EXPECT_NE(game.log.find("destroyed true"), std::string::npos) << "the session's end runs destroyApp";
+        stop(game);
+    }
+}
+
+TEST_F(MidletHostTest, StartAppThatSpinsForeverStillLetsTheDisplayLoopRunAndStops)
+{
+    Game spinner = start("hostile-spin");
+    Game other = start("echo-b");
+    int64_t frames = push_frames(other);
+    ASSERT_TRUE(log_shows(spinner, "spinning\n"));
+    // The other game is not held up by the spinning one.
+    ASSERT_TRUE(log_shows(other, "name Echo B"));
+    unit_sync(other, KEY_DOWN, Request().i32(57));
+    EXPECT_TRUE(frame_shows(frames, 64, 64, filled_rgba(0xFF000039u, 64 * 64)));
+
+    // The display loop takes its first event five seconds after startApp began.
+    EXPECT_TRUE(log_shows(spinner, "serial call ran\n", 15s)) << spinner.log;
+    EXPECT_TRUE(stats(spinner).running);
+
+    Clock::time_point before = Clock::now();
+    stop(spinner);
+    EXPECT_LT(Clock::now() - before, 4s) << "the stop waits at most for the shutdown limit";
+    EXPECT_NE(spinner.log.find("destroyed true"), std::string::npos) << spinner.log;
+    EXPECT_TRUE(stats(other).running);
+    stop(other);
+}
+
+} // namespace
+} // namespace zrv::api::test
