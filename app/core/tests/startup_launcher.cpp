@@ -15,6 +15,7 @@
 #include "app/app_entry.h"
 #include "app/core/app_core.h"
 #include "app/core/game_windows.h"
+#include "app/core/tests/test_window_channel.h"
 #include "app/core/window_channel.h"
 #include "app/play/engine_bridge.h"
 
@@ -27,8 +28,6 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -54,23 +53,13 @@ QString jsonText(const QVariant& value)
     return value.toString();
 }
 
-class RecordingChannel : public WindowChannel {
+// Answers as the Linux launcher does (TestWindowChannel), with a window
+// whose sizes are always granted.
+class RecordingChannel : public testing::TestWindowChannel {
 public:
     QFuture<QVariant> call(const QString& method, const QVariant& argument) override
     {
         say(QStringLiteral("call ") + method + QLatin1Char(' ') + jsonText(argument));
-        if (method == QStringLiteral("hwnd"))
-            return readyTask(QVariant::fromValue(static_cast<qint64>(::getpid())));
-        if (method == QStringLiteral("alivePids")) {
-            QVariantList alive;
-            for (const QVariant& pid : argument.toList()) {
-                if (::kill(static_cast<pid_t>(pid.toLongLong()), 0) == 0 || errno == EPERM)
-                    alive.append(pid);
-            }
-            return readyTask(QVariant(alive));
-        }
-        if (method == QStringLiteral("focusWindow") || method == QStringLiteral("closeWindow"))
-            return readyTask(QVariant(true));
         if (method == QStringLiteral("setSize")) {
             const QVariantMap size = argument.toMap();
             return readyTask(QVariant(QVariantMap { { QStringLiteral("width"), size.value(QStringLiteral("width")) },
@@ -78,13 +67,8 @@ public:
         }
         if (method == QStringLiteral("filled"))
             return readyTask(QVariant(false));
-        return readyTask(QVariant());
+        return TestWindowChannel::call(method, argument);
     }
-
-    void setCallHandler(std::function<void(const QString&, const QVariant&)> handler) override { m_handler = std::move(handler); }
-
-private:
-    std::function<void(const QString&, const QVariant&)> m_handler;
 };
 
 class ShowReporter : public QObject {

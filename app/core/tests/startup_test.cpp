@@ -145,9 +145,10 @@ TEST_F(StartupFixture, FirstStartMarksEveryStepInOrderWithTheRealEngine)
         << timingMarks().join(',').toStdString();
     EXPECT_EQ(timingMarks(), (QStringList { "main", "core", "dataDir", "loaded", "services", "runApp", "first-frame" }));
     EXPECT_FALSE(main->linesStartingWith(QStringLiteral("window-shown")).isEmpty());
-    // The real engine took init_app and ui_set_native; the SoundFont went to
-    // it too (this engine build refuses it with a failure reply).
-    ASSERT_TRUE(main->waitForLine(QStringLiteral("engine-call 30 "), 20000));
+    // The real engine took init_app, ui_set_native, the SoundFont asset and
+    // the device identity.
+    ASSERT_TRUE(main->waitForLine(QStringLiteral("engine-call 30 0"), 20000)) << main->lines().join('\n').toStdString();
+    EXPECT_FALSE(main->lines().join('\n').contains(QStringLiteral("MIDI")));
     const QStringList calls = main->linesStartingWith(QStringLiteral("engine-call"));
     EXPECT_EQ(calls.value(0), QStringLiteral("engine-call 16 0"));
     EXPECT_EQ(calls.value(1), QStringLiteral("engine-call 24 0"));
