@@ -20,9 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/support/files.h"
 #include "vm/midp/record_store_file.h"
-#include "vm/mod.h"
+#include "vm/midp/tests/program_runner.h"
 
 namespace zrv {
 namespace {
@@ -32,44 +31,17 @@ namespace fs = std::filesystem;
 const std::string CLASSES = ZRV_BINARY_DIR "/engine/src/vm/midp/tests/rms-classes";
 const std::string EXPECTED = ZRV_SOURCE_DIR "/engine/src/vm/midp/tests/expected/";
 
-std::string read_text(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test::read_text;
 
-// Runs one program to its end on a fresh machine; answers its console.
 std::string run_program(const std::optional<fs::path>& folder, const std::string& program,
     std::vector<std::string> arguments = {})
 {
-    ClassPath class_path;
-    class_path.add_files(test::read_dir(CLASSES));
-    auto vm = Vm::create(std::move(class_path));
-    if (!vm) {
-        ADD_FAILURE() << vm.error().text();
-        return {};
-    }
-    (*vm)->midp.stores.folder = folder;
-    auto started = (*vm)->start_main(program, arguments);
-    if (!started) {
-        ADD_FAILURE() << started.error().text();
-        return {};
-    }
-    auto finished = (*vm)->run_to_completion(std::chrono::seconds(60));
-    std::string console = (*vm)->take_console();
-    EXPECT_TRUE(finished) << program << ": " << finished.error().text() << "\nconsole:\n" << console;
-    return console;
+    return test::run_program(CLASSES, folder, program, arguments);
 }
 
 class SaveFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "zrv-rms-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
+    void SetUp() override { folder = test::make_temp_folder("zrv-rms"); }
     void TearDown() override { fs::remove_all(folder); }
 
     midp::RecordStoreFile stored(const std::string& file) const
