@@ -1,0 +1,262 @@
+// tests/fake_service routes: the route table, the handlers and the strict
+// checks.
+#include "tests/fake_service/routes.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace zrv::fake {
+
+namespace {
+
+// The user account as the service sends it: every member but the password.
+Json publicUser(const Json& account)
+{
+    Json user = account;
+    user.erase("password");
+    return user;
+}
+
+std::string issueToken(FakeState& state, const std::string& prefix)
+{
+    return prefix + "-" + std::to_string(++state.issued);
+}
+
+HttpAnswer appConfig(RouteCall& call)
+{
+    const auto found = call.state.scenario.find("config");
+    return envelopeOk(found == call.state.scenario.end() ? Json::object() : *found);
+}
+
+HttpAnswer login(RouteCall& call)
+{
+    const std::string identifier = call.body.value("identifier", "");
+    const std::string password = call.body.value("password", "");
+    for (const Json& account : call.state.scenario.value("accounts", Json::array())) {
+        const bool named = account.value("username", "") == identifier || account.value("email", "") == identifier;
+        if (!named || account.value("password", "") != password)
+            continue;
+        const std::string access = issueToken(call.state, "at");
+        call.state.tokens[access] = account.value("id", "");
+        Json data = Json::object();
+        data["user"] = publicUser(account);
+        data["accessToken"] = access;
+        data["refreshToken"] = issueToken(call.state, "rt");
+        data["accessTtlSec"] = 900;
+        return envelopeOk(data);
+    }
+    return envelopeError(401, "AUTH_INVALID_CREDENTIALS", QStringLiteral("Sai tài khoản hoặc mật khẩu."));
+}
+
+HttpAnswer me(RouteCall& call)
+{
+    Json data = Json::object();
+    data["user"] = publicUser(*call.state.accountById(*call.accountId));
+    return envelopeOk(data);
+}
+
+HttpAnswer avatar(RouteCall& call)
+{
+    Json data = Json::object();
+    data["avatarUrl"] = "/media/avatars/" + *call.accountId + ".png";
+    return envelopeOk(data);
+}
+
+const Json EMPTY_OBJECT = Json::object();
+
+// clang-format off
+const std::vector<Route> ROUTES = {
+    { "GET",  "/v1/app/config",     false, {}, appConfig },
+    { "POST", "/v1/app/auth/login", false, { BodyRule::Kind::json, { { "identifier", true }, { "password", true } } }, login },
+    { "GET",  "/v1/app/me",         true,  {}, me },
+    { "POST", "/v1/me/avatar",      true,  { BodyRule::Kind::multipart, {} }, avatar },
+};
+// clang-format on
+
+bool pathMatches(const char* pattern, const QByteArray& path, std::map<std::string, std::string>& params)
+{
+    const QList<QByteArray> want = QByteArray(pattern).split('/');
+    const QList<QByteArray> have = path.split('/');
+    if (want.size() != have.size())
+        return false;
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        if (want[i].startsWith('{') && want[i].endsWith('}') && !have[i].isEmpty())
+            params[want[i].mid(1, want[i].size() - 2).toStdString()] = QUrl::fromPercentEncoding(have[i]).toStdString();
+        else if (want[i] != have[i])
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> checkUserAgent(const HttpRequest& request)
+{
+    static const QRegularExpression shape(QStringLiteral("^Vantorelle/\\d+\\.\\d+\\.\\d+ \\(macOS; .+\\)$"));
+    const auto agent = request.header("user-agent");
+    if (!agent || !shape.match(QString::fromUtf8(*agent)).hasMatch())
+        return QStringLiteral("bad user-agent: ") + QString::fromUtf8(agent.value_or("(none)"));
+    if (!request.header("accept"))
+        return QStringLiteral("no accept header");
+    return std::nullopt;
+}
+
+std::optional<QString> checkDeviceHeaders(const HttpRequest& request, const FakeState& state)
+{
+    static const QRegularExpression macShape(QStringLiteral("^([0-9A-F]{2}:){5}[0-9A-F]{2}$"));
+    static const QRegularExpression nameShape(QStringLiteral("^([A-Za-z0-9._~-]|%[0-9A-F]{2})+$"));
+    const auto mac = request.header("x-device-mac");
+    const auto name = request.header("x-device-name");
+    if (!mac && !name && state.scenario.value("deviceHeaders", "required") == "optional")
+        return std::nullopt;
+    if (!mac || !macShape.match(QString::fromLatin1(*mac)).hasMatch()
+        || (QByteArray::fromHex(mac->left(2)).at(0) & 0x03) != 0x02)
+        return QStringLiteral("bad X-Device-Mac: ") + QString::fromLatin1(mac.value_or("(none)"));
+    if (name) {
+        const QByteArray decoded = QByteArray::fromPercentEncoding(*name);
+        if (!nameShape.match(QString::fromLatin1(*name)).hasMatch() || QString::fromUtf8(decoded).toUtf8() != decoded)
+            return QStringLiteral("bad X-Device-Name: ") + QString::fromLatin1(*name);
+    }
+    return std::nullopt;
+}
+
+// The JSON body's keys must be the rule's keys in the rule's order, the
+// required ones present.
+std::optional<QString> checkJsonKeys(const Json& body, const BodyRule& rule)
+{
+    size_t next = 0;
+    for (const auto& [key, value] : body.items()) {
+        (void)value;
+        while (next < rule.keys.size() && rule.keys[next].name != key) {
+            if (rule.keys[next].required)
+                return QStringLiteral("body key missing or out of order: ") + QString::fromLatin1(rule.keys[next].name);
+            ++next;
+        }
+        if (next == rule.keys.size())
+            return QStringLiteral("unexpected body key: ") + QString::fromStdString(key);
+        ++next;
+    }
+    for (; next < rule.keys.size(); ++next) {
+        if (rule.keys[next].required)
+            return QStringLiteral("body key missing: ") + QString::fromLatin1(rule.keys[next].name);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> checkMultipart(const HttpRequest& request)
+{
+    const QByteArray type = request.header("content-type").value_or("");
+    static const QByteArray prefix = "multipart/form-data; boundary=";
+    if (!type.startsWith(prefix))
+        return QStringLiteral("not a multipart body: ") + QString::fromLatin1(type);
+    const QByteArray boundary = type.mid(prefix.size());
+    if (!request.body.startsWith("--" + boundary + "\r\n") || !request.body.endsWith("\r\n--" + boundary + "--\r\n"))
+        return QStringLiteral("multipart body not framed by its boundary");
+    if (!request.body.contains("Content-Disposition: form-data; name=\"file\"; filename=\""))
+        return QStringLiteral("multipart body without a file part");
+    return std::nullopt;
+}
+
+std::optional<QString> checkBody(const HttpRequest& request, const BodyRule& rule, Json& parsed)
+{
+    const auto type = request.header("content-type");
+    switch (rule.kind) {
+    case BodyRule::Kind::none:
+        if (!request.body.isEmpty() || type)
+            return QStringLiteral("a body where none belongs");
+        return std::nullopt;
+    case BodyRule::Kind::json:
+        if (type != QByteArray("application/json; charset=utf-8"))
+            return QStringLiteral("JSON body with content-type ") + QString::fromLatin1(type.value_or("(none)"));
+        parsed = Json::parse(request.body.toStdString(), nullptr, false);
+        if (!parsed.is_object())
+            return QStringLiteral("JSON body that is not an object");
+        return checkJsonKeys(parsed, rule);
+    case BodyRule::Kind::multipart:
+        return checkMultipart(request);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> bearerAccount(const HttpRequest& request, const FakeState& state)
+{
+    const auto authorization = request.header("authorization");
+    if (!authorization || !authorization->startsWith("Bearer "))
+        return std::nullopt;
+    const auto found = state.tokens.find(authorization->mid(7).toStdString());
+    if (found == state.tokens.end() || !state.accountById(found->second))
+        return std::nullopt;
+    return found->second;
+}
+
+} // namespace
+
+std::optional<QByteArray> HttpRequest::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+const Json* FakeState::accountById(const std::string& id) const
+{
+    const auto accounts = scenario.find("accounts");
+    if (accounts == scenario.end() || !accounts->is_array())
+        return nullptr;
+    for (const Json& account : *accounts) {
+        if (account.value("id", "") == id)
+            return &account;
+    }
+    return nullptr;
+}
+
+const std::vector<Route>& routeTable()
+{
+    return ROUTES;
+}
+
+HttpAnswer envelopeOk(const Json& data)
+{
+    Json body = Json::object();
+    body["success"] = true;
+    body["data"] = data;
+    HttpAnswer answer;
+    answer.body = QByteArray::fromStdString(body.dump());
+    return answer;
+}
+
+HttpAnswer envelopeError(int status, const char* code, const QString& message)
+{
+    Json body = Json::object();
+    body["success"] = false;
+    body["error"] = Json { { "code", code }, { "message", message.toStdString() } };
+    HttpAnswer answer;
+    answer.status = status;
+    answer.body = QByteArray::fromStdString(body.dump());
+    return answer;
+}
+
+Routed routeRequest(const HttpRequest& request, FakeState& state)
+{
+    const auto violation = [](const QString& text) {
+        return Routed { envelopeError(400, "FAKE_VIOLATION", text), text };
+    };
+    if (auto bad = checkUserAgent(request))
+        return violation(*bad);
+    if (auto bad = checkDeviceHeaders(request, state))
+        return violation(*bad);
+    for (const Route& route : ROUTES) {
+        std::map<std::string, std::string> params;
+        if (request.method != route.method || !pathMatches(route.path, request.path, params))
+            continue;
+        RouteCall call { request, state, std::move(params), bearerAccount(request, state), EMPTY_OBJECT };
+        if (auto bad = checkBody(request, route.body, call.body))
+            return violation(*bad);
+        if (route.authorised && !call.accountId)
+            return Routed { envelopeError(401, "AUTH_UNAUTHENTICATED", QStringLiteral("Vui lòng đăng nhập.")), {} };
+        return Routed { route.handle(call), {} };
+    }
+    return violation(QStringLiteral("unknown path: ") + QString::fromLatin1(request.method + ' ' + request.path));
+}
+
+} // namespace zrv::fake

@@ -1,0 +1,96 @@
+// tests/fake_service routes: the service's REST paths as the fake answers
+// them, its in-memory state, and the strict checks every request passes.
+//
+// To answer a new path, add one row to the table in routes.cpp: method, path
+// ("{name}" matches one segment), whether it needs a bearer token, the body it
+// takes (none, JSON with its keys in order, multipart), and the handler.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zrv::fake {
+
+using Json = nlohmann::ordered_json;
+
+struct HttpRequest {
+    QString listener; // "http", "https", "selfsigned"
+    QByteArray method;
+    QByteArray path;
+    std::optional<QByteArray> query; // raw, without "?"; none without "?"
+    QList<QPair<QByteArray, QByteArray>> headers; // as sent, in order
+    QByteArray body;
+
+    // The first header of that name (case-insensitive).
+    std::optional<QByteArray> header(const QByteArray& name) const;
+};
+
+struct HttpAnswer {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    std::optional<QByteArray> location;
+};
+
+// The accounts, tokens and settings of one run, from the scenario file:
+// {"config": {...}, "accounts": [{"id", "username", "email", "password", ...}],
+//  "deviceHeaders": "required" | "optional"}.
+struct FakeState {
+    Json scenario = Json::object();
+    std::map<std::string, std::string> tokens; // access token -> account id
+    int issued = 0;
+
+    const Json* accountById(const std::string& id) const;
+};
+
+struct BodyKey {
+    const char* name;
+    bool required;
+};
+
+struct BodyRule {
+    enum class Kind { none, json, multipart };
+    Kind kind = Kind::none;
+    std::vector<BodyKey> keys; // JSON: allowed keys in their one order
+};
+
+struct RouteCall {
+    const HttpRequest& request;
+    FakeState& state;
+    std::map<std::string, std::string> params; // "{name}" segments
+    std::optional<std::string> accountId;      // the bearer's account
+    Json body;                                  // the JSON body, when the rule is json
+};
+
+struct Route {
+    const char* method;
+    const char* path;
+    bool authorised;
+    BodyRule body;
+    std::function<HttpAnswer(RouteCall&)> handle;
+};
+
+const std::vector<Route>& routeTable();
+
+// The answer to a request, or a violation text: an unknown path, a header or
+// a body off the client's rules. Violations answer 400 FAKE_VIOLATION.
+struct Routed {
+    HttpAnswer answer;
+    std::optional<QString> violation;
+};
+Routed routeRequest(const HttpRequest& request, FakeState& state);
+
+HttpAnswer envelopeOk(const Json& data);
+HttpAnswer envelopeError(int status, const char* code, const QString& message);
+
+} // namespace zrv::fake
