@@ -1,108 +1,188 @@
-// app/service device identity: the id file and the machine's texts.
+// app/service device identity.
 #include "app/service/device_identity.h"
 
-#include "app/core/build_settings.h"
-#include "app/core/file_ops.h"
+#include "app/core/log.h"
+#include "app/service/device_id_file.h"
+#include "app/service/key_store.h"
+#include "app/service/service_settings.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSysInfo>
-#include <QUuid>
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QTextBoundaryFinder>
+#include <QUrl>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <array>
 
 namespace zrv::app {
 
 namespace {
 
-QString readModel()
+constexpr qsizetype NAME_UNITS = 100;
+constexpr int HEADER_GRAPHEMES = 100;
+
+// The first limit UTF-16 units, without splitting a surrogate pair: a lone
+// half would reach the header and the engine as a replacement character.
+QString cutToUnits(const QString& text, qsizetype limit)
 {
-    QFile product(QStringLiteral("/sys/class/dmi/id/product_name"));
-    if (product.open(QIODevice::ReadOnly)) {
-        const QString model = QString::fromUtf8(product.readAll()).trimmed();
-        if (!model.isEmpty())
-            return model;
+    if (text.size() <= limit)
+        return text;
+    qsizetype end = limit;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
+}
+
+QString hexBytes(const QByteArray& bytes, bool upper, const QString& separator)
+{
+    QStringList parts;
+    for (const char byte : bytes) {
+        QString digits = QStringLiteral("%1").arg(uchar(byte), 2, 16, QLatin1Char('0'));
+        parts.append(upper ? digits.toUpper() : digits);
     }
-    return QStringLiteral("Mac");
-}
-
-// Creates path exclusively with the id, flushed; false when the file exists
-// or cannot be written.
-bool createIdFile(const QString& path, const QString& id)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const QByteArray bytes = id.toUtf8();
-    const bool written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    return written;
-}
-
-DeviceIdentity readDeviceIdentity()
-{
-    DeviceIdentity identity;
-    identity.model = readModel();
-    identity.osVersion = QStringLiteral("macOS ") + QSysInfo::productVersion().remove(QStringLiteral("Version "));
-    identity.name = (QStringLiteral("Mac · ") + QSysInfo::machineHostName()).left(100);
-    identity.deviceId = loadDeviceId();
-    return identity;
+    return parts.join(separator);
 }
 
 } // namespace
 
-std::optional<QString> deviceIdFile()
+QString deviceNameFrom(const PlatformProbe& probe)
 {
-    const QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty())
-        return std::nullopt;
-    const QString dataFolder = home + QLatin1Char('/') + QString::fromUtf8(WEB_DOMAIN.data(), WEB_DOMAIN.size())
-        + QLatin1Char('/') + QString::fromUtf8(DATA_FOLDER_NAME.data(), DATA_FOLDER_NAME.size());
-    const QString oldFolder = home + QLatin1Char('/') + QString::fromUtf8(OLD_DATA_PARENT.data(), OLD_DATA_PARENT.size())
-        + QLatin1Char('/') + QString::fromUtf8(DATA_FOLDER_NAME.data(), DATA_FOLDER_NAME.size());
-    QString folder = dataFolder;
-    if (!fileExists(dataFolder + QStringLiteral("/.da-chuyen")) && folderExists(oldFolder))
-        folder = oldFolder;
-    return folder + QStringLiteral("/device-id");
+    const QString computer = probe.computerName();
+    return cutToUnits(QStringLiteral("Mac · ") + (computer.isEmpty() ? probe.hostName() : computer), NAME_UNITS);
 }
 
-std::optional<QString> readDeviceIdFile(const QString& path)
+QString deviceModelFrom(const PlatformProbe& probe)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString id = QString::fromUtf8(file.readAll()).trimmed();
-    if (id.isEmpty())
-        return std::nullopt;
-    return id;
+    const QString model = probe.hardwareModel();
+    return model.isEmpty() ? QStringLiteral("Mac") : model;
 }
 
-QString loadDeviceId()
+QString osVersionFrom(const QString& versionText)
 {
-    const std::optional<QString> path = deviceIdFile();
-    if (path) {
-        if (std::optional<QString> id = readDeviceIdFile(*path))
-            return *id;
+    return QStringLiteral("macOS ") + QString(versionText).remove(QStringLiteral("Version "));
+}
+
+QString deviceMacFromId(const QString& deviceId)
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        (QString::fromUtf8(DEVICE_MAC_PREFIX.data(), DEVICE_MAC_PREFIX.size()) + deviceId).toUtf8(),
+        QCryptographicHash::Sha256);
+    QByteArray address = digest.left(6);
+    address[0] = char((uchar(address[0]) & 0xFC) | 0x02);
+    return hexBytes(address, true, QStringLiteral(":"));
+}
+
+std::optional<QString> deviceNameForHeader(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, trimmed);
+    qsizetype end = trimmed.size();
+    int count = 0;
+    while (graphemes.toNextBoundary() >= 0) {
+        if (++count == HEADER_GRAPHEMES) {
+            end = graphemes.position();
+            break;
+        }
     }
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (path && !createIdFile(*path, id)) {
-        if (std::optional<QString> winner = readDeviceIdFile(*path))
-            return *winner;
+    return QString::fromLatin1(QUrl::toPercentEncoding(trimmed.left(end)));
+}
+
+QString randomUuidV4()
+{
+    std::array<quint32, 4> words {};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    QByteArray bytes(reinterpret_cast<const char*>(words.data()), 16);
+    bytes[6] = char((uchar(bytes[6]) & 0x0F) | 0x40);
+    bytes[8] = char((uchar(bytes[8]) & 0x3F) | 0x80);
+    const QString hex = hexBytes(bytes, false, QString());
+    return hex.mid(0, 8) + QLatin1Char('-') + hex.mid(8, 4) + QLatin1Char('-') + hex.mid(12, 4) + QLatin1Char('-')
+        + hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12);
+}
+
+DeviceIdentitySource::DeviceIdentitySource(PlatformProbe probe, KeyStore& keyStore, std::optional<QString> home)
+    : m_probe(std::move(probe))
+    , m_keyStore(keyStore)
+    , m_home(home && !home->isEmpty() ? home : std::nullopt)
+{
+}
+
+QFuture<DeviceIdentity> DeviceIdentitySource::load()
+{
+    if (!m_started) {
+        m_started = true;
+        const SharedTask<DeviceIdentity> shared = m_identity;
+        readDeviceIdentity().then([shared](QFuture<DeviceIdentity> done) { shared.settle(done); });
     }
-    return id;
+    return m_identity.subscribe();
+}
+
+QFuture<DeviceIdentity> DeviceIdentitySource::readDeviceIdentity()
+{
+    DeviceIdentity identity;
+    identity.model = deviceModelFrom(m_probe);
+    identity.osVersion = osVersionFrom(m_probe.osVersionText());
+    identity.name = deviceNameFrom(m_probe);
+    return loadDeviceId().then([identity](const QString& id) mutable {
+        identity.deviceId = id;
+        return identity;
+    });
+}
+
+QFuture<QString> DeviceIdentitySource::loadDeviceId()
+{
+    const auto file = m_home ? deviceIdFile(*m_home) : std::nullopt;
+    if (file) {
+        if (auto held = readDeviceIdFile(*file))
+            return readyTask(*held);
+    }
+    const std::optional<QString> hardware = m_probe.hardwareUuid();
+    return m_keyStore.read(DEVICE_ID_KEY)
+        .then([](QFuture<std::optional<QString>> done) -> std::optional<QString> {
+            try {
+                const auto stored = done.result();
+                if (stored && !stored->isEmpty())
+                    return stored;
+            } catch (const std::exception& error) {
+                logFailure(QStringLiteral("Kho bảo mật"), QString::fromUtf8(error.what()));
+            }
+            return std::nullopt;
+        })
+        .then([this, hardware](const std::optional<QString>& stored) {
+            return keepDeviceId(stored ? *stored : hardware ? *hardware : randomUuidV4());
+        })
+        .unwrap();
+}
+
+QFuture<QString> DeviceIdentitySource::keepDeviceId(QString candidate)
+{
+    const auto file = m_home ? deviceIdFile(*m_home) : std::nullopt;
+    QFuture<std::optional<QString>> placed = file
+        ? runOnWorker<std::optional<QString>>([path = *file, candidate] { return placeDeviceIdFile(path, candidate); })
+        : readyTask(std::optional<QString>());
+    KeyStore* keyStore = &m_keyStore;
+    return placed
+        .then([keyStore, candidate](const std::optional<QString>& held) -> QFuture<QString> {
+            // Another process created the file first: its id is the machine's,
+            // and it writes the key store itself.
+            if (held && *held != candidate)
+                return readyTask(*held);
+            return keyStore->write(DEVICE_ID_KEY, candidate).then([candidate](QFuture<void> written) {
+                try {
+                    written.waitForFinished();
+                } catch (...) {
+                    // The file keeps the id; the key store only restores a lost file.
+                }
+                return candidate;
+            });
+        })
+        .unwrap();
 }
 
 QFuture<DeviceIdentity> loadDeviceIdentity()
 {
-    static SharedTask<DeviceIdentity> s_identity;
-    static bool s_started = false;
-    if (!s_started) {
-        s_started = true;
-        runOnWorker<DeviceIdentity>(readDeviceIdentity).then([](QFuture<DeviceIdentity> done) { s_identity.settle(done); });
-    }
-    return s_identity.subscribe();
+    static DeviceIdentitySource source(PlatformProbe(), platformKeyStore(), qEnvironmentVariable("HOME"));
+    return source.load();
 }
 
 } // namespace zrv::app
