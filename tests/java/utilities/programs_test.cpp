@@ -40,6 +40,13 @@ struct Program {
 constexpr Program PROGRAMS[] = {
     { "RandomSequence", Clock::Real }, // OpenJDK's values for the same seeds
     { "TimerCounts", Clock::Stepped }, // fixed rate against fixed delay, task failures, cancel
+    { "RegexTable", Clock::Real },     // OpenJDK's results for matches, find, split and replace
+    { "RegexRules", Clock::Real },     // syntax errors, unsupported syntax, loop guards, step limit
+    { "DateRules", Clock::Real },      // Calendar fields at the epoch and month ends, set and add
+    { "TextUtilities", Clock::Real },  // OpenJDK's Scanner tokens and lines, Base64 both ways
+    { "TextRules", Clock::Real },      // Scanner and Base64 texts of the library's own
+    { "TimeClasses", Clock::Real },    // OpenJDK's LocalTime and TimeUnit
+    { "TimeRules", Clock::Real },      // LocalTime.parse failures
 };
 
 // Steps the VM to its end; the stepped clock starts at one hour past its epoch.

@@ -8,6 +8,7 @@ public class PatternSyntaxException extends IllegalArgumentException {
     private final int index;
 
     public PatternSyntaxException(String desc, String regex, int index) {
+        super(message(desc, regex, index));
         this.desc = desc;
         this.pattern = regex;
         this.index = index;
@@ -25,7 +26,9 @@ public class PatternSyntaxException extends IllegalArgumentException {
         return index;
     }
 
-    public String getMessage() {
+    // Given to the superclass so that every reader of the message, the
+    // VM's report of an uncaught exception included, sees the whole text.
+    private static String message(String desc, String pattern, int index) {
         StringBuilder b = new StringBuilder(desc);
         if (index >= 0)
             b.append(" near index ").append(index);
