@@ -11,7 +11,10 @@
 // in the suite's expected/ folder.
 //
 // Each program runs once per build of its suite (javac's class-file version
-// 52, ecj's preverified CLDC 1.1 form). A failing program is reported as a
+// 52, ecj's preverified CLDC 1.1 form). Programs about timers run on a
+// stepped clock: whenever every thread waits, the clock jumps to the
+// earliest wake time, and currentTimeMillis follows it, so their logs of
+// when each task ran are exact however slowly the machine runs them. A failing program is reported as a
 // new failure; a known failure is reported skipped with its reason while it
 // fails, and as newly passing, a failure, once it passes, so that its reason
 // is taken out of the table.
@@ -86,11 +89,16 @@ const std::vector<Suite>& suites()
             { javac_classes("tests/java/natives/classes") } },
         { "threads", "tests/java/threads/expected", "tests/java/threads/classes-jdk",
             { javac_classes("tests/java/threads/classes") } },
+        { "utilities", "tests/java/utilities/expected", "tests/java/utilities/classes-jdk",
+            { javac_classes("tests/java/utilities/classes"),
+                { "ecj", ClassForm::Directories, "tests/java/utilities/classes-cldc" } } },
         { "vm", nullptr, "tests/java/vm/classes-jdk",
             { javac_classes("tests/java/vm/classes") }, LibraryFrames::Kept, OutNatives::Bound },
     };
     return all;
 }
+
+enum class Clock : std::uint8_t { Real, Stepped };
 
 struct Program {
     const char* suite;
@@ -98,6 +106,7 @@ struct Program {
     Expected expected;
     const char* known_failure = nullptr; // why we knowingly fail it
     std::optional<std::int32_t> exit_status = std::nullopt;
+    Clock clock = Clock::Real;
 };
 
 const Program PROGRAMS[] = {
@@ -167,6 +176,19 @@ const Program PROGRAMS[] = {
     // OpenJDK's text but for one line: an interrupted sleep carries no
     // message here.
     { "threads", "ThreadStates", Expected::File },
+
+    // Random numbers, timers, dates, regular expressions, Scanner, Base64,
+    // LocalTime and TimeUnit. The *Rules programs follow the library's own
+    // rules (its syntax-error texts, fixed zones, messages).
+    { "utilities", "RandomSequence", Expected::OpenJdk },
+    { "utilities", "TimerCounts", Expected::File, nullptr, std::nullopt, Clock::Stepped },
+    { "utilities", "RegexTable", Expected::OpenJdk },
+    { "utilities", "RegexRules", Expected::File },
+    { "utilities", "DateRules", Expected::File },
+    { "utilities", "TextUtilities", Expected::OpenJdk },
+    { "utilities", "TextRules", Expected::File },
+    { "utilities", "TimeClasses", Expected::OpenJdk },
+    { "utilities", "TimeRules", Expected::File },
 
     // The instruction set, class initialisation, dispatch and exceptions.
     { "vm", "Arith", Expected::OpenJdk },
@@ -245,7 +267,29 @@ struct Outcome {
     std::size_t monitors_held = 0;
 };
 
-Outcome run_on_vm(const Suite& suite, const Build& build, const std::string& program)
+// Runs the VM to its end on a clock that starts one hour past its epoch
+// and moves only when every thread waits.
+zrv::Expected<void, VmError> run_stepped(Vm& vm, std::chrono::seconds real_limit)
+{
+    Instant now = Instant {} + std::chrono::hours(1);
+    vm.clock = [&now] { return now; };
+    const auto deadline = std::chrono::steady_clock::now() + real_limit;
+    for (;;) {
+        SliceOutcome outcome = vm.run_slice();
+        if (outcome.kind == SliceOutcome::Idle)
+            break;
+        if (outcome.kind == SliceOutcome::WakeAt && outcome.at)
+            now = std::max(now, *outcome.at);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            vm.clock = nullptr;
+            return unexpected(VmError { VmError::Timeout, {} });
+        }
+    }
+    vm.clock = nullptr;
+    return {};
+}
+
+Outcome run_on_vm(const Suite& suite, const Build& build, const Program& program)
 {
     Outcome r;
     auto vm = Vm::create(class_path_of(build));
@@ -255,12 +299,13 @@ Outcome run_on_vm(const Suite& suite, const Build& build, const std::string& pro
     }
     if (suite.out == OutNatives::Bound)
         bind_out(**vm);
-    auto started = (*vm)->start_main(program, {});
+    auto started = (*vm)->start_main(program.name, {});
     if (!started) {
         r.error = started.error();
         return r;
     }
-    auto finished = (*vm)->run_to_completion(std::chrono::seconds(60));
+    auto finished = program.clock == Clock::Stepped ? run_stepped(**vm, std::chrono::seconds(60))
+                                                    : (*vm)->run_to_completion(std::chrono::seconds(60));
     if (!finished)
         r.error = finished.error();
     r.console = (*vm)->take_console();
@@ -305,7 +350,7 @@ TEST_P(JavaPrograms, PrintTheExpectedText)
     const Suite& suite = suite_of(program);
     Outcome r;
     try {
-        r = run_on_vm(suite, *GetParam().build, program.name);
+        r = run_on_vm(suite, *GetParam().build, program);
     } catch (const InternalFault& fault) {
         if (std::string_view(fault.what()).starts_with("native not built: "))
             GTEST_SKIP() << fault.what();
