@@ -312,7 +312,8 @@ TEST_F(MidletHostTest, FailingStartsEndTheGameWithTheStartFailure)
         EXPECT_EQ(s.error, std::string("Game Lỗi Khi Khởi Động"));
         EXPECT_NE(game.log.find(std::string("Game Lỗi Khi Khởi Động: ") + c.reason + "\n"), std::string::npos)
             << game.log;
-        EXPECT_NE(game.log.find("destroyed true"), std::string::npos) << "the session's end runs destroyApp";
+        // The session reports the failure first and then shuts the game down.
+        EXPECT_TRUE(log_shows(game, "destroyed true")) << "the session's end runs destroyApp";
         stop(game);
     }
 }
