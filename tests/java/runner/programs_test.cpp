@@ -189,6 +189,8 @@ const Program PROGRAMS[] = {
     { "utilities", "TextRules", Expected::File },
     { "utilities", "TimeClasses", Expected::OpenJdk },
     { "utilities", "TimeRules", Expected::File },
+    { "utilities", "UriRules", Expected::File },
+    { "utilities", "DesktopRules", Expected::File },
 
     // The instruction set, class initialisation, dispatch and exceptions.
     { "vm", "Arith", Expected::OpenJdk },

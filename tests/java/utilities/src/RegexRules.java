@@ -64,6 +64,16 @@ public class RegexRules {
         String forty = as.toString();
         System.out.println("^(a|aa)*$ on 40 a and b: " + Pattern.compile("^(a|aa)*$").matcher(forty + "b").find());
         System.out.println("(a*)*b on 24 a: " + Pattern.matches("(a*)*b", forty.substring(0, 24)));
+        // A long input costs one budget through matches(), and one per start
+        // position through split and replaceAll; all of them end.
+        StringBuilder many = new StringBuilder();
+        for (int i = 0; i < 10000; i++)
+            many.append('a');
+        System.out.println("(a*)*b on 10000 a: " + Pattern.matches("(a*)*b", many));
+        String sixteen = forty.substring(0, 16);
+        System.out.println("split by (a*)*b: " + sixteen.split("(a*)*b").length + " piece, "
+            + (sixteen + "b" + sixteen).split("(a*)*b").length + " pieces");
+        System.out.println("replaceAll (a*)*b: " + (sixteen + "b").replaceAll("(a*)*b", "x"));
         // Every start position gets its own budget: the attempts at the first
         // positions give up, and the "d" at the end is still found.
         System.out.println("a later match is found: " + Pattern.compile("(a|a)*c|d").matcher(forty.substring(0, 19) + "d").find());
