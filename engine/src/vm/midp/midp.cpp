@@ -1,6 +1,7 @@
 // vm/midp: the MIDP part of every Vm and the MIDP native table.
 #include "vm/midp/midp.h"
 
+#include "vm/midp/audio_natives.h"
 #include "vm/midp/drawing.h"
 #include "vm/midp/natives.h"
 #include "vm/midp/storage_natives.h"
@@ -16,6 +17,8 @@ std::vector<NativeEntry> natives()
     for (const NativeEntry& entry : storage_natives())
         table.push_back(entry);
     for (const NativeEntry& entry : drawing_natives())
+        table.push_back(entry);
+    for (const NativeEntry& entry : audio_natives())
         table.push_back(entry);
     return table;
 }

@@ -48,6 +48,7 @@ struct GfxSlots {
     std::uint32_t image_class = 0;
 };
 
+struct AudioQueue;     // the game's audio commands (vm/midp/audio_natives.h)
 struct Socket;         // one open socket of zrv/vm/Net
 struct ConnectAttempt; // a connection attempt a thread waits for
 } // namespace midp
@@ -150,6 +151,13 @@ struct MidpState {
     // Field slots of the drawing natives, looked up once per machine.
     midp::FillRectSlots fill_rect_slots;
     midp::GfxSlots gfx_slots;
+
+    // The game's audio commands in the order its players issued them, made
+    // by the first one and taken by the session after each step (opaque here:
+    // the commands' type is the device services', not the VM's); and the
+    // last player id handed out.
+    std::shared_ptr<midp::AudioQueue> audio_queue;
+    std::int32_t last_player_id = 0;
 };
 
 namespace midp {

@@ -1,0 +1,6 @@
+package javax.microedition.media;
+
+// A clock in microseconds.
+public interface TimeBase {
+    long getTime();
+}
