@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace zrv::api::test {
@@ -27,6 +31,9 @@ enum Id : int32_t {
     UI_IMAGE = 22,
     UI_SCREEN = 23,
     UI_SLOTS = 26,
+    AUDIO_ENDED = 28,
+    AUDIO_EVENTS = 29,
+    AUDIO_SOUNDFONT = 30,
 };
 
 struct Stats {
@@ -52,6 +59,43 @@ HostBytes filled_rgba(uint32_t argb, size_t pixels)
         out.push_back(uint8_t(argb >> 24));
     }
     return out;
+}
+
+struct AudioSeen {
+    int32_t id = 0;
+    uint8_t kind = 0;
+    int32_t value = 0;
+    std::optional<HostBytes> data;
+};
+
+AudioSeen audio_event(const HostBytes& message)
+{
+    Reply reply(message);
+    EXPECT_EQ(reply.u8(), 0);
+    AudioSeen seen;
+    seen.id = reply.i32();
+    seen.kind = reply.u8();
+    seen.value = reply.i32();
+    seen.data = reply.optional([&] { return reply.bytes(); });
+    return seen;
+}
+
+// The samples of a WAV file as the renderer writes it: a 44-byte header and
+// 16-bit mono samples.
+std::vector<int16_t> wav_samples(const HostBytes& wav)
+{
+    std::vector<int16_t> samples;
+    for (size_t at = 44; at + 1 < wav.size(); at += 2)
+        samples.push_back(int16_t(uint16_t(wav[at] | (wav[at + 1] << 8))));
+    return samples;
+}
+
+int peak(const std::vector<int16_t>& samples)
+{
+    int top = 0;
+    for (int16_t s : samples)
+        top = std::max(top, std::abs(int(s)));
+    return top;
 }
 
 struct UiSeen {
@@ -339,6 +383,72 @@ TEST_F(MidletHostTest, StartAppThatSpinsForeverStillLetsTheDisplayLoopRunAndStop
     EXPECT_NE(spinner.log.find("destroyed true"), std::string::npos) << spinner.log;
     EXPECT_TRUE(stats(other).running);
     stop(other);
+}
+
+TEST_F(MidletHostTest, MidletSoundsBecomeAudioEventsAndReportedEndsReachItsListeners)
+{
+    std::ifstream in(std::string(ZRV_BINARY_DIR) + "/assets/sound/zrv_gm.sf2", std::ios::binary);
+    HostBytes soundfont { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    ASSERT_FALSE(soundfont.empty());
+    EXPECT_EQ(s_engine.call_async(AUDIO_SOUNDFONT, Request().bytes(soundfont)), (HostBytes { 0, 1 }));
+
+    Game game = start("audio");
+    int64_t port = fresh_port();
+    EXPECT_EQ(s_engine.call_async_on(game.handle, AUDIO_EVENTS, Request().sink(port)), HostBytes { 0 });
+    ASSERT_TRUE(log_shows(game, "started 4 players\n")) << game.log;
+
+    // The tone, then an Open and a Start for each player, in the game's order.
+    std::vector<HostBytes> messages = PostRecorder::instance().wait_for(port, 9);
+    ASSERT_EQ(messages.size(), 9u);
+    std::vector<AudioSeen> seen;
+    for (const HostBytes& message : messages)
+        seen.push_back(audio_event(message));
+    EXPECT_EQ(seen[0].id, 0);
+    EXPECT_EQ(seen[0].kind, 7);
+    EXPECT_EQ(seen[0].value, 100);
+    ASSERT_TRUE(seen[0].data);
+    std::vector<int16_t> tone = wav_samples(*seen[0].data);
+    EXPECT_EQ(tone.size(), 2205u) << "100 ms at 22050 Hz";
+    EXPECT_NEAR(peak(tone), 9174, 40);
+
+    const char* names[] = { "sequence", "wav", "midi", "broken" };
+    for (int32_t player = 1; player <= 4; ++player) {
+        SCOPED_TRACE(names[player - 1]);
+        const AudioSeen& load = seen[size_t(2 * player - 1)];
+        const AudioSeen& play = seen[size_t(2 * player)];
+        EXPECT_EQ(load.id, player);
+        EXPECT_EQ(load.kind, 1);
+        ASSERT_TRUE(load.data);
+        if (player != 4) {
+            EXPECT_GT(peak(wav_samples(*load.data)), 0) << "the sound is not the silence of a failure";
+        }
+        EXPECT_EQ(play.id, player);
+        EXPECT_EQ(play.kind, 2);
+        EXPECT_EQ(play.value, 1) << "played once";
+        EXPECT_EQ(play.data, std::nullopt);
+    }
+    // One 256-byte mono IMA ADPCM block holds 505 samples.
+    EXPECT_EQ(wav_samples(*seen[3].data).size(), 505u);
+    // The 2 s MIDI file and the SoundFont's 0.6 s tail.
+    EXPECT_EQ(wav_samples(*seen[5].data).size(), 57330u);
+    // A broken WAV still plays, as 100 ms of silence, so its end comes.
+    std::vector<int16_t> broken = wav_samples(*seen[7].data);
+    EXPECT_EQ(broken.size(), 2205u);
+    EXPECT_EQ(peak(broken), 0);
+
+    // The UI reports each sound's end; the game hears "endOfMedia" for it,
+    // and only once.
+    for (int32_t player : { 3, 1, 4, 2, 2 })
+        unit_sync(game, AUDIO_ENDED, Request().i32(player));
+    ASSERT_TRUE(log_shows(game, "wav endOfMedia\n")) << game.log;
+    EXPECT_NE(game.log.find("midi endOfMedia\nsequence endOfMedia\nbroken endOfMedia\nwav endOfMedia\n"),
+        std::string::npos)
+        << game.log;
+    stop(game);
+    size_t ends = 0;
+    for (size_t at = game.log.find("endOfMedia"); at != std::string::npos; at = game.log.find("endOfMedia", at + 1))
+        ++ends;
+    EXPECT_EQ(ends, 4u) << game.log;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "device/device.h"
 #include "jar/jar.h"
+#include "vm/midp/audio_natives.h"
 #include "vm/mod.h"
 
 namespace zrv {
@@ -198,10 +199,9 @@ std::optional<UiChange> MidletGame::take_ui()
     return change;
 }
 
-// The game's players queue no commands in this engine yet.
 std::vector<AudioCmd> MidletGame::take_audio()
 {
-    return {};
+    return midp::take_audio(m_vm->midp);
 }
 
 std::uint32_t MidletGame::running_slots()

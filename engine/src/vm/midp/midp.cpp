@@ -9,7 +9,7 @@
 namespace zrv::midp {
 
 // Each service adds its own entries; keys whose natives are not in this
-// engine yet (sound, sockets, image decoding) are left out, and
+// engine yet (sockets, image decoding) are left out, and
 // Vm::missing_natives lists them.
 std::vector<NativeEntry> natives()
 {

@@ -92,13 +92,21 @@ TEST(AudioPlayers, StatesEventsAndQueuedCommandsFollowThePlayerRules)
         "seek 1 0",
         "volume 1 0",
         "close 1",
-        // The AMR player queued nothing and took no id; the tone device
-        // sounds from its sequence.
-        "open 2 kind 2 bytes 4",
+        // The AMR player took no id until its start gave it the silence.
+        "open 2 kind 1 bytes 12",
         "start 2 loops 1",
         "stop 2",
-        "open 3 kind 0 bytes 14",
+        "start 2 loops 1",
+        // The tone device sounds from its sequence.
+        "open 3 kind 2 bytes 4",
         "start 3 loops 1",
+        "stop 3",
+        // The bare MIDI device has only the silence to play.
+        "open 4 kind 1 bytes 12",
+        "start 4 loops 1",
+        "close 4",
+        "open 5 kind 0 bytes 14",
+        "start 5 loops 1",
         "tone 60 100 ms volume 100",
     };
     EXPECT_EQ(commands, expected);

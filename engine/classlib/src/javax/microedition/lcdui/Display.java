@@ -1,6 +1,7 @@
 package javax.microedition.lcdui;
 
 import java.util.Vector;
+import javax.microedition.media.AudioPlayer;
 import javax.microedition.midlet.MIDlet;
 import zrv.vm.Events;
 import zrv.vm.Midp;
@@ -66,6 +67,8 @@ public class Display {
     static void dispatch(int[] event) {
         if (event[0] == Events.SERIAL)
             runSerial();
+        else if (event[0] == Events.AUDIO_END)
+            AudioPlayer.ended(event[1]);
     }
 
     // One call per SERIAL event; a hidden game is slowed down between them.

@@ -20,6 +20,12 @@ public final class AudioPlayer implements Player, VolumeControl, ToneControl {
     // Every player that has an engine id, by that id.
     private static final Hashtable OPEN = new Hashtable();
 
+    // What a started player without a sound of its own plays: bytes that are
+    // a WAV file in name only, which the engine renders as a moment of
+    // silence. Its end is reported like any other, so a game that waits for
+    // "endOfMedia" (an AMR sound, a URL, the bare MIDI device) goes on.
+    private static final byte[] SILENCE = { 'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E' };
+
     private final String type;
     private byte[] data;
     private final Vector listeners = new Vector();
@@ -60,6 +66,8 @@ public final class AudioPlayer implements Player, VolumeControl, ToneControl {
             prefetch();
         state = STARTED;
         startedAt = System.currentTimeMillis();
+        if (id == 0)
+            register(Midp.audioOpen(SILENCE, "audio/x-wav"));
         if (id != 0)
             Midp.audioCmd(id, OP_START, loops);
         send(PlayerListener.STARTED, new Long(getMediaTime()));
@@ -218,7 +226,7 @@ public final class AudioPlayer implements Player, VolumeControl, ToneControl {
     }
 
     // Gives the bytes to the engine once; a player whose bytes the engine
-    // does not recognise keeps no id and stays silent.
+    // does not recognise keeps no id until start gives it the silence.
     private void open() {
         if (id != 0 || data == null)
             return;
@@ -228,6 +236,10 @@ public final class AudioPlayer implements Player, VolumeControl, ToneControl {
         } catch (Throwable t) {
             opened = 0;
         }
+        register(opened);
+    }
+
+    private void register(int opened) {
         if (opened == 0)
             return;
         id = opened;

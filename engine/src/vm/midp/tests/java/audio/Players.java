@@ -80,10 +80,13 @@ public class Players implements PlayerListener {
         });
         System.out.println("closed state " + midi.getState() + " level " + ((VolumeControl) midi).getLevel());
 
-        // Bytes the engine does not know: every state and event, no command.
+        // Bytes the engine does not know play a moment of silence, whose end
+        // the host reports like any other.
         Player amr = fromBytes(AMR, "audio/amr", "amr");
         amr.start();
         amr.stop();
+        amr.start();
+        AudioPlayer.ended(2);
         amr.deallocate();
         System.out.println("amr state " + amr.getState());
 
