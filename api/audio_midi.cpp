@@ -258,9 +258,15 @@ public:
         fluid_settings_setint(m_settings, "synth.lock-memory", 0);
         fluid_settings_setint(m_settings, "synth.threadsafe-api", 0);
         fluid_settings_setstr(m_settings, "player.timing-source", "sample");
+        fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
         m_synth = new_fluid_synth(m_settings);
         if (!m_synth)
             return;
+        // Linear interpolation costs about half of the default fourth-order
+        // one per voice, and at 22050 Hz through small speakers the two
+        // cannot be told apart; a busy minute of music must render in well
+        // under a second on the audio thread.
+        fluid_synth_set_interp_method(m_synth, -1, FLUID_INTERP_LINEAR);
         fluid_sfloader_t* loader = new_fluid_defsfloader(m_settings);
         if (!loader)
             return;
