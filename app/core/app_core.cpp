@@ -72,7 +72,7 @@ QFuture<AppCore*> buildCore(std::shared_ptr<EngineHandle> engine, std::optional<
     }
     auto library = std::make_unique<LibraryStore>(libraryFolder);
     auto settings = std::make_unique<SettingsStore>(JsonFileStore(dataFolder + QStringLiteral("/prefs.json")));
-    auto account = std::make_unique<AccountService>(JsonFileStore(dataFolder + QStringLiteral("/account.json")));
+    auto account = createAccountService(dataFolder);
     QFuture<void> loaded = whenAll({ library->loadLibrary(), settings->loadSettings(), account->loadAccountCache() });
 
     struct Parts {

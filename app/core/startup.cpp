@@ -100,6 +100,10 @@ void startMainRoot(const RouteRef& route, AppCore& core)
         core.coordinator->setPendingOpen(*route->openPath, SeparateWindow::yes);
     showRoot(route, QStringLiteral("Vantorelle"));
     timingMark(QStringLiteral("runApp"));
+    // Only the main process talks to the service for the account, and never
+    // in timing mode (its account service is read-only there).
+    if (!timingEnabled())
+        core.account->startMainSession();
     if (timingEnabled()) {
         if (!qEnvironmentVariable("ZRV_TEST_DROP").isEmpty())
             FrameTimingLogger::start(route->window);

@@ -1,6 +1,8 @@
 // app/service account records: readers and stored forms.
 #include "app/service/account_records.h"
 
+#include "app/service/json_members.h"
+
 #include <cmath>
 #include <limits>
 
@@ -8,32 +10,17 @@ namespace zrv::app {
 
 namespace {
 
+using json_members::boolMember;
+using json_members::exactlyTrue;
+using json_members::integerMember;
+using json_members::integerValue;
+using json_members::member;
+using json_members::textForm;
+using json_members::textOrNone;
+
 const QString DEFAULT_LINK_NAME = QStringLiteral("Cộng Đồng");
 const QString DEFAULT_NOTICE_ICON = QStringLiteral("bell");
 const QString PNG_DATA_PREFIX = QStringLiteral("data:image/png;base64,");
-
-const Json* member(const Json& object, const char* key)
-{
-    if (!object.is_object())
-        return nullptr;
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
-
-QString textForm(const Json& object, const char* key)
-{
-    const Json* value = member(object, key);
-    return value ? jsonToText(*value) : QString();
-}
-
-// A string member, or none for any other value.
-std::optional<QString> textOrNone(const Json& object, const char* key)
-{
-    const Json* value = member(object, key);
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return jsonString(*value);
-}
 
 // A string or null (absent counts as null). False when the member has any
 // other type: the record then does not read.
@@ -56,36 +43,6 @@ std::optional<QString> trimmedTextOrNone(const Json& object, const char* key)
     if (!found || found->trimmed().isEmpty())
         return std::nullopt;
     return found->trimmed();
-}
-
-std::optional<bool> boolMember(const Json& object, const char* key)
-{
-    const Json* value = member(object, key);
-    if (!value || !value->is_boolean())
-        return std::nullopt;
-    return value->get<bool>();
-}
-
-bool exactlyTrue(const Json& object, const char* key)
-{
-    return boolMember(object, key) == true;
-}
-
-std::optional<qint64> integerValue(const Json& value)
-{
-    if (value.is_number_unsigned()) {
-        const auto n = value.get<std::uint64_t>();
-        return n > std::uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(n);
-    }
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    return std::nullopt;
-}
-
-std::optional<qint64> integerMember(const Json& object, const char* key)
-{
-    const Json* value = member(object, key);
-    return value ? integerValue(*value) : std::nullopt;
 }
 
 std::optional<DateTime> dateMember(const Json& object, const char* key)

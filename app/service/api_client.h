@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/core/json_file_store.h"
+#include "app/core/task.h"
 #include "app/service/device_identity.h"
 #include "app/service/multipart_body.h"
 
@@ -84,6 +85,10 @@ public:
     // from the service's envelope: the envelope's data, null when absent.
     QFuture<Json> sendJson(const QString& method, const QString& path, std::optional<Json> body = std::nullopt,
         std::optional<QString> token = std::nullopt);
+
+    // The process's device identity, through the loader the client was
+    // given (the account service's deviceIdentity asks here too).
+    QFuture<DeviceIdentity> loadIdentity() { return startTask<DeviceIdentity>(m_identity); }
 
     // Fills the two device header values once; the "X-Device-Mac" value, or
     // none while the identity cannot be had (the request then goes without).

@@ -295,6 +295,12 @@ Json FakeServer::command(const Json& command)
             m_faults[QByteArray::fromStdString(command.value("method", "") + " " + command.value("path", ""))] = *fault;
             reply["ok"] = true;
         }
+    } else if (name == "issue") {
+        // Tokens for an account without a sign-in request.
+        reply = m_state.issueTokens(command.value("account", ""));
+    } else if (name == "expire") {
+        m_state.expireAccessTokens();
+        reply["ok"] = true;
     } else if (name == "clear") {
         m_requests.clear();
         m_violations.clear();

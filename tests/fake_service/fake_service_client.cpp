@@ -147,6 +147,16 @@ void FakeService::clear()
     command(Json { { "cmd", "clear" } });
 }
 
+Json FakeService::issueTokens(const QString& accountId)
+{
+    return command(Json { { "cmd", "issue" }, { "account", accountId.toStdString() } });
+}
+
+void FakeService::expireAccessTokens()
+{
+    command(Json { { "cmd", "expire" } });
+}
+
 QList<QSslCertificate> FakeService::testCa()
 {
     return QSslCertificate::fromPath(QStringLiteral(ZRV_FAKE_SERVICE_CERTS) + QStringLiteral("/ca.pem"));

@@ -47,6 +47,11 @@ public:
     // Scripts what method + path answer (see Fault in fake_server.h).
     void setFault(const QString& method, const QString& path, const nlohmann::ordered_json& fault);
     void clear();
+    // A token pair for the account, as a sign-in would give
+    // ({"accessToken", "refreshToken", "accessTtlSec"}).
+    nlohmann::ordered_json issueTokens(const QString& accountId);
+    // Every access token handed out so far answers 401 from now on.
+    void expireAccessTokens();
 
     // The CA that signed the https listener's certificate.
     static QList<QSslCertificate> testCa();

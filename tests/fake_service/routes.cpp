@@ -2,8 +2,11 @@
 // checks.
 #include "tests/fake_service/routes.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <utility>
 
 namespace zrv::fake {
 
@@ -17,9 +20,20 @@ Json publicUser(const Json& account)
     return user;
 }
 
-std::string issueToken(FakeState& state, const std::string& prefix)
+qint64 wallClockMs()
 {
-    return prefix + "-" + std::to_string(++state.issued);
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The data of a sign-in-type answer: the user and a new token pair.
+Json signInData(FakeState& state, const Json& account)
+{
+    Json data = Json::object();
+    data["user"] = publicUser(account);
+    const Json pair = state.issueTokens(account.value("id", ""));
+    for (const auto& [key, value] : pair.items())
+        data[key] = value;
+    return data;
 }
 
 HttpAnswer appConfig(RouteCall& call)
@@ -36,16 +50,31 @@ HttpAnswer login(RouteCall& call)
         const bool named = account.value("username", "") == identifier || account.value("email", "") == identifier;
         if (!named || account.value("password", "") != password)
             continue;
-        const std::string access = issueToken(call.state, "at");
-        call.state.tokens[access] = account.value("id", "");
-        Json data = Json::object();
-        data["user"] = publicUser(account);
-        data["accessToken"] = access;
-        data["refreshToken"] = issueToken(call.state, "rt");
-        data["accessTtlSec"] = 900;
-        return envelopeOk(data);
+        return envelopeOk(signInData(call.state, account));
     }
     return envelopeError(401, "AUTH_INVALID_CREDENTIALS", QStringLiteral("Sai tài khoản hoặc mật khẩu."));
+}
+
+// A refresh token buys one new pair; the old refresh token is spent.
+HttpAnswer refresh(RouteCall& call)
+{
+    const auto found = call.state.refreshTokens.find(call.body.value("refreshToken", ""));
+    if (found == call.state.refreshTokens.end() || !call.state.accountById(found->second))
+        return envelopeError(401, "AUTH_REFRESH_INVALID", QStringLiteral("Phiên đăng nhập không hợp lệ."));
+    const std::string accountId = found->second;
+    call.state.refreshTokens.erase(found);
+    return envelopeOk(signInData(call.state, *call.state.accountById(accountId)));
+}
+
+HttpAnswer logout(RouteCall& call)
+{
+    call.state.refreshTokens.erase(call.body.value("refreshToken", ""));
+    return envelopeOk(Json::object());
+}
+
+HttpAnswer unreadCount(RouteCall& call)
+{
+    return envelopeOk(Json { { "count", call.state.accountById(*call.accountId)->value("unread", 0) } });
 }
 
 HttpAnswer me(RouteCall& call)
@@ -68,7 +97,10 @@ const Json EMPTY_OBJECT = Json::object();
 const std::vector<Route> ROUTES = {
     { "GET",  "/v1/app/config",     false, {}, appConfig },
     { "POST", "/v1/app/auth/login", false, { BodyRule::Kind::json, { { "identifier", true }, { "password", true } } }, login },
+    { "POST", "/v1/app/auth/refresh", false, { BodyRule::Kind::json, { { "refreshToken", true } } }, refresh },
+    { "POST", "/v1/app/auth/logout", false, { BodyRule::Kind::json, { { "refreshToken", true } } }, logout },
     { "GET",  "/v1/app/me",         true,  {}, me },
+    { "GET",  "/v1/notifications/unread-count", true, {}, unreadCount },
     { "POST", "/v1/me/avatar",      true,  { BodyRule::Kind::multipart, {} }, avatar },
 };
 // clang-format on
@@ -176,15 +208,17 @@ std::optional<QString> checkBody(const HttpRequest& request, const BodyRule& rul
     return std::nullopt;
 }
 
+// The bearer's account; none for a missing, unknown or expired token.
 std::optional<std::string> bearerAccount(const HttpRequest& request, const FakeState& state)
 {
     const auto authorization = request.header("authorization");
     if (!authorization || !authorization->startsWith("Bearer "))
         return std::nullopt;
     const auto found = state.tokens.find(authorization->mid(7).toStdString());
-    if (found == state.tokens.end() || !state.accountById(found->second))
+    if (found == state.tokens.end() || found->second.expiresAtMs <= wallClockMs()
+        || !state.accountById(found->second.accountId))
         return std::nullopt;
-    return found->second;
+    return found->second.accountId;
 }
 
 } // namespace
@@ -196,6 +230,32 @@ std::optional<QByteArray> HttpRequest::header(const QByteArray& name) const
             return value;
     }
     return std::nullopt;
+}
+
+Json* FakeState::accountById(const std::string& id)
+{
+    return const_cast<Json*>(std::as_const(*this).accountById(id));
+}
+
+Json FakeState::issueTokens(const std::string& accountId)
+{
+    const Json ttl = scenario.value("accessTtlSec", Json(900));
+    const std::string access = "at-" + std::to_string(++issued);
+    const std::string refresh = "rt-" + std::to_string(++issued);
+    tokens[access] = IssuedToken { accountId, wallClockMs() + (ttl.is_number() ? ttl.get<qint64>() : 900) * 1000 };
+    refreshTokens[refresh] = accountId;
+    Json pair = Json::object();
+    pair["accessToken"] = access;
+    pair["refreshToken"] = refresh;
+    if (!ttl.is_null())
+        pair["accessTtlSec"] = ttl;
+    return pair;
+}
+
+void FakeState::expireAccessTokens()
+{
+    for (auto& [token, issuedToken] : tokens)
+        issuedToken.expiresAtMs = 0;
 }
 
 const Json* FakeState::accountById(const std::string& id) const

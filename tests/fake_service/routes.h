@@ -42,15 +42,29 @@ struct HttpAnswer {
     std::optional<QByteArray> location;
 };
 
+// An access token the fake handed out.
+struct IssuedToken {
+    std::string accountId;
+    qint64 expiresAtMs = 0; // wall clock; a later request is answered 401
+};
+
 // The accounts, tokens and settings of one run, from the scenario file:
-// {"config": {...}, "accounts": [{"id", "username", "email", "password", ...}],
+// {"config": {...}, "accounts": [{"id", "username", "email", "password",
+//  "unread": n, ...}], "accessTtlSec": n (default 900; null sends none),
 //  "deviceHeaders": "required" | "optional"}.
 struct FakeState {
     Json scenario = Json::object();
-    std::map<std::string, std::string> tokens; // access token -> account id
+    std::map<std::string, IssuedToken> tokens;         // access token -> its account
+    std::map<std::string, std::string> refreshTokens;  // refresh token -> account id
     int issued = 0;
 
     const Json* accountById(const std::string& id) const;
+    Json* accountById(const std::string& id);
+    // A new pair for the account: {"accessToken", "refreshToken"} plus
+    // "accessTtlSec" unless the scenario sets it to null.
+    Json issueTokens(const std::string& accountId);
+    // Every access token handed out so far is expired from now on.
+    void expireAccessTokens();
 };
 
 struct BodyKey {

@@ -499,7 +499,7 @@ TEST(CoreWiring, SendsKeepActiveOnlyWhenItChanges)
     installWindowChannel(&channel);
     QTemporaryDir data;
     AppCore core;
-    wireCore(core, std::make_unique<AccountService>(JsonFileStore(data.path() + QStringLiteral("/account.json"))),
+    wireCore(core, createAccountService(data.path()),
         std::make_shared<FallbackEngineHandle>(), std::make_unique<LibraryStore>(data.path() + QStringLiteral("/library")),
         std::make_unique<SettingsStore>(JsonFileStore(data.path() + QStringLiteral("/prefs.json"))), nullptr);
     core.runningGames->registerRunningEntry({ QStringLiteral("g1"), QSize(240, 320) });
@@ -529,16 +529,16 @@ TEST(CoreWiring, AGameWindowFollowsTheAccountFileAndNeverWritesIt)
     AppCore* core = awaitValue(buildCore(std::make_shared<FallbackEngineHandle>(), QStringLiteral("g1")));
     ASSERT_NE(core, nullptr);
     EXPECT_TRUE(core->account->readOnly());
-    EXPECT_FALSE(core->account->user().has_value());
+    EXPECT_FALSE(core->account->isSignedIn());
     awaitDone(core->startupTask.subscribe());
     EXPECT_TRUE(log.contains(QStringLiteral("Đưa mã máy xuống lõi lỗi: ")));
 
     // The main process signs in: another process writes account.json.
     const QString account = data.path() + QStringLiteral("/account.json");
-    runHelper({ QStringLiteral("writejson"), account, R"({"config":{},"user":{"id":"u1","username":"an"},"notifiedAt":null})" });
+    runHelper({ QStringLiteral("writejson"), account,
+        R"({"config":{"notice":"Xin Chào"},"user":{"id":"u1","username":"an"},"notifiedAt":null})" });
     const QByteArray written = readAll(account);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return core->account->user().has_value(); }, 10000));
-    EXPECT_EQ((*core->account->user())["username"], "an");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return core->account->appConfig().notice == QStringLiteral("Xin Chào"); }, 10000));
     spin(500);
     EXPECT_EQ(readAll(account), written);
     core->coordinator->stopHeartbeat();

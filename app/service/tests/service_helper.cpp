@@ -1,8 +1,19 @@
 // app/service test helper: a second process of the app for the tests that
-// need several. "device-id ROOT" waits for a line on standard input, then
-// loads the device id (HOME from the environment, the probe under ROOT, an
-// empty in-memory key store) and prints "id <id>".
+// need several.
+//
+// "device-id ROOT": waits for a line on standard input, then loads the device
+// id (HOME from the environment, the probe under ROOT, an empty in-memory key
+// store) and prints "id <id>".
+// "account-follow DATA KEYFILE ENDPOINT": a read-only account service (as in
+// a game window) over DATA/account.json and the file key store KEYFILE that
+// follows the file; prints "account signed-in <user name>" or "account
+// signed-out" on each change, then tries the service and prints "refused
+// <code>" for each refusal.
+#include "app/service/account_service.h"
+#include "app/service/api_client.h"
 #include "app/service/device_identity.h"
+#include "app/service/service_settings.h"
+#include "app/service/tests/file_key_store.h"
 #include "app/service/tests/memory_key_store.h"
 
 #include <QCoreApplication>
@@ -14,22 +25,62 @@
 
 using namespace zrv::app;
 
+namespace {
+
+void printLine(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+int loadDeviceIdOnce(const QString& root)
+{
+    std::string go;
+    std::getline(std::cin, go);
+    testing::MemoryKeyStore keyStore;
+    DeviceIdentitySource source(PlatformProbe(root), keyStore, qEnvironmentVariable("HOME"));
+    source.loadDeviceId().then([](const QString& id) {
+        printLine(QStringLiteral("id ") + id);
+        QCoreApplication::quit();
+    });
+    return QCoreApplication::exec();
+}
+
+int followAccount(const QString& data, const QString& keyFile, const QString& endpoint)
+{
+    testing::FileKeyStore keys(keyFile);
+    auto api = std::make_unique<ApiClient>(endpoint, userAgentFor(QStringLiteral("Debian")), [] {
+        return readyTask(DeviceIdentity { QStringLiteral("follower"), QStringLiteral("Mac · Follower"),
+            QStringLiteral("Mac"), QStringLiteral("macOS Debian") });
+    });
+    AccountService service(std::move(api), keys, JsonFileStore(data + QStringLiteral("/account.json")));
+    service.setReadOnly(true);
+    QObject::connect(&service, &AccountService::accountChanged, [&service] {
+        printLine(service.isSignedIn() ? QStringLiteral("account signed-in ") + service.user()->username
+                                       : QStringLiteral("account signed-out"));
+        service.syncAccount();
+        service.checkSession();
+        service.callAuthorized<AccountUser>([&service](const QString& token) { return service.fetchMe(token); })
+            .onFailed([](const AccountException& error) {
+                printLine(QStringLiteral("refused ") + error.code());
+                return AccountUser();
+            });
+    });
+    const auto watch = service.cacheStore().watchJson([&service] { service.loadAccountCache(); });
+    service.loadAccountCache();
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 3 || args.at(1) != QStringLiteral("device-id")) {
-        std::fprintf(stderr, "usage: service_helper device-id ROOT\n");
-        return 2;
-    }
-    std::string go;
-    std::getline(std::cin, go);
-    testing::MemoryKeyStore keyStore;
-    DeviceIdentitySource source(PlatformProbe(args.at(2)), keyStore, qEnvironmentVariable("HOME"));
-    source.loadDeviceId().then([](const QString& id) {
-        std::printf("id %s\n", qPrintable(id));
-        std::fflush(stdout);
-        QCoreApplication::quit();
-    });
-    return QCoreApplication::exec();
+    if (args.size() >= 3 && args.at(1) == QStringLiteral("device-id"))
+        return loadDeviceIdOnce(args.at(2));
+    if (args.size() >= 5 && args.at(1) == QStringLiteral("account-follow"))
+        return followAccount(args.at(2), args.at(3), args.at(4));
+    std::fprintf(stderr, "usage: service_helper device-id ROOT | account-follow DATA KEYFILE ENDPOINT\n");
+    return 2;
 }
