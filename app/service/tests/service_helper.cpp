@@ -9,9 +9,13 @@
 // follows the file; prints "account signed-in <user name>" or "account
 // signed-out" on each change, then tries the service and prints "refused
 // <code>" for each refusal.
+// "keystore read KEY" / "keystore write KEY VALUE": the platform key store
+// (the Secret Service); prints "value <text>", "none", "written" or
+// "failed <error>".
 #include "app/service/account_service.h"
 #include "app/service/api_client.h"
 #include "app/service/device_identity.h"
+#include "app/service/key_store.h"
 #include "app/service/service_settings.h"
 #include "app/service/tests/file_key_store.h"
 #include "app/service/tests/memory_key_store.h"
@@ -71,6 +75,26 @@ int followAccount(const QString& data, const QString& keyFile, const QString& en
     return QCoreApplication::exec();
 }
 
+int useKeyStore(const QStringList& args)
+{
+    KeyStore& keys = platformKeyStore();
+    const QString key = args.value(3);
+    QFuture<QString> outcome = args.at(2) == QStringLiteral("write")
+        ? keys.write(key, args.value(4)).then([] { return QStringLiteral("written"); })
+        : keys.read(key).then([](const std::optional<QString>& value) {
+              return value ? QStringLiteral("value ") + *value : QStringLiteral("none");
+          });
+    outcome.then([](QFuture<QString> done) {
+        try {
+            printLine(done.result());
+        } catch (const std::exception& error) {
+            printLine(QStringLiteral("failed ") + QString::fromUtf8(error.what()));
+        }
+        QCoreApplication::quit();
+    });
+    return QCoreApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -81,6 +105,8 @@ int main(int argc, char** argv)
         return loadDeviceIdOnce(args.at(2));
     if (args.size() >= 5 && args.at(1) == QStringLiteral("account-follow"))
         return followAccount(args.at(2), args.at(3), args.at(4));
-    std::fprintf(stderr, "usage: service_helper device-id ROOT | account-follow DATA KEYFILE ENDPOINT\n");
+    if (args.size() >= 4 && args.at(1) == QStringLiteral("keystore"))
+        return useKeyStore(args);
+    std::fprintf(stderr, "usage: service_helper device-id ROOT | account-follow DATA KEYFILE ENDPOINT | keystore read|write KEY [VALUE]\n");
     return 2;
 }
