@@ -85,7 +85,7 @@ protected:
         return texts;
     }
 
-    QString writeJar(const QString& path, const QByteArray& bytes = QByteArray("PK\x03\x04 a game archive", 22))
+    QString writeJar(const QString& path, const QByteArray& bytes = QByteArrayLiteral("PK\x03\x04 a game archive"))
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
         writeAll(path, bytes);
