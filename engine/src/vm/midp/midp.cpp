@@ -4,12 +4,13 @@
 #include "vm/midp/audio_natives.h"
 #include "vm/midp/drawing.h"
 #include "vm/midp/natives.h"
+#include "vm/midp/net.h"
 #include "vm/midp/storage_natives.h"
 
 namespace zrv::midp {
 
 // Each service adds its own entries; keys whose natives are not in this
-// engine yet (sockets, image decoding) are left out, and
+// engine yet (image decoding) are left out, and
 // Vm::missing_natives lists them.
 std::vector<NativeEntry> natives()
 {
@@ -19,6 +20,8 @@ std::vector<NativeEntry> natives()
     for (const NativeEntry& entry : drawing_natives())
         table.push_back(entry);
     for (const NativeEntry& entry : audio_natives())
+        table.push_back(entry);
+    for (const NativeEntry& entry : net_natives())
         table.push_back(entry);
     return table;
 }

@@ -10,6 +10,7 @@
 // Thread: the owning Vm's host thread only; no locks.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "vm/midp/net.h"
 #include "vm/midp/storage.h"
 #include "vm/native.h"
 #include "vm/thread.h"
@@ -48,9 +50,7 @@ struct GfxSlots {
     std::uint32_t image_class = 0;
 };
 
-struct AudioQueue;     // the game's audio commands (vm/midp/audio_natives.h)
-struct Socket;         // one open socket of zrv/vm/Net
-struct ConnectAttempt; // a connection attempt a thread waits for
+struct AudioQueue; // the game's audio commands (vm/midp/audio_natives.h)
 } // namespace midp
 
 // One entry of the host event queue; the kinds are the constants of
@@ -120,13 +120,16 @@ struct MidpState {
     ScreenKind screen_kind = ScreenKind::Canvas; // meaningful once screen_title is set
     std::optional<std::string> screen_title;
 
-    // --- Sockets ---
-    // Thread index to the connection attempt it waits for.
-    std::unordered_map<ThreadIndex, std::shared_ptr<midp::ConnectAttempt>> connecting;
-    // Socket index (handle - 1) to its socket; null once closed.
-    std::vector<std::shared_ptr<midp::Socket>> sockets;
+    // --- Sockets (midp/net.cpp) ---
+    // Thread index to the socket index whose connect that thread waits for.
+    std::unordered_map<ThreadIndex, std::uint32_t> connecting;
+    // Socket index (handle - 1) to its socket; the table only grows.
+    std::vector<midp::Socket> sockets;
     // Per socket index: the class index of the running copy that opened it.
     std::vector<std::optional<std::uint32_t>> socket_owners;
+    // Socket index to its read timeout, and to when a read last gave data.
+    std::unordered_map<std::uint32_t, midp::SockTimer> sock_timers;
+    std::unordered_map<std::uint32_t, std::chrono::steady_clock::time_point> last_data;
 
     // --- Copies of the MIDlet running in their own class namespaces ---
     std::optional<std::uint32_t> slot_pending;
