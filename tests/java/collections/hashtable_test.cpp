@@ -96,7 +96,9 @@ Outcome run(std::string const& program, NativeFn find)
     try {
         auto started = (*vm)->start_main(program, {});
         EXPECT_TRUE(started) << started.error().text();
-        auto finished = (*vm)->run_to_completion(std::chrono::seconds(30));
+        // Only a hang guard: the collect-every-slice run under the sanitizers
+        // takes tens of seconds on a busy machine.
+        auto finished = (*vm)->run_to_completion(std::chrono::seconds(120));
         result.console = (*vm)->take_console();
         EXPECT_TRUE(finished) << finished.error().text() << "\nconsole:\n" << result.console;
     } catch (InternalFault const& fault) {
