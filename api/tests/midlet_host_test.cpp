@@ -22,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 enum Id : int32_t {
     FRAMES = 3,
     KEY_DOWN = 5,
+    KEY_UP = 6,
+    POINTER = 7,
     RESIZE = 8,
     START = 11,
     STATS = 12,
@@ -216,6 +218,15 @@ protected:
         else
             request.u8(0);
         unit_sync(game, UI_ACTION, request);
+    }
+
+    // A press, moves, and a release at the last point.
+    void gesture(Game& game, const std::vector<std::pair<int32_t, int32_t>>& points)
+    {
+        for (size_t i = 0; i < points.size(); ++i) {
+            int32_t kind = i == 0 ? 0 : i + 1 == points.size() ? 2 : 1;
+            unit_sync(game, POINTER, Request().i32(kind).i32(points[i].first).i32(points[i].second));
+        }
     }
 
     void stop(Game& game)
@@ -449,6 +460,109 @@ TEST_F(MidletHostTest, MidletSoundsBecomeAudioEventsAndReportedEndsReachItsListe
     for (size_t at = game.log.find("endOfMedia"); at != std::string::npos; at = game.log.find("endOfMedia", at + 1))
         ++ends;
     EXPECT_EQ(ends, 4u) << game.log;
+}
+
+// The soft-key cases, menus chosen by digit, a list wrapping round, the
+// NUMERIC and DECIMAL rules, gauge steps, a popup chooser, item commands, a
+// text box and an alert that times out, all through key presses.
+TEST_F(MidletHostTest, HighLevelScreensFollowAKeyScript)
+{
+    Game game = start("screens", 240, 320);
+    ASSERT_TRUE(log_shows(game, "-- stage 1 "));
+    const int32_t LEFT_SOFT = -6, RIGHT_SOFT = -7, UP = -1, DOWN = -2, LEFT = -3, RIGHT = -4, FIRE = -5, CLEAR = -8;
+    // Pointer gestures in the script, below every key code.
+    const int32_t TAP_ROW_2 = -100, DRAG = -101, TAP_SOFT_CENTRE = -102;
+    const std::vector<int32_t> script = {
+        LEFT_SOFT, RIGHT_SOFT,                 // OK on the left, BACK on the right
+        LEFT_SOFT, RIGHT_SOFT,                 // two screen commands: one on each side
+        RIGHT_SOFT, LEFT_SOFT, '1',            // EXIT on the right, the other two in the menu
+        LEFT_SOFT, RIGHT_SOFT,                 // EXIT alone: no left soft key
+        LEFT_SOFT, '3', LEFT_SOFT, '1',        // sorted by priority, equal ones in added order
+        LEFT_SOFT, '9', '1',                   // no ninth entry: the menu stays open
+        LEFT_SOFT, '9', LEFT_SOFT, '7', LEFT_SOFT, '3', // digits 1, 3, 7, 9 choose entries
+        LEFT_SOFT, '2', FIRE,                  // 2 moves the highlight up, round to the last
+        LEFT_SOFT, '8', '8', '5',              // 8 down, 5 chooses
+        UP, FIRE, DOWN, FIRE, '8', '5',        // the list wraps round at both ends
+        TAP_ROW_2, DRAG, TAP_SOFT_CENTRE,      // pointer: a tap, a drag that only scrolls, the centre third
+        '-', '5', '-',                         // NUMERIC: "-" only into an empty text
+        DOWN, '1', '.', '.', '5',              // DECIMAL: one "."
+        DOWN, RIGHT, RIGHT, LEFT,              // maximum 100: steps of 10
+        DOWN, RIGHT,                           // maximum 20: steps of 1
+        DOWN, FIRE, '3',                       // the popup's chooser
+        DOWN, DOWN, FIRE,                      // an exclusive group's second element
+        DOWN, FIRE,                            // a multiple group's first element
+        DOWN, DOWN, FIRE,                      // the button's default command
+        RIGHT_SOFT,                            // the form's BACK command
+        'a', 'b', 'c', 'd', CLEAR, 'z',        // a text box of three characters
+        LEFT_SOFT,
+    };
+    for (int32_t code : script) {
+        // Rows are fh + pad = 24 pixels high at 240 x 320; a move of 5 pixels
+        // stays a tap, one of 20 is a drag.
+        if (code == TAP_ROW_2)
+            gesture(game, { { 120, 52 }, { 120, 57 }, { 120, 57 } });
+        else if (code == DRAG)
+            gesture(game, { { 120, 52 }, { 120, 72 }, { 120, 72 } });
+        else if (code == TAP_SOFT_CENTRE)
+            gesture(game, { { 120, 310 }, { 120, 310 } });
+        if (code <= TAP_ROW_2)
+            continue;
+        unit_sync(game, KEY_DOWN, Request().i32(code));
+        unit_sync(game, KEY_UP, Request().i32(code));
+    }
+    Clock::time_point alert_shown = Clock::now();
+    ASSERT_TRUE(log_shows(game, "end\n")) << game.log;
+    EXPECT_GT(Clock::now() - alert_shown, 2500ms) << "the alert waits its 3 s timeout";
+    EXPECT_EQ(game.log, R"(-- stage 1 ok-back
+command Ok on ok-back
+command Back on ok-back
+-- stage 2 two-screen
+command A on two-screen
+command B on two-screen
+-- stage 3 two-and-exit
+command Exit on two-and-exit
+command A on two-and-exit
+-- stage 4 exit-only
+command Exit on exit-only
+-- stage 5 priorities
+command P5b on priorities
+command P1 on priorities
+-- stage 6 menu-of-five
+command m1 on menu-of-five
+-- stage 7 menu-of-nine
+command m9 on menu-of-nine
+command m7 on menu-of-nine
+command m3 on menu-of-nine
+command m9 on menu-of-nine
+command m3 on menu-of-nine
+-- stage 8 implicit
+command SELECT 2 on implicit
+command SELECT 0 on implicit
+command SELECT 1 on implicit
+command SELECT 2 on implicit
+command SELECT 2 on implicit
+-- stage 9 form
+state Num=-
+state Num=-5
+state Dec=1
+state Dec=1.
+state Dec=1.5
+state G100=10
+state G100=20
+state G100=10
+state G20=1
+state Pop=001
+state Ex=01
+state Mu=10
+item command Press on Btn
+command Done on form
+-- stage 10 textbox
+command Save text=abz on textbox
+-- stage 11 alert
+command Later on alert
+end
+)");
+    stop(game);
 }
 
 } // namespace

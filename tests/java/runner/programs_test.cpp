@@ -24,6 +24,7 @@
 // then reports itself skipped with that key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <sstream>
@@ -45,7 +46,14 @@ enum class Expected : std::uint8_t {
     File,    // expected/<Program>.txt, checked by hand
 };
 
-enum class ClassForm : std::uint8_t { Directories, Archive };
+enum class ClassForm : std::uint8_t {
+    Directories,
+    Archive,
+    // Directories joined to the library's own sources, for programs that sit
+    // in the library's packages to reach what is package-private there; a
+    // game's classes may not add to those packages.
+    LibraryDirectories,
+};
 
 struct Build {
     const char* name;
@@ -87,6 +95,9 @@ const std::vector<Suite>& suites()
             { javac_classes("tests/java/conformance/classes") } },
         { "natives", "tests/java/natives/expected", "tests/java/natives/classes-jdk",
             { javac_classes("tests/java/natives/classes") } },
+        { "screens", "tests/java/screens/expected", nullptr,
+            { { "javac", ClassForm::LibraryDirectories, "tests/java/screens/classes" },
+                { "ecj", ClassForm::LibraryDirectories, "tests/java/screens/classes-cldc" } } },
         { "threads", "tests/java/threads/expected", "tests/java/threads/classes-jdk",
             { javac_classes("tests/java/threads/classes") } },
         { "utilities", "tests/java/utilities/expected", "tests/java/utilities/classes-jdk",
@@ -177,6 +188,11 @@ const Program PROGRAMS[] = {
     // message here.
     { "threads", "ThreadStates", Expected::File },
 
+    // The high-level screens: the objects' own rules, and the measures,
+    // layout and soft keys of the screens at the era's screen sizes.
+    { "screens", "ScreenModel", Expected::File },
+    { "screens", "javax.microedition.lcdui.ScreenLayoutProbe", Expected::File },
+
     // Random numbers, timers, dates, regular expressions, Scanner, Base64,
     // LocalTime and TimeUnit. The *Rules programs follow the library's own
     // rules (its syntax-error texts, fixed zones, messages).
@@ -254,6 +270,8 @@ ClassPath class_path_of(const Build& build)
         auto added = class_path.add_jar(std::vector<std::uint8_t>(jar.begin(), jar.end()));
         if (!added)
             internal_fault("cannot read " + classes + ": " + added.error());
+    } else if (build.form == ClassForm::LibraryDirectories) {
+        class_path.system.push_back(Source::files(read_dir(classes)));
     } else {
         class_path.add_files(read_dir(classes));
     }
@@ -372,8 +390,11 @@ TEST_P(JavaPrograms, PrintTheExpectedText)
 
 INSTANTIATE_TEST_SUITE_P(Programs, JavaPrograms, ::testing::ValuesIn(all_cases()),
     [](const ::testing::TestParamInfo<Case>& info) {
-        return std::string(info.param.program->suite) + "_" + info.param.program->name + "_"
-               + info.param.build->name;
+        std::string name = std::string(info.param.program->suite) + "_" + info.param.program->name + "_"
+                           + info.param.build->name;
+        // A program inside a package is named with dots, which test names cannot hold.
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
     });
 
 } // namespace

@@ -1,11 +1,87 @@
 package javax.microedition.lcdui;
 
-// Something the display can show. Its own sizeChanged does nothing; a class
-// that declares one follows the host's screen size.
+import java.util.Vector;
+
+// Something the display can show: a title, a ticker, commands and their
+// listener. Its own sizeChanged does nothing; a class that declares one
+// follows the host's screen size.
 public abstract class Displayable {
+    String title;
+    Ticker ticker;
+    final Vector commands = new Vector();
+    CommandListener listener;
+    // The screen size this object last saw.
+    int knownWidth;
+    int knownHeight;
+
     Displayable() {
+        Display.init();
+        knownWidth = Display.width;
+        knownHeight = Display.height;
+    }
+
+    public String getTitle() {
+        return title;
+    }
+
+    public void setTitle(String s) {
+        title = s;
+        Display.changed(this);
+    }
+
+    public Ticker getTicker() {
+        return ticker;
+    }
+
+    public void setTicker(Ticker t) {
+        ticker = t;
+        Display.changed(this);
+    }
+
+    public void addCommand(Command cmd) {
+        if (cmd == null)
+            throw new NullPointerException();
+        if (!commands.contains(cmd))
+            commands.addElement(cmd);
+        Display.changed(this);
+    }
+
+    public void removeCommand(Command cmd) {
+        commands.removeElement(cmd);
+        Display.changed(this);
+    }
+
+    public void setCommandListener(CommandListener l) {
+        listener = l;
+    }
+
+    public boolean isShown() {
+        return Display.current == this;
+    }
+
+    public int getWidth() {
+        Display.init();
+        return Display.width;
+    }
+
+    public int getHeight() {
+        Display.init();
+        return Display.height;
     }
 
     protected void sizeChanged(int w, int h) {
+    }
+
+    // Tells the object of a screen size it has not seen yet.
+    void notifySize() {
+        if (knownWidth == Display.width && knownHeight == Display.height)
+            return;
+        knownWidth = Display.width;
+        knownHeight = Display.height;
+        try {
+            sizeChanged(knownWidth, knownHeight);
+        } catch (Throwable t) {
+            t.printStackTrace();
+        }
     }
 }

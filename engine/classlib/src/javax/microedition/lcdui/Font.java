@@ -40,6 +40,20 @@ public final class Font {
         return defaultFont;
     }
 
+    // A font of the given pixel height, for the high-level screens' own
+    // text sizes.
+    static Font ofHeight(int h, int style) {
+        return new Font(FACE_SYSTEM, style, SIZE_MEDIUM, Math.max(8, h));
+    }
+
+    public int getHeight() {
+        return height;
+    }
+
+    public int stringWidth(String str) {
+        return measure(str, height, style);
+    }
+
     // Advance width in pixels of a whole line, and the baseline offset from
     // the top of the line box.
     private static native int measure(String s, int height, int style);
