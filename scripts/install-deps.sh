@@ -12,6 +12,7 @@ PACKAGES=(
   libfluidsynth-dev timgm6mb-soundfont nlohmann-json3-dev
   openjdk-17-jdk-headless ecj zip unzip
   xvfb xauth
+  pulseaudio
 )
 
 missing=()

@@ -91,6 +91,9 @@ public:
         : m_timer(new QTimer)
     {
         m_timer->setSingleShot(true);
+        // A coarse timer may fire 5% early: a sound's end must not come
+        // before the sound could have played.
+        m_timer->setTimerType(Qt::PreciseTimer);
         QObject::connect(m_timer, &QTimer::timeout, m_timer, std::move(fire));
         m_timer->start(std::chrono::milliseconds(ms));
     }
@@ -118,6 +121,13 @@ public:
 
 std::shared_ptr<SoundPlayers> qtSoundPlayers()
 {
+    // Qt picks its media back end once, at the first use of Qt Multimedia.
+    // The GStreamer one takes down the whole process when one of its plugins
+    // is not installed; the FFmpeg one needs only libraries that Qt
+    // Multimedia itself is linked with. A back end chosen by the user's
+    // environment is kept.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     return std::make_shared<QtSoundPlayers>();
 }
 
