@@ -9,8 +9,10 @@
 #   link, PATH, to the module's source folder. So a header of a module that is
 #   not below this one is simply not found, and a wrong-way include fails to
 #   compile.
-# zrv_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [REWRITE_VARIANTS] [TIMING])
+# zrv_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [REWRITE_VARIANTS] [TIMING] [TSAN])
 #   TIMING: the tests measure wall-clock pacing and run alone (RUN_SERIAL).
+#   TSAN: the tests also run in the ThreadSanitizer pass: they carry the
+#   label "tsan" and the target tsan_tests builds them.
 #   A GoogleTest executable registered with CTest. With REWRITE_VARIANTS (or
 #   for every test when the cache option ZRV_REWRITE_VARIANTS is on) each
 #   test is registered three more times, suffixed /no_constfold,
@@ -18,8 +20,11 @@
 #   through its ZRV_NO_* variable; the variants carry only the label
 #   "rewrites" (ctest -L rewrites runs them alone).
 #   Results must not depend on the rewrites, so the variants must pass too.
-# zrv_fuzzer(NAME SOURCES ... [DEPS ...])
-#   A libFuzzer target, built only with ZRV_FUZZ on a clang build.
+# zrv_fuzzer(NAME SOURCES ... [DEPS ...] CORPUS DIR)
+#   A libFuzzer target, built only with ZRV_FUZZ on a clang build. DIR (from
+#   the current source directory) holds its checked-in seed inputs. Every
+#   fuzzer is listed in <build>/fuzzers.txt as "<executable> <seed dir>",
+#   one a line, for scripts/fuzz.sh.
 
 define_property(GLOBAL PROPERTY ZRV_ENGINE_MODULES
   BRIEF_DOCS "Static libraries linked into vantorelle_engine"
@@ -60,8 +65,15 @@ function(zrv_test name)
   if(NOT ZRV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "REWRITE_VARIANTS;TIMING" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "REWRITE_VARIANTS;TIMING;TSAN" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_TSAN)
+    list(APPEND ARG_LABELS tsan)
+    if(NOT TARGET tsan_tests)
+      add_custom_target(tsan_tests)
+    endif()
+    add_dependencies(tsan_tests ${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     ZRV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZRV_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -71,7 +83,16 @@ function(zrv_test name)
   if(ARG_TIMING)
     set(serial TRUE)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" RUN_SERIAL ${serial})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_discovered PROPERTIES RUN_SERIAL ${serial})
+  # The labels are set by a script of our own, read after the discovered
+  # tests: gtest_discover_tests would split several labels into separate
+  # properties and keep only the first.
+  set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${labels_script}
+    "if(DEFINED ${name}_discovered)\n"
+    "  set_tests_properties(\${${name}_discovered} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
   if(ARG_REWRITE_VARIANTS OR ZRV_REWRITE_VARIANTS)
     foreach(switch CONSTFOLD FASTSCAN MEMO)
       string(TOLOWER ${switch} suffix)
@@ -85,11 +106,24 @@ function(zrv_fuzzer name)
   if(NOT ZRV_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_CORPUS)
+    message(FATAL_ERROR "zrv_fuzzer(${name}): a CORPUS of seed inputs is required")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  cmake_path(ABSOLUTE_PATH ARG_CORPUS BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY ZRV_FUZZERS "$<TARGET_FILE:${name}> ${ARG_CORPUS}")
+endfunction()
+
+# Writes <build>/fuzzers.txt. Called once at the end of the top-level
+# CMakeLists.
+function(zrv_finish_fuzzers)
+  get_property(fuzzers GLOBAL PROPERTY ZRV_FUZZERS)
+  string(REPLACE ";" "\n" lines "${fuzzers}")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${lines}\n")
 endfunction()
 
 # Links every declared engine module into the engine shared library. Called

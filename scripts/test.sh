@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a release build, then a debug build with
-# AddressSanitizer and UBSan.
+# Builds and runs every test: a release build, a debug build with
+# AddressSanitizer and UBSan, a clang build of the whole tree whose fuzzers
+# each run for a fixed short time, and a ThreadSanitizer pass over the
+# session, engine API and scheduler tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -8,6 +10,7 @@ jobs=$(nproc)
 
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
+fuzz_seconds=${ZRV_FUZZ_SECONDS:-20}
 
 echo "== release build"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRV_WERROR=$werror
@@ -17,3 +20,15 @@ echo "== debug build with AddressSanitizer and UBSan"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZRV_SANITIZE=ON -DZRV_WERROR=$werror
 (cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
+
+echo "== clang build with the fuzzers, each run for ${fuzz_seconds} s"
+"$root/scripts/build.sh" "$root/build-clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRV_WERROR=$werror \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZRV_FUZZ=ON
+"$root/scripts/fuzz.sh" "$root/build-clang" "$fuzz_seconds"
+
+echo "== ThreadSanitizer pass over the session, engine API and scheduler tests"
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRV_TSAN=ON \
+  -DZRV_BUILD_UI=OFF -DZRV_WERROR=$werror >/dev/null
+cmake --build "$root/build-tsan" --parallel "$jobs" --target tsan_tests
+(cd "$root/build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan-suppressions.txt" \
+  ctest --output-on-failure -j "$jobs" -L tsan)

@@ -1,7 +1,7 @@
 // classfile fuzzer: parses arbitrary bytes, then drives every lookup over the
 // result, so that no input can make the parser or an accessor read out of
-// bounds, loop without end or fault. Seed it with the compiled fixtures:
-//   fuzz_classfile <new-corpus-dir> <build>/tests/classfile
+// bounds, loop without end or fault. Its seeds (fuzz_corpus/) are compiled
+// fixtures of every class-file form: ecj 1.1 and CLDC, javac 8 and 17.
 #include <cstddef>
 #include <cstdint>
 #include <span>
