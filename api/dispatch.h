@@ -144,13 +144,21 @@ template<class T> struct HandleArg {
     {
     }
     HandleArg& operator=(HandleArg&&) = delete;
-    ~HandleArg()
+    ~HandleArg() noexcept
     {
         if (guard.owns_lock())
             guard.unlock();
         slot.reset();
-        if (table)
+        if (!table)
+            return;
+        // Handing a last reference's close to the pool allocates; out of
+        // memory the reference is lost (logged) rather than the host
+        // process ended by an exception out of a destructor.
+        try {
             table->release(handle);
+        } catch (...) {
+            log_warning("a call's handle reference could not be given back");
+        }
     }
 
     // An unknown number or a wrong kind of object is reported by check(),

@@ -27,16 +27,23 @@ bool post_message(int64_t port, std::span<const uint8_t> message)
     return fn(port, message.data(), static_cast<int32_t>(message.size()));
 }
 
-void log_warning(std::string_view text)
+void log_warning(std::string_view text) noexcept
 {
     log::warn("api", text);
 }
 
-StreamSink::~StreamSink()
+StreamSink::~StreamSink() noexcept
 {
     const uint8_t closed = static_cast<uint8_t>(ReplyKind::StreamClosed);
-    if (!post_message(m_port, std::span(&closed, 1)))
+    if (post_message(m_port, std::span(&closed, 1)))
+        return;
+    // Building the text may fail for want of memory; the warning is then
+    // shorter, never an exception out of a destructor.
+    try {
         log_warning("stream close for port " + std::to_string(m_port) + " was not delivered");
+    } catch (...) {
+        log_warning("a stream close was not delivered");
+    }
 }
 
 bool StreamSink::post(std::span<const uint8_t> message) const

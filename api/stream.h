@@ -24,7 +24,7 @@ void set_post_function(ApiPostFn fn);
 bool post_message(int64_t port, std::span<const uint8_t> message);
 
 // A warning for the engine log: messages that were dropped, contract breaks.
-void log_warning(std::string_view text);
+void log_warning(std::string_view text) noexcept;
 
 // The sending end of one stream port, shared by whoever holds it. When the
 // last holder lets it go, the port receives its one ReplyKind 2 and nothing
@@ -32,7 +32,7 @@ void log_warning(std::string_view text);
 class StreamSink {
 public:
     explicit StreamSink(int64_t port) : m_port(port) {}
-    ~StreamSink();
+    ~StreamSink() noexcept;
     StreamSink(const StreamSink&) = delete;
     StreamSink& operator=(const StreamSink&) = delete;
 

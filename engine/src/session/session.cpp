@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <ctime>
 
+#include "common/log.h"
 #include "common/utf8.h"
 
 namespace zrv {
@@ -532,9 +533,15 @@ extern "C" void* session_thread_main(void* argument)
 
 Session::Session(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
 
-Session::~Session()
+Session::~Session() noexcept
 {
-    stop();
+    // stop() only locks and waits; should a lock fail, the session thread
+    // is left to end on its own rather than the host process ended.
+    try {
+        stop();
+    } catch (...) {
+        log::error("session", "stopping a destroyed session failed");
+    }
 }
 
 OwnedOrError<Session> Session::start_with(GameFactory factory, std::uint32_t width, std::uint32_t height,

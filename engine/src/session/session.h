@@ -190,7 +190,7 @@ public:
                                                           std::uint32_t fps);
 
     // Performs stop().
-    ~Session();
+    ~Session() noexcept;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 

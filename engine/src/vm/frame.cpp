@@ -127,7 +127,7 @@ void Frame::release(VecPool& pool)
         pool.give(std::move(stack));
 }
 
-Frame::~Frame()
+Frame::~Frame() noexcept
 {
     if (locals.capacity() != 0)
         vec_pool_return(std::move(locals));

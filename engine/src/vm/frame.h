@@ -45,7 +45,11 @@ using MemoPendingPtr = std::unique_ptr<MemoPending, MemoPendingDeleter>;
 // normally allocates nothing. At most VEC_POOL_MAX vectors; only vectors
 // whose capacity is 1..VEC_POOL_MAX_CAPACITY are kept. Last in, first out. A
 // vector taken from the pool holds scratch values: the taker sizes and fills
-// it. Guarded against re-entrant use.
+// it. Guarded against re-entrant use. Giving never throws, because Frame's
+// destructor gives: a fault there would end the host process. The first take
+// makes room for VEC_POOL_MAX in the list, so keeping a vector never
+// allocates; a vector the pool has no room for, or given while it is busy,
+// is freed rather than kept.
 constexpr std::size_t VEC_POOL_MAX = 512;
 constexpr std::size_t VEC_POOL_MAX_CAPACITY = 1024;
 
@@ -55,6 +59,8 @@ struct VecPool {
 
     std::vector<Value> take()
     {
+        if (vectors.capacity() < VEC_POOL_MAX)
+            vectors.reserve(VEC_POOL_MAX);
         enter();
         std::vector<Value> vec;
         if (!vectors.empty()) {
@@ -64,15 +70,14 @@ struct VecPool {
         busy = false;
         return vec;
     }
-    void give(std::vector<Value>&& vec)
+    void give(std::vector<Value>&& vec) noexcept
     {
-        enter();
         const std::size_t capacity = vec.capacity();
-        if (capacity >= 1 && capacity <= VEC_POOL_MAX_CAPACITY && vectors.size() < VEC_POOL_MAX)
+        if (!busy && capacity >= 1 && capacity <= VEC_POOL_MAX_CAPACITY && vectors.size() < vectors.capacity()
+            && vectors.size() < VEC_POOL_MAX)
             vectors.push_back(std::move(vec));
         else
             std::vector<Value>().swap(vec);
-        busy = false;
     }
 
 private:
@@ -82,7 +87,7 @@ private:
 // The pool of the calling OS thread; the loop looks it up once per slice.
 VecPool& this_thread_vec_pool();
 inline std::vector<Value> vec_pool_take() { return this_thread_vec_pool().take(); }
-inline void vec_pool_return(std::vector<Value>&& vec) { this_thread_vec_pool().give(std::move(vec)); }
+inline void vec_pool_return(std::vector<Value>&& vec) noexcept { this_thread_vec_pool().give(std::move(vec)); }
 std::size_t vec_pool_size(); // diagnostics and tests
 
 // How Vm::run_frames ended: the budget is spent or the thread gave up its
@@ -133,7 +138,7 @@ struct Frame {
     Frame& operator=(Frame&&) noexcept = default;
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
-    ~Frame(); // returns both vectors to the pool
+    ~Frame() noexcept; // returns both vectors to the pool
 
     Value* stack_base() { return stack.data() + STACK_GUARD; }
     const Value* stack_base() const { return stack.data() + STACK_GUARD; }
