@@ -91,6 +91,13 @@ struct DispatchMemo {
     RtMethod* target = nullptr;
 };
 
+// Where a method's code stands with the interpreter's check.
+enum class CodeCheck : std::uint8_t {
+    Unchecked, // no frame of it has run yet
+    Sound,     // checked; frames run
+    Broken,    // checked and refused; every run raises VerifyError
+};
+
 struct RtMethod {
     static constexpr std::uint16_t ACC_STATIC = 0x0008;
     static constexpr std::uint16_t ACC_SYNCHRONIZED = 0x0020;
@@ -108,9 +115,8 @@ struct RtMethod {
     MemberId nd = 0;
     std::uint16_t access_flags = 0;
     RetKind ret_kind = RetKind::Void;
-    // The interpreter's one-time check of `code` before its first frame
-    // runs: 0 not yet checked, 1 sound, 2 broken (runs raise VerifyError).
-    std::uint8_t code_check = 0;
+    // The interpreter's one-time check of `code` before its first frame runs.
+    CodeCheck code_check = CodeCheck::Unchecked;
 
     RtMethod();
     RtMethod(RtMethod&&) noexcept;

@@ -215,24 +215,24 @@ void Vm::throw_exception(ThreadIndex thread, std::vector<Frame>& frames, ObjId e
         main_failure = description;
 }
 
-std::uint32_t Vm::ensure_init(ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c, ObjId& exception)
+InitOutcome Vm::ensure_init(ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c, ObjId& exception)
 {
     RtClass& k = classes[c];
     switch (k.init.state) {
     case ClassInit::Running:
-        return k.init.thread == thread ? 0 : 2;
+        return k.init.thread == thread ? InitOutcome::Done : InitOutcome::Busy;
     case ClassInit::Done:
-        return 0;
+        return InitOutcome::Done;
     case ClassInit::Failed:
         exception = make_exception(frames, "java/lang/NoClassDefFoundError", k.dotted_name());
-        return 3;
+        return InitOutcome::Failed;
     case ClassInit::Pending:
         break;
     }
 
     if (k.super_class) {
-        std::uint32_t answer = ensure_init(thread, frames, *k.super_class, exception);
-        if (answer != 0)
+        InitOutcome answer = ensure_init(thread, frames, *k.super_class, exception);
+        if (answer != InitOutcome::Done)
             return answer;
     }
 
@@ -266,11 +266,11 @@ std::uint32_t Vm::ensure_init(ThreadIndex thread, std::vector<Frame>& frames, Cl
             Frame frame = Frame::make(method, {});
             frame.init_marker = c;
             frames.push_back(std::move(frame));
-            return 1;
+            return InitOutcome::Pushed;
         }
     }
     classes[c].init = ClassInit { ClassInit::Done, 0 };
-    return 0;
+    return InitOutcome::Done;
 }
 
 Expected<ClassIndex, ObjId> Vm::resolve_class(std::vector<Frame>& frames, ClassIndex c, std::uint16_t index)

@@ -135,12 +135,12 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
     Frame& f = frames.back();
     RtMethod& m = *f.method;
     std::optional<std::string> problem;
-    if (m.code_check == 0) {
+    if (m.code_check == CodeCheck::Unchecked) {
         problem = interp::check_code(*f.code, vm.classes[m.class_index].cp_slots.size());
-        m.code_check = problem ? 2 : 1;
+        m.code_check = problem ? CodeCheck::Broken : CodeCheck::Sound;
         if (!problem)
             return true;
-    } else if (m.code_check == 1) {
+    } else if (m.code_check == CodeCheck::Sound) {
         return true;
     } else {
         problem = interp::check_code(*f.code, vm.classes[m.class_index].cp_slots.size());
@@ -298,22 +298,29 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
     return InvokeOutcome::Continue;
 }
 
-// Class initialisation at first active use: 0 go on, 1 run the frames (an
-// initializer was pushed or an exception thrown), 2 give up the slice.
-[[gnu::cold, gnu::noinline]] int init_gate(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c)
+// What the instruction that needs a class initialised does next.
+enum class Gate : std::uint8_t {
+    Open,     // go on with the instruction
+    Reload,   // run the frames: an initialiser was pushed or an exception thrown
+    Yield,    // give up the slice: another thread initialises the class
+};
+
+// Class initialisation at first active use.
+[[gnu::cold, gnu::noinline]] Gate init_gate(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c)
 {
     ObjId exception = NULL_OBJ;
     switch (vm.ensure_init(thread, frames, c, exception)) {
-    case 0:
-        return 0;
-    case 1:
-        return 1;
-    case 2:
-        return 2;
-    default:
-        vm.throw_exception(thread, frames, exception);
-        return 1;
+    case InitOutcome::Done:
+        return Gate::Open;
+    case InitOutcome::Pushed:
+        return Gate::Reload;
+    case InitOutcome::Busy:
+        return Gate::Yield;
+    case InitOutcome::Failed:
+        break;
     }
+    vm.throw_exception(thread, frames, exception);
+    return Gate::Reload;
 }
 
 [[gnu::cold, gnu::noinline]] void raise_bad_wide(std::uint8_t op)
@@ -562,10 +569,10 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     do { \
         if (classes[c].init.state != ClassInit::Done) [[unlikely]] { \
             SAVE(); \
-            int gate = init_gate(*this, thread, frames, c); \
-            if (gate == 1) \
+            Gate gate = init_gate(*this, thread, frames, c); \
+            if (gate == Gate::Reload) \
                 goto reload; \
-            if (gate == 2) \
+            if (gate == Gate::Yield) \
                 goto slice_over; \
             RESTORE(); \
         } \
@@ -605,7 +612,7 @@ reload:
         return FramesOutcome::NoFrames;
     }
     fr = &frames.back();
-    if (fr->method->code_check != 1) [[unlikely]] {
+    if (fr->method->code_check != CodeCheck::Sound) [[unlikely]] {
         if (!admit_code(*this, thread, frames))
             goto reload;
         fr = &frames.back();

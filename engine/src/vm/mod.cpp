@@ -166,7 +166,7 @@ Expected<void, VmError> Vm::start_main(std::string_view class_name, std::span<co
     frames.push_back(Frame::make(*main, std::span<const Value>(&arg, 1)));
 
     ObjId exception = NULL_OBJ;
-    if (ensure_init(thread, frames, *c, exception) == 3) {
+    if (ensure_init(thread, frames, *c, exception) == InitOutcome::Failed) {
         std::string description = describe_exception(exception);
         frames.clear();
         // Nothing will ever run on this thread: end it, so that the machine

@@ -119,6 +119,14 @@ struct ResolvedField {
     bool is_static = false;
 };
 
+// What ensure_init could do for a class.
+enum class InitOutcome : std::uint8_t {
+    Done,       // initialised, or being initialised by this thread
+    Pushed,     // a <clinit> frame was pushed: run it, then try again
+    Busy,       // another thread is initialising it: wait and try again
+    Failed,     // its initialisation failed before; the exception is set
+};
+
 class Vm {
 public:
     static constexpr std::uint32_t SLICE_BUDGET = 4000;
@@ -297,9 +305,9 @@ public:
         std::optional<std::string_view> message);
     ObjId load_error(std::vector<Frame>& frames, const LoadError& error);
     std::string describe_exception(ObjId exception);
-    // 0 done, 1 a <clinit> frame was pushed, 2 busy in another thread, 3
-    // failed (exception set).
-    std::uint32_t ensure_init(ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c, ObjId& exception);
+    // Initialises class c (its superclasses first) as far as this thread can
+    // now; on Failed, `exception` holds the NoClassDefFoundError to throw.
+    InitOutcome ensure_init(ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c, ObjId& exception);
     // The bytecode loop over a thread's lent frame stack (interp.cpp); the
     // budget is decremented in place, one unit per dispatched instruction.
     FramesOutcome run_frames(ThreadIndex thread, std::vector<Frame>& frames, std::uint32_t& budget);

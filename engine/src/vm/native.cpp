@@ -113,10 +113,12 @@ NResult class_for_name(Vm& vm, Ctx& ctx, std::span<const Value> args)
         return throw_new(vm, ctx, "java/lang/ClassNotFoundException", given);
     ObjId exception = NULL_OBJ;
     switch (vm.ensure_init(ctx.thread, ctx.frames, *c, exception)) {
-    case 0: return ret_ref(vm.mirror(*c));
-    case 3: return NResult::thrown(exception);
-    default: return NResult::reenter(); // an initialiser was pushed, or runs on another thread
+    case InitOutcome::Done: return ret_ref(vm.mirror(*c));
+    case InitOutcome::Failed: return NResult::thrown(exception);
+    case InitOutcome::Pushed:
+    case InitOutcome::Busy: break;
     }
+    return NResult::reenter(); // an initialiser was pushed, or runs on another thread
 }
 
 NResult class_is_instance(Vm& vm, Ctx& ctx, std::span<const Value> args)

@@ -33,9 +33,10 @@ NResult class_new_instance(Vm& vm, Ctx& ctx, std::span<const Value> args)
     }
     ObjId exception = NULL_OBJ;
     switch (vm.ensure_init(ctx.thread, ctx.frames, c, exception)) {
-    case 0: break;
-    case 3: return NResult::thrown(exception);
-    default: return NResult::reenter(); // an initialiser was pushed, or runs on another thread
+    case InitOutcome::Done: break;
+    case InitOutcome::Failed: return NResult::thrown(exception);
+    case InitOutcome::Pushed:
+    case InitOutcome::Busy: return NResult::reenter(); // an initialiser was pushed, or runs on another thread
     }
     // Only a constructor the class declares itself counts.
     const RtClass& k = vm.classes[c];
