@@ -6,8 +6,9 @@
 // A member id is the number Vm::nd gives a name plus descriptor, the same in
 // every class, so the per-class member maps work across a hierarchy.
 //
-// Caches (cp_slots, vcache, dispatch_memo) hold raw RtMethod pointers: the
-// methods are owned by their class's `methods` and live as long as the Vm.
+// Caches (cp_slots, vcache, dispatch_memo, special_memo) hold raw RtMethod
+// pointers: the methods are owned by their class's `methods` and live as
+// long as the Vm.
 //
 // Thread: the owning Vm's host thread only; nothing here locks.
 #pragma once
@@ -110,6 +111,9 @@ struct RtMethod {
     std::shared_ptr<Code> code;            // rewritten copy; null for native and abstract methods
     NativeFn native = nullptr;             // bound on first call
     DispatchMemo dispatch_memo;
+    // invokespecial of this method: the method it selects, keyed by the class
+    // whose code makes the call (the receiver class plays no part).
+    DispatchMemo special_memo;
     std::unique_ptr<MemoSpec> memo;        // result-memoisation plan, when the method has one
     ClassIndex class_index = 0;            // declaring class
     MemberId nd = 0;

@@ -1744,7 +1744,12 @@ L_invokeinterface: {
 }
 L_invokespecial: {
     INSTANCE_CALL_PROLOGUE();
-    target = OUT(special_target(cur_class, m));
+    if (m->special_memo.receiver == cur_class) [[likely]] {
+        target = m->special_memo.target;
+    } else {
+        target = OUT(special_target(cur_class, m));
+        m->special_memo = DispatchMemo { cur_class, target };
+    }
     goto call_target;
 }
 L_invokestatic: {
