@@ -20,6 +20,7 @@
 // stands between SAVE() and RESTORE() (or leaves through `reload`), so the
 // compiler can keep them in registers that calls clobber rather than spill
 // them, which would put a store and a reload on every dispatch.
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -476,6 +477,18 @@ void Vm::execute(ThreadIndex thread)
         retire_thread(thread);
 }
 
+#if !ZRV_INTERP_SWITCH
+// For each opcode, its label's position in the loop's op_labels: 0 (the
+// label of unlisted codes) or one more than its line in opcodes.def.
+static constexpr std::array<std::uint16_t, 256> LABEL_POSITION = [] {
+    std::array<std::uint16_t, 256> position {};
+    std::uint16_t next = 1;
+#define OP(name, code, length, meaning) position[code] = next++;
+#include "vm/opcodes.def"
+    return position;
+}();
+#endif
+
 FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std::uint32_t& budget_io)
 {
     std::uint32_t budget = budget_io;
@@ -494,11 +507,23 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     bool has_ret = false;
 
 #if !ZRV_INTERP_SWITCH
-    const void* labels[256];
-    for (auto& l : labels)
-        l = &&L_unknown;
-#define OP(name, code, length, meaning) labels[code] = &&L_##name;
+    // The 256-entry dispatch table, built once per process rather than on
+    // every call: the listed opcodes' labels in opcodes.def order (after
+    // L_unknown), and for each code the position of its label there.
+    static const void* const op_labels[] = {
+        &&L_unknown,
+#define OP(name, code, length, meaning) &&L_##name,
 #include "vm/opcodes.def"
+    };
+#define LABEL_AT(n) op_labels[LABEL_POSITION[n]]
+#define LABELS_4(n) LABEL_AT(n), LABEL_AT(n + 1), LABEL_AT(n + 2), LABEL_AT(n + 3)
+#define LABELS_16(n) LABELS_4(n), LABELS_4(n + 4), LABELS_4(n + 8), LABELS_4(n + 12)
+#define LABELS_64(n) LABELS_16(n), LABELS_16(n + 16), LABELS_16(n + 32), LABELS_16(n + 48)
+    static const void* const labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
+#undef LABELS_64
+#undef LABELS_16
+#undef LABELS_4
+#undef LABEL_AT
 #define DISPATCH_TO() goto* labels[*pc]
 #else
 #define DISPATCH_TO() goto dispatch_switch
