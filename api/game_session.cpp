@@ -2,6 +2,7 @@
 #include "api/game_session.h"
 
 #include "common/fault.h"
+#include "common/utf8.h"
 #include "jar/jar.h"
 #include "midlet/midlet_game.h"
 #include "session/demo_game.h"
@@ -15,19 +16,12 @@ namespace {
 
 constexpr const char* JAR_UNREADABLE = "Không Đọc Được File Jar: ";
 
-// Decodes the first code point of valid UTF-8 text (the wire decoding has
-// already refused anything else).
+// The first code point of non-empty text; the wire decoding has already
+// refused text that is not valid UTF-8.
 char32_t first_code_point(const std::string& text)
 {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return lead;
-    size_t n = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-    char32_t c = n == 2 ? lead & 0x1F : n == 3 ? lead & 0x0F : lead & 0x07;
-    for (size_t i = 1; i < n && i < text.size(); ++i)
-        c = (c << 6) | (byte(i) & 0x3F);
-    return c;
+    size_t i = 0;
+    return decode_utf8(text, i).value_or(0xFFFD);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
-// common/utf8: writing and checking UTF-8 text, for every module that meets
+// common/utf8: writing, reading and checking UTF-8 text, for every module that meets
 // text on its way in or out (class files, archives, key input, the VM's
 // strings, the API's wire encoding).
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,47 +33,70 @@ inline void append_utf8(std::string& out, char32_t cp)
     }
 }
 
+// The one UTF-8 decoder: reads the code point at i and moves i past it.
 // Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing past
-// U+10FFFF.
+// U+10FFFF. An ill-formed sequence answers none and moves i past its
+// maximal subpart (the lead byte and the continuation bytes that were still
+// possible), so a caller that replaces it with U+FFFD replaces as the
+// Unicode standard recommends. i must be below text.size().
+inline std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& i)
+{
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    std::size_t need;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    char32_t cp;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        need = 1;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 2;
+        cp = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0; // overlong below U+0800
+        else if (lead == 0xED)
+            high = 0x9F; // surrogates U+D800..U+DFFF
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        need = 3;
+        cp = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90; // overlong below U+10000
+        else if (lead == 0xF4)
+            high = 0x8F; // beyond U+10FFFF
+    } else {
+        ++i;
+        return std::nullopt;
+    }
+    std::size_t k = 1;
+    for (; k <= need; ++k) {
+        if (i + k >= text.size())
+            break;
+        const unsigned char b = byte(i + k);
+        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
+            break;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    i += k;
+    if (k <= need)
+        return std::nullopt;
+    return cp;
+}
+
+// Whether the byte continues a sequence rather than starting one.
+inline bool is_utf8_continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 inline bool is_valid_utf8(std::string_view text)
 {
-    auto s = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t extra;
-        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0)
-                lo = 0xA0; // overlong below U+0800
-            if (c == 0xED)
-                hi = 0x9F; // surrogates U+D800..U+DFFF
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0)
-                lo = 0x90; // overlong below U+10000
-            if (c == 0xF4)
-                hi = 0x8F; // beyond U+10FFFF
-        } else {
+    for (std::size_t i = 0; i < text.size();)
+        if (!decode_utf8(text, i))
             return false;
-        }
-        if (n - i <= extra)
-            return false;
-        if (s[i + 1] < lo || s[i + 1] > hi)
-            return false;
-        for (std::size_t k = 2; k <= extra; ++k)
-            if ((s[i + k] & 0xC0) != 0x80)
-                return false;
-        i += extra + 1;
-    }
     return true;
 }
 

@@ -76,17 +76,12 @@ void sleep_until_precisely(Instant deadline)
     }
 }
 
-bool is_continuation(char byte)
-{
-    return (std::uint8_t(byte) & 0xC0) == 0x80;
-}
-
 // Keeps only the last `limit` characters of a UTF-8 text.
 void keep_last_chars(std::string& text, std::size_t limit)
 {
     std::size_t chars = 0;
     for (std::size_t i = text.size(); i > 0; --i) {
-        if (is_continuation(text[i - 1]))
+        if (is_utf8_continuation(text[i - 1]))
             continue;
         if (++chars == limit) {
             text.erase(0, i - 1);
@@ -103,7 +98,7 @@ void append_log(std::string& log, std::string_view text)
     if (log.size() <= LOG_TRIM_ABOVE)
         return;
     std::size_t cut = log.size() - LOG_KEEP;
-    while (cut < log.size() && is_continuation(log[cut]))
+    while (cut < log.size() && is_utf8_continuation(log[cut]))
         ++cut;
     log.erase(0, cut);
 }

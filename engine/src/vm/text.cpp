@@ -10,54 +10,10 @@ namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
 
-// Decodes one code point at i and advances i; an ill-formed sequence yields
-// U+FFFD and consumes its maximal subpart (the lead and the continuation bytes
-// that were still valid).
+// The code point at i, or U+FFFD for an ill-formed sequence; advances i.
 char32_t next_code_point(std::string_view s, std::size_t& i)
 {
-    auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
-    std::uint8_t lead = byte(i);
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    }
-    std::size_t need;
-    std::uint8_t low = 0x80, high = 0xBF; // bounds of the second byte
-    char32_t cp;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 1;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 2;
-        cp = lead & 0x0F;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 3;
-        cp = lead & 0x07;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F; // nothing above U+10FFFF
-    } else {
-        ++i;
-        return REPLACEMENT;
-    }
-    std::size_t k = 1;
-    for (; k <= need; ++k) {
-        if (i + k >= s.size())
-            break;
-        std::uint8_t b = byte(i + k);
-        std::uint8_t lo = k == 1 ? low : 0x80;
-        std::uint8_t hi = k == 1 ? high : 0xBF;
-        if (b < lo || b > hi)
-            break;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    i += k;
-    return k > need ? cp : REPLACEMENT;
+    return decode_utf8(s, i).value_or(REPLACEMENT);
 }
 
 template <class Unit>
@@ -115,11 +71,10 @@ std::string sanitize_utf8(std::string_view bytes)
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
         std::size_t start = i;
-        char32_t cp = next_code_point(bytes, i);
-        if (cp == REPLACEMENT && !(i - start == 3 && bytes.substr(start, 3) == "\xEF\xBF\xBD"))
-            append_utf8(out, REPLACEMENT);
-        else
+        if (decode_utf8(bytes, i))
             out.append(bytes.substr(start, i - start));
+        else
+            append_utf8(out, REPLACEMENT);
     }
     return out;
 }
