@@ -61,7 +61,7 @@ private:
 
 Instant now()
 {
-    return SessionClock::now();
+    return SteadyClock::now();
 }
 
 // Not cut short by wake-ups: the final stretch of a wait must end on time.

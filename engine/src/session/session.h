@@ -16,6 +16,7 @@
 // the thread.
 #pragma once
 
+#include "common/instant.h"
 #include "device/audio_cmd.h"
 #include "frame/frame.h"
 
@@ -35,9 +36,6 @@
 
 namespace zrv {
 
-using SessionClock = std::chrono::steady_clock; // monotonic, nanosecond ticks
-using Instant = SessionClock::time_point;
-using Duration = SessionClock::duration;
 
 // A game screen side is kept within these bounds before any buffer is made, so
 // a stored or requested size cannot exhaust memory.

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "common/instant.h"
 #include "vm/frame.h"
 #include "vm/value.h"
 
 namespace zrv {
 
-using Instant = std::chrono::steady_clock::time_point;
 using ThreadIndex = std::uint32_t;
 
 struct ThreadState {

@@ -32,9 +32,9 @@ const std::string START_FAILED = "Game Lỗi Khi Khởi Động";
 template<typename Condition>
 bool eventually(Condition condition, Duration limit = 3s)
 {
-    Instant end = SessionClock::now() + limit;
+    Instant end = SteadyClock::now() + limit;
     while (!condition()) {
-        if (SessionClock::now() >= end)
+        if (SteadyClock::now() >= end)
             return condition();
         std::this_thread::sleep_for(2ms);
     }
@@ -48,7 +48,7 @@ public:
     {
         return [this](const FrameBuffer& frame) {
             std::lock_guard lock(m_lock);
-            m_times.push_back(SessionClock::now());
+            m_times.push_back(SteadyClock::now());
             if (!m_first)
                 m_first = frame;
             m_last = frame;
@@ -743,9 +743,9 @@ TEST(Session, StopGivesUpOnAStuckGameAfterThreeSeconds)
     probe->with([](Probe& p) { p.stick_in_update = true; });
     ASSERT_TRUE(eventually([&] { return probe->with([](Probe& p) { return p.stuck; }); }));
 
-    Instant before = SessionClock::now();
+    Instant before = SteadyClock::now();
     session->stop();
-    Duration waited = SessionClock::now() - before;
+    Duration waited = SteadyClock::now() - before;
     EXPECT_GE(waited, 2900ms);
     EXPECT_LT(waited, 6s);
     EXPECT_FALSE(session->status().running);
