@@ -574,6 +574,11 @@ const NativeEntry CORE_TABLE[] = {
     { "java/lang/Class.getSuperclass()Ljava/lang/Class;", class_superclass },
     { "java/lang/Class.getResourceBytes(Ljava/lang/String;)[B", class_resource_bytes },
 
+    { "java/lang/String.length()I", string_length },
+    { "java/lang/String.charAt(I)C", string_char_at },
+    { "java/lang/String.equals(Ljava/lang/Object;)Z", string_equals },
+    { "java/lang/String.hashCode()I", string_hash_code },
+    { "java/lang/String.indexOf(I)I", string_index_of },
     { "java/lang/String.intern()Ljava/lang/String;", string_intern },
     { "java/lang/String.indexOf(II)I", string_index_of_char },
     { "java/lang/String.lastIndexOf(II)I", string_last_index_of_char },
@@ -587,6 +592,7 @@ const NativeEntry CORE_TABLE[] = {
     { "java/lang/Character.toLowerCase(C)C", native::char_to_lower },
     { "java/lang/Character.toUpperCase(C)C", native::char_to_upper },
     { "java/lang/Character.isLetter(C)Z", native::char_is_letter },
+    { "java/lang/Character.forDigit(II)C", char_for_digit },
 
     { "java/lang/Throwable.fillInStackTrace()Ljava/lang/Throwable;", throwable_fill },
 
@@ -608,6 +614,7 @@ const NativeEntry CORE_TABLE[] = {
     { "java/lang/Double.longBitsToDouble(J)D", double_from_bits },
     { "java/lang/Double.toString(D)Ljava/lang/String;", native::double_to_string },
     { "java/lang/Double.parse(Ljava/lang/String;)D", native::double_parse },
+    { "java/lang/Long.toString(JI)Ljava/lang/String;", native::long_to_string },
 
     { "java/lang/Math.sin(D)D", math1<c_sin> },
     { "java/lang/Math.cos(D)D", math1<c_cos> },
@@ -639,16 +646,6 @@ const NativeEntry CORE_TABLE[] = {
     { "java/lang/Thread.currentStack()[Ljava/lang/String;", native::thread_current_stack },
 
     { "java/lang/reflect/Array.newArray(Ljava/lang/Class;I)Ljava/lang/Object;", array_new_array },
-
-    { "java/lang/String.length()I", string_length },
-    { "java/lang/String.charAt(I)C", string_char_at },
-    { "java/lang/String.equals(Ljava/lang/Object;)Z", string_equals },
-    { "java/lang/String.hashCode()I", string_hash_code },
-    { "java/lang/String.indexOf(I)I", string_index_of },
-
-    { "java/lang/Long.toString(JI)Ljava/lang/String;", native::long_to_string },
-
-    { "java/lang/Character.forDigit(II)C", char_for_digit },
 
     { "java/util/Vector.elementAt(I)Ljava/lang/Object;", native::vector_element_at },
     { "java/util/Hashtable.find(Ljava/lang/Object;)Ljava/util/Hashtable$Entry;", native::hashtable_find },
