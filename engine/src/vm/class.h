@@ -36,7 +36,7 @@ namespace zrv {
 
 struct ClassFile;
 struct Code;
-struct MemoSpec;
+struct MemoPlan;
 
 using ClassIndex = std::uint32_t;
 using MemberId = std::uint32_t;
@@ -114,7 +114,7 @@ struct RtMethod {
     // invokespecial of this method: the method it selects, keyed by the class
     // whose code makes the call (the receiver class plays no part).
     DispatchMemo special_memo;
-    std::unique_ptr<MemoSpec> memo;        // result-memoisation plan, when the method has one
+    std::unique_ptr<MemoPlan> memo;        // result-memoisation plan, when the method has one
     ClassIndex class_index = 0;            // declaring class
     MemberId nd = 0;
     std::uint16_t access_flags = 0;

@@ -235,14 +235,14 @@ MemoCache::Write::Write(MemoCache& cache) : m_cache(cache)
 
 MemoCache::Write::~Write() { m_cache.m_borrows = 0; }
 
-std::vector<ObjId> MemoSpec::roots() const
+std::vector<ObjId> MemoPlan::roots() const
 {
     std::vector<ObjId> out;
     roots(out);
     return out;
 }
 
-void MemoSpec::roots(std::vector<ObjId>& out) const
+void MemoPlan::roots(std::vector<ObjId>& out) const
 {
     auto state = cache.read();
     for (const auto& [key, id] : state->results)
@@ -305,7 +305,7 @@ bool stays_in_class(const ClassFile& cf, std::string_view field_name, std::strin
     return true;
 }
 
-std::unique_ptr<MemoSpec> analyze(const ClassFile& cf, std::span<const RtField> fields, const MemberInfo& method,
+std::unique_ptr<MemoPlan> analyze(const ClassFile& cf, std::span<const RtField> fields, const MemberInfo& method,
     std::string_view, std::string_view descriptor)
 {
     if (!(method.access_flags & ACC_STATIC) || (method.access_flags & (ACC_SYNCHRONIZED | ACC_NATIVE | ACC_ABSTRACT)))
@@ -422,27 +422,27 @@ std::unique_ptr<MemoSpec> analyze(const ClassFile& cf, std::span<const RtField> 
         if (is_primitive_array(f->descriptor) && stored_letters.find(store_letter(f->descriptor)) != std::string::npos)
             return nullptr;
 
-    auto spec = std::make_unique<MemoSpec>();
-    spec->arg_count = static_cast<std::uint8_t>(params.size());
-    spec->guards = std::move(reads.guards);
+    auto plan = std::make_unique<MemoPlan>();
+    plan->arg_count = static_cast<std::uint8_t>(params.size());
+    plan->guards = std::move(reads.guards);
     for (const RtField* f : reads.fields) {
-        spec->statics.push_back(static_cast<std::uint32_t>(f->slot));
-        spec->sealed.push_back((f->access_flags & ACC_PRIVATE) && is_primitive_array(f->descriptor) &&
+        plan->statics.push_back(static_cast<std::uint32_t>(f->slot));
+        plan->sealed.push_back((f->access_flags & ACC_PRIVATE) && is_primitive_array(f->descriptor) &&
             stays_in_class(cf, f->name, f->descriptor));
     }
-    return spec;
+    return plan;
 }
 
 } // namespace memo
 
 // ------------------------------------------------------------------ run time
 
-bool Vm::memo_matches(ClassIndex c, const MemoSpec& spec, std::span<const Snap> snaps) const
+bool Vm::memo_matches(ClassIndex c, const MemoPlan& plan, std::span<const Snap> snaps) const
 {
     const RtClass& cls = classes[c];
-    const std::size_t n = std::min(spec.statics.size(), snaps.size());
+    const std::size_t n = std::min(plan.statics.size(), snaps.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t slot = spec.statics[i];
+        const std::uint32_t slot = plan.statics[i];
         if (slot >= cls.statics.size())
             internal_fault("memo static slot out of range");
         const Value& now = cls.statics[slot];
@@ -467,9 +467,9 @@ bool Vm::memo_matches(ClassIndex c, const MemoSpec& spec, std::span<const Snap> 
     return true;
 }
 
-MemoLookup Vm::memo_lookup(Frame& caller, ClassIndex c, MemoSpec& spec)
+MemoLookup Vm::memo_lookup(Frame& caller, ClassIndex c, MemoPlan& plan)
 {
-    const std::uint32_t n = spec.arg_count;
+    const std::uint32_t n = plan.arg_count;
     if (caller.sp < n)
         internal_fault("operand stack underflow");
     std::span<const Value> args = caller.live_stack().last(n);
@@ -478,8 +478,8 @@ MemoLookup Vm::memo_lookup(Frame& caller, ClassIndex c, MemoSpec& spec)
         key |= std::uint64_t(static_cast<std::uint32_t>(args[k].as_int())) << (32 * k);
 
     {
-        auto cache = spec.cache.read();
-        if (cache->snapshots && memo_matches(c, spec, *cache->snapshots)) {
+        auto cache = plan.cache.read();
+        if (cache->snapshots && memo_matches(c, plan, *cache->snapshots)) {
             auto hit = cache->results.find(key);
             if (hit != cache->results.end()) {
                 caller.truncate_stack(caller.sp - n);
@@ -493,9 +493,9 @@ MemoLookup Vm::memo_lookup(Frame& caller, ClassIndex c, MemoSpec& spec)
 
     const RtClass& cls = classes[c];
     std::vector<Snap> snaps;
-    snaps.reserve(spec.statics.size());
+    snaps.reserve(plan.statics.size());
     std::uint64_t copied = 0;
-    for (std::uint32_t slot : spec.statics) {
+    for (std::uint32_t slot : plan.statics) {
         if (slot >= cls.statics.size())
             internal_fault("memo static slot out of range");
         const Value v = cls.statics[slot];
@@ -514,15 +514,15 @@ MemoLookup Vm::memo_lookup(Frame& caller, ClassIndex c, MemoSpec& spec)
     return { false, MemoPendingPtr(new MemoPending { MemoPending::Fresh { std::move(snaps), key } }) };
 }
 
-void Vm::memo_store(std::span<const Frame> frames, ClassIndex c, MemoSpec& spec, MemoPending&& pending, Value result)
+void Vm::memo_store(std::span<const Frame> frames, ClassIndex c, MemoPlan& plan, MemoPending&& pending, Value result)
 {
     if (!result.is_ref() || is_null(result.ref))
         return;
-    auto cache = spec.cache.write();
+    auto cache = plan.cache.write();
 
     if (auto* reuse = std::get_if<MemoPending::Reuse>(&pending.entry)) {
         if (reuse->generation != cache->generation || !cache->snapshots ||
-            !memo_matches(c, spec, *cache->snapshots) || cache->results.size() >= MemoCache::MAX_RESULTS)
+            !memo_matches(c, plan, *cache->snapshots) || cache->results.size() >= MemoCache::MAX_RESULTS)
             return;
         cache->results.emplace(reuse->key, result.ref);
         return;
@@ -530,21 +530,21 @@ void Vm::memo_store(std::span<const Frame> frames, ClassIndex c, MemoSpec& spec,
 
     auto& fresh = std::get<MemoPending::Fresh>(pending.entry);
     // The call itself changed a static it read.
-    if (!memo_matches(c, spec, fresh.snaps))
+    if (!memo_matches(c, plan, fresh.snaps))
         return;
     // A guarded array that was not yet set when the call began: the call
     // initialised it, so its result was made under other statics.
-    for (std::uint32_t g : spec.guards)
+    for (std::uint32_t g : plan.guards)
         if (g >= fresh.snaps.size() || !std::holds_alternative<Snap::Contents>(fresh.snaps[g].state))
             return;
     // A sealed array that nothing but its static field refers to can only
     // change through that field, so its identity stands for its contents.
     std::optional<std::vector<ObjId>> all_roots;
     const RtClass& cls = classes[c];
-    for (std::size_t i = 0; i < fresh.snaps.size() && i < spec.statics.size(); ++i) {
-        if (i >= spec.sealed.size() || !spec.sealed[i] || !std::holds_alternative<Snap::Contents>(fresh.snaps[i].state))
+    for (std::size_t i = 0; i < fresh.snaps.size() && i < plan.statics.size(); ++i) {
+        if (i >= plan.sealed.size() || !plan.sealed[i] || !std::holds_alternative<Snap::Contents>(fresh.snaps[i].state))
             continue;
-        const Value now = cls.statics[spec.statics[i]];
+        const Value now = cls.statics[plan.statics[i]];
         if (!now.is_ref() || is_null(now.ref))
             continue;
         if (!all_roots)

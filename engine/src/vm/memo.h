@@ -3,7 +3,7 @@
 // Games fetch their texts through small static methods such as
 // `static String t(int id)` that decode the text from static tables at every
 // call, often several times per frame. When a class is defined, memo::analyze
-// gives a MemoSpec to each static method whose String result can depend only
+// gives a MemoPlan to each static method whose String result can depend only
 // on its int arguments and on static fields of its own class that it reads.
 // The interpreter asks Vm::memo_lookup at each invokestatic of such a method:
 // while the statics the method reads are unchanged since the cached results
@@ -72,7 +72,7 @@ struct MemoLookup {
     MemoPendingPtr pending;
 };
 
-// The cache of one MemoSpec behind a borrow guard: any number of readers or
+// The cache of one MemoPlan behind a borrow guard: any number of readers or
 // one writer; a conflicting borrow is an internal fault.
 class MemoCache {
 public:
@@ -120,7 +120,7 @@ private:
 };
 
 // The memoisation plan of one static method; owned by its RtMethod.
-struct MemoSpec {
+struct MemoPlan {
     // Static-value slots of the own class the method reads (getstatic and
     // guard fields), in order of first appearance, without repeats.
     std::vector<std::uint32_t> statics;
@@ -148,7 +148,7 @@ bool env_off();
 // Decides at class definition whether a method's results may be cached, and
 // how; null when they may not. Reads the method's code as the class file
 // holds it.
-std::unique_ptr<MemoSpec> analyze(const ClassFile& class_file, std::span<const RtField> fields,
+std::unique_ptr<MemoPlan> analyze(const ClassFile& class_file, std::span<const RtField> fields,
     const MemberInfo& method, std::string_view name, std::string_view descriptor);
 
 // Whether every getstatic of the field, in every method of the class, is

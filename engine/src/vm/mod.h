@@ -354,13 +354,13 @@ public:
     // Either answers from the cache (arguments replaced by the result, pc
     // moved past the call) or says to run the call, with the pending entry
     // its frame is to carry when there is one.
-    MemoLookup memo_lookup(Frame& caller, ClassIndex c, MemoSpec& spec);
+    MemoLookup memo_lookup(Frame& caller, ClassIndex c, MemoPlan& plan);
     // When a frame carrying a pending entry returns a value; `frames` are
     // the thread's frames left after it (extra roots for counting).
-    void memo_store(std::span<const Frame> frames, ClassIndex c, MemoSpec& spec, MemoPending&& pending,
+    void memo_store(std::span<const Frame> frames, ClassIndex c, MemoPlan& plan, MemoPending&& pending,
         Value result);
     // Whether the class's current statics agree with a snapshot list.
-    bool memo_matches(ClassIndex c, const MemoSpec& spec, std::span<const Snap> snaps) const;
+    bool memo_matches(ClassIndex c, const MemoPlan& plan, std::span<const Snap> snaps) const;
 
     // ---------------------------------------------------------------- fields
 

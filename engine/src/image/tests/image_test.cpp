@@ -51,8 +51,8 @@ Bytes zlib_compress(const Bytes& raw)
     return out;
 }
 
-struct PngSpec {
-    PngSpec(std::uint32_t w, std::uint32_t h, int depth, int type, Bytes plte = {}, Bytes transparency = {})
+struct PngFixture {
+    PngFixture(std::uint32_t w, std::uint32_t h, int depth, int type, Bytes plte = {}, Bytes transparency = {})
         : width(w), height(h), bit_depth(depth), color_type(type), palette(std::move(plte)),
           trns(std::move(transparency))
     {
@@ -69,27 +69,27 @@ struct PngSpec {
 };
 
 // `raw` holds the scanlines exactly as stored, filter bytes included.
-Bytes make_png(const PngSpec& spec, const Bytes& raw)
+Bytes make_png(const PngFixture& fixture, const Bytes& raw)
 {
     Bytes out{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     Bytes ihdr;
-    put_u32(ihdr, spec.width);
-    put_u32(ihdr, spec.height);
-    ihdr.push_back(std::uint8_t(spec.bit_depth));
-    ihdr.push_back(std::uint8_t(spec.color_type));
+    put_u32(ihdr, fixture.width);
+    put_u32(ihdr, fixture.height);
+    ihdr.push_back(std::uint8_t(fixture.bit_depth));
+    ihdr.push_back(std::uint8_t(fixture.color_type));
     ihdr.push_back(0);
     ihdr.push_back(0);
-    ihdr.push_back(spec.interlaced ? 1 : 0);
-    put_chunk(out, "IHDR", ihdr, spec.bad_crcs);
-    if (!spec.palette.empty())
-        put_chunk(out, "PLTE", spec.palette, spec.bad_crcs);
-    if (!spec.trns.empty())
-        put_chunk(out, "tRNS", spec.trns, spec.bad_crcs);
+    ihdr.push_back(fixture.interlaced ? 1 : 0);
+    put_chunk(out, "IHDR", ihdr, fixture.bad_crcs);
+    if (!fixture.palette.empty())
+        put_chunk(out, "PLTE", fixture.palette, fixture.bad_crcs);
+    if (!fixture.trns.empty())
+        put_chunk(out, "tRNS", fixture.trns, fixture.bad_crcs);
     Bytes idat = zlib_compress(raw);
-    if (spec.bad_adler)
+    if (fixture.bad_adler)
         idat.back() ^= 0xFF;
-    put_chunk(out, "IDAT", idat, spec.bad_crcs);
-    put_chunk(out, "IEND", {}, spec.bad_crcs);
+    put_chunk(out, "IDAT", idat, fixture.bad_crcs);
+    put_chunk(out, "IEND", {}, fixture.bad_crcs);
     return out;
 }
 
@@ -261,7 +261,7 @@ Bytes make_gif(int screen_w, int screen_h, const std::vector<GifColorType>& glob
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngFixture fixture;
     Bytes packed;           // rows without filter bytes
     std::size_t row_bytes;
     std::vector<std::uint32_t> expected;
@@ -270,28 +270,28 @@ struct PngCase {
 TEST(DecodePng, ColourTypesAndDepthsBecomeArgb)
 {
     const std::vector<PngCase> cases = {
-        {"grey 1-bit expands to 0 and 255", PngSpec(3, 1, 1, 0), {0b10100000}, 1,
+        {"grey 1-bit expands to 0 and 255", PngFixture(3, 1, 1, 0), {0b10100000}, 1,
          {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}},
-        {"grey 8-bit", PngSpec(2, 1, 8, 0), {0x10, 0xF0}, 2, {0xFF101010, 0xFFF0F0F0}},
-        {"grey with alpha", PngSpec(2, 1, 8, 4), {0x20, 0x80, 0xFF, 0x00}, 4, {0x80202020, 0x00FFFFFF}},
-        {"grey tRNS value becomes transparent", PngSpec(2, 1, 8, 0, {}, {0x00, 0x40}), {0x40, 0x41}, 2,
+        {"grey 8-bit", PngFixture(2, 1, 8, 0), {0x10, 0xF0}, 2, {0xFF101010, 0xFFF0F0F0}},
+        {"grey with alpha", PngFixture(2, 1, 8, 4), {0x20, 0x80, 0xFF, 0x00}, 4, {0x80202020, 0x00FFFFFF}},
+        {"grey tRNS value becomes transparent", PngFixture(2, 1, 8, 0, {}, {0x00, 0x40}), {0x40, 0x41}, 2,
          {0x00404040, 0xFF414141}},
-        {"rgb 8-bit", PngSpec(1, 2, 8, 2), {1, 2, 3, 250, 251, 252}, 3, {0xFF010203, 0xFFFAFBFC}},
-        {"rgba 16-bit keeps the high bytes", PngSpec(1, 1, 16, 6), {0x12, 0x99, 0x34, 0x99, 0x56, 0x99, 0x78, 0x99}, 8,
+        {"rgb 8-bit", PngFixture(1, 2, 8, 2), {1, 2, 3, 250, 251, 252}, 3, {0xFF010203, 0xFFFAFBFC}},
+        {"rgba 16-bit keeps the high bytes", PngFixture(1, 1, 16, 6), {0x12, 0x99, 0x34, 0x99, 0x56, 0x99, 0x78, 0x99}, 8,
          {0x78123456}},
-        {"rgb 16-bit", PngSpec(1, 1, 16, 2), {0xAB, 0x01, 0xCD, 0x02, 0xEF, 0x03}, 6, {0xFFABCDEF}},
+        {"rgb 16-bit", PngFixture(1, 1, 16, 2), {0xAB, 0x01, 0xCD, 0x02, 0xEF, 0x03}, 6, {0xFFABCDEF}},
         {"palette with tRNS, shorter tRNS leaves the rest opaque",
-         PngSpec(4, 1, 2, 3, {10, 20, 30, 40, 50, 60, 70, 80, 90}, {0x00, 0x7F}), {0b00011000}, 1,
+         PngFixture(4, 1, 2, 3, {10, 20, 30, 40, 50, 60, 70, 80, 90}, {0x00, 0x7F}), {0b00011000}, 1,
          {0x000A141E, 0x7F28323C, 0xFF46505A, 0x000A141E}},
-        {"palette 8-bit without tRNS", PngSpec(2, 1, 8, 3, {1, 2, 3, 4, 5, 6}), {1, 0}, 2,
+        {"palette 8-bit without tRNS", PngFixture(2, 1, 8, 3, {1, 2, 3, 4, 5, 6}), {1, 0}, 2,
          {0xFF040506, 0xFF010203}},
     };
     for (const PngCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto image = decode_image(make_png(c.spec, scanlines(c.packed, c.row_bytes)));
+        auto image = decode_image(make_png(c.fixture, scanlines(c.packed, c.row_bytes)));
         ASSERT_TRUE(image.has_value());
-        EXPECT_EQ(image->width, c.spec.width);
-        EXPECT_EQ(image->height, c.spec.height);
+        EXPECT_EQ(image->width, c.fixture.width);
+        EXPECT_EQ(image->height, c.fixture.height);
         EXPECT_EQ(image->pixels, c.expected);
     }
 }
@@ -308,9 +308,9 @@ TEST(DecodePng, InterlacedImageComesOutInDisplayOrder)
             expected.push_back((std::uint32_t(a) << 24) | (r << 16) | (g << 8) | b);
         }
     }
-    PngSpec spec(w, h, 8, 6);
-    spec.interlaced = true;
-    auto image = decode_png(make_png(spec, adam7_scanlines(packed, w, h, 4)));
+    PngFixture fixture(w, h, 8, 6);
+    fixture.interlaced = true;
+    auto image = decode_png(make_png(fixture, adam7_scanlines(packed, w, h, 4)));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixels, expected);
 }
@@ -320,10 +320,10 @@ TEST(DecodePng, ChecksumMismatchesAreTolerated)
     const Bytes packed = {9, 8, 7, 6, 5, 4};
     for (auto [crcs, adler] : {std::pair{true, false}, {false, true}, {true, true}}) {
         SCOPED_TRACE(std::string("bad crcs ") + (crcs ? "yes" : "no") + ", bad adler " + (adler ? "yes" : "no"));
-        PngSpec spec(2, 1, 8, 2);
-        spec.bad_crcs = crcs;
-        spec.bad_adler = adler;
-        auto image = decode_image(make_png(spec, scanlines(packed, 6)));
+        PngFixture fixture(2, 1, 8, 2);
+        fixture.bad_crcs = crcs;
+        fixture.bad_adler = adler;
+        auto image = decode_image(make_png(fixture, scanlines(packed, 6)));
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(image->pixels, (std::vector<std::uint32_t>{0xFF090807, 0xFF060504}));
     }
@@ -337,7 +337,7 @@ TEST(DecodePng, PixelLimitIsCheckedOnTheHeader)
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         std::size_t row_bytes = (c.w + 7) / 8;
         Bytes raw(std::size_t(c.h) * (row_bytes + 1), 0);
-        auto image = decode_image(make_png(PngSpec(c.w, c.h, 1, 0), raw));
+        auto image = decode_image(make_png(PngFixture(c.w, c.h, 1, 0), raw));
         ASSERT_EQ(image.has_value(), c.accepted);
         if (c.accepted) {
             EXPECT_EQ(image->pixels.size(), std::size_t(c.w) * c.h);
@@ -348,13 +348,13 @@ TEST(DecodePng, PixelLimitIsCheckedOnTheHeader)
 
 TEST(DecodeImage, MalformedInputGivesNothing)
 {
-    const Bytes good = make_png(PngSpec(2, 1, 8, 2), scanlines({1, 2, 3, 4, 5, 6}, 6));
+    const Bytes good = make_png(PngFixture(2, 1, 8, 2), scanlines({1, 2, 3, 4, 5, 6}, 6));
     Bytes truncated_png(good.begin(), good.begin() + long(good.size() / 2));
     Bytes jpeg_garbage = {0xFF, 0xD8};
     for (int i = 0; i < 64; ++i)
         jpeg_garbage.push_back(std::uint8_t(i * 37));
     Bytes gif_header_only = {'G', 'I', 'F', '8', '9', 'a'};
-    Bytes png_zero_width = make_png(PngSpec(0, 1, 8, 0), {0, 0});
+    Bytes png_zero_width = make_png(PngFixture(0, 1, 8, 0), {0, 0});
     const std::vector<std::pair<const char*, Bytes>> cases = {
         {"empty", {}},
         {"one byte", {0x89}},
@@ -362,7 +362,7 @@ TEST(DecodeImage, MalformedInputGivesNothing)
         {"png cut in half", truncated_png},
         {"png of width 0", png_zero_width},
         {"FF D8 then garbage is a failed JPEG, not retried as PNG", jpeg_garbage},
-        {"gif header only", gif_header_only},
+        {"gif fixture only", gif_header_only},
         {"text", {'h', 'e', 'l', 'l', 'o'}},
     };
     for (const auto& [name, bytes] : cases) {
@@ -426,8 +426,8 @@ TEST(DecodeJpeg, OversizedHeaderIsRefused)
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixels.size(), 4096u * 4096u);
 
-    // A small file whose header claims 65500 x 65500 (17 GB of pixels) is
-    // refused on the header; were it not, the output buffer would be taken.
+    // A small file whose fixture claims 65500 x 65500 (17 GB of pixels) is
+    // refused on the fixture; were it not, the output buffer would be taken.
     for (bool progressive : {false, true}) {
         Bytes small = make_jpeg(8, 8, 3, JCS_RGB, JCS_YCbCr, flat_samples(8, 8, {1, 2, 3}), progressive);
         patch_jpeg_size(small, 65500, 65500);

@@ -484,8 +484,8 @@ struct SizeCase {
     std::uint32_t game_width, game_height;
 };
 
-// Issue 11: screen sides are clamped before any buffer exists, so a stored or
-// requested size of 100000 cannot exhaust memory.
+// Screen sides are clamped before any buffer exists: a stored or requested
+// size of 100000 used to be allocated as asked and could exhaust memory.
 TEST(Session, FactoryRunsOnTheSessionThreadWithAClampedSize)
 {
     const SizeCase cases[] = {
@@ -593,7 +593,8 @@ TEST(Session, InputReachesTheGameInOrderAndTheStatusTracksIt)
     expected.push_back("down 53");
     session->send(InputEvent::KeyUp { -5 });
     expected.push_back("up -5");
-    // Issue 11: a resize is clamped like the start size before the game sees it.
+    // A resize is clamped like the start size before the game sees it; an
+    // unclamped one used to reach the game and its buffers as sent.
     session->send(InputEvent::Resize { 100000, 0 });
     expected.push_back("resize 8192 16");
     gate.open();

@@ -56,7 +56,7 @@ protected:
         shapes = test::must_load(*vm, "MemoShapes");
         texts = test::must_load(*vm, "MemoTexts");
     }
-    const MemoSpec* spec(ClassIndex c, std::string_view name, std::string_view descriptor)
+    const MemoPlan* plan(ClassIndex c, std::string_view name, std::string_view descriptor)
     {
         return method(*vm, c, name, descriptor).memo.get();
     }
@@ -68,7 +68,7 @@ protected:
 
 TEST_F(MemoAnalysis, TextDecoderReadsTwoSealedTablesAndAScalar)
 {
-    const MemoSpec* t = spec(texts, "t", "(I)Ljava/lang/String;");
+    const MemoPlan* t = plan(texts, "t", "(I)Ljava/lang/String;");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->arg_count, 1);
     // In order of first reading: OFFSETS (its length), DATA, shift.
@@ -82,7 +82,7 @@ TEST_F(MemoAnalysis, TextDecoderReadsTwoSealedTablesAndAScalar)
 
 TEST_F(MemoAnalysis, LazyInitialiserCallBecomesAGuard)
 {
-    const MemoSpec* g = spec(texts, "g", "(I)Ljava/lang/String;");
+    const MemoPlan* g = plan(texts, "g", "(I)Ljava/lang/String;");
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->statics, (std::vector<std::uint32_t> { std::uint32_t(static_slot(*vm, texts, "table")) }));
     EXPECT_EQ(g->guards, (std::vector<std::uint32_t> { 0 }));
@@ -117,15 +117,15 @@ TEST_F(MemoAnalysis, AcceptsAndRefusesByShape)
         { "throwsLibrary", "(I)Ljava/lang/String;", true },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(spec(shapes, c.name, c.descriptor) != nullptr, c.memoised) << c.name;
-    EXPECT_EQ(spec(shapes, "flags", "(ZC)Ljava/lang/String;")->arg_count, 2);
-    EXPECT_EQ(spec(shapes, "none", "()Ljava/lang/String;")->arg_count, 0);
+        EXPECT_EQ(plan(shapes, c.name, c.descriptor) != nullptr, c.memoised) << c.name;
+    EXPECT_EQ(plan(shapes, "flags", "(ZC)Ljava/lang/String;")->arg_count, 2);
+    EXPECT_EQ(plan(shapes, "none", "()Ljava/lang/String;")->arg_count, 0);
 }
 
 TEST_F(MemoAnalysis, OnlyPrivateArraysThatStayInTheClassAreSealed)
 {
     auto sealed_of = [&](const char* name) {
-        const MemoSpec* s = spec(shapes, name, "(I)Ljava/lang/String;");
+        const MemoPlan* s = plan(shapes, name, "(I)Ljava/lang/String;");
         return s && s->sealed.size() == 1 && s->sealed[0];
     };
     EXPECT_TRUE(sealed_of("storesOtherKind"));
@@ -204,11 +204,11 @@ protected:
     }
     ObjId r(const char* name) { return static_ref(*vm, texts, name); }
     std::string text(const char* name) { return vm->string_value(r(name)); }
-    MemoSpec& spec(std::string_view name, std::string_view descriptor)
+    MemoPlan& plan(std::string_view name, std::string_view descriptor)
     {
         return *method(*vm, texts, name, descriptor).memo;
     }
-    std::vector<std::uint64_t> keys(const MemoSpec& s)
+    std::vector<std::uint64_t> keys(const MemoPlan& s)
     {
         std::vector<std::uint64_t> out;
         for (const auto& [key, id] : s.cache.read()->results)
@@ -229,7 +229,7 @@ TEST_F(MemoRun, RepeatedCallIsAnsweredFromTheCache)
     // The second call did not run: it answered the very object the first made.
     EXPECT_EQ(r("r1"), r("r2"));
     EXPECT_NE(r("r1"), r("r3"));
-    MemoSpec& t = spec("t", "(I)Ljava/lang/String;");
+    MemoPlan& t = plan("t", "(I)Ljava/lang/String;");
     auto cache = t.cache.read();
     EXPECT_EQ(cache->generation, 1u); // t(2) joined the first generation
     ASSERT_TRUE(cache->snapshots);
@@ -255,7 +255,7 @@ TEST_F(MemoRun, StaticWriteStartsANewGeneration)
     EXPECT_EQ(r("r2"), r("r3"));
     // Back to the first statics, but the old results were dropped.
     EXPECT_NE(r("r4"), r("r1"));
-    MemoSpec& t = spec("t", "(I)Ljava/lang/String;");
+    MemoPlan& t = plan("t", "(I)Ljava/lang/String;");
     EXPECT_EQ(t.cache.read()->generation, 3u);
     EXPECT_EQ(keys(t), (std::vector<std::uint64_t> { 1 }));
 }
@@ -266,7 +266,7 @@ TEST_F(MemoRun, CallThatFilledItsGuardIsNotCached)
     EXPECT_EQ(text("r1"), "ab");
     EXPECT_NE(r("r1"), r("r2")); // the first call ran with the table still null
     EXPECT_EQ(r("r2"), r("r3"));
-    MemoSpec& g = spec("g", "(I)Ljava/lang/String;");
+    MemoPlan& g = plan("g", "(I)Ljava/lang/String;");
     auto cache = g.cache.read();
     EXPECT_EQ(cache->generation, 1u);
     ASSERT_TRUE(cache->snapshots);
@@ -279,7 +279,7 @@ TEST_F(MemoRun, NullResultIsNeverCached)
     run("n");
     EXPECT_TRUE(is_null(r("r1")));
     EXPECT_TRUE(is_null(r("r2")));
-    MemoSpec& t = spec("t", "(I)Ljava/lang/String;");
+    MemoPlan& t = plan("t", "(I)Ljava/lang/String;");
     auto cache = t.cache.read();
     EXPECT_FALSE(cache->snapshots);
     EXPECT_TRUE(cache->results.empty());
@@ -289,8 +289,8 @@ TEST_F(MemoRun, NullResultIsNeverCached)
 TEST_F(MemoRun, KeysTakeArgumentsAsUnsigned32BitHalves)
 {
     run("k");
-    EXPECT_EQ(keys(spec("code", "(I)Ljava/lang/String;")), (std::vector<std::uint64_t> { 1, 0xFFFFFFFFull }));
-    EXPECT_EQ(keys(spec("two", "(II)Ljava/lang/String;")), (std::vector<std::uint64_t> { 3 + (0xFFFFFFFEull << 32) }));
+    EXPECT_EQ(keys(plan("code", "(I)Ljava/lang/String;")), (std::vector<std::uint64_t> { 1, 0xFFFFFFFFull }));
+    EXPECT_EQ(keys(plan("two", "(II)Ljava/lang/String;")), (std::vector<std::uint64_t> { 3 + (0xFFFFFFFEull << 32) }));
     EXPECT_EQ(r("r1"), r("r4"));
     EXPECT_NE(r("r1"), r("r2"));
     EXPECT_EQ(vm->string_utf16(r("r2")).size(), 2u);
@@ -299,7 +299,7 @@ TEST_F(MemoRun, KeysTakeArgumentsAsUnsigned32BitHalves)
 
 TEST_F(MemoRun, CacheBorrowsDetectReentrantUse)
 {
-    MemoSpec& t = spec("t", "(I)Ljava/lang/String;");
+    MemoPlan& t = plan("t", "(I)Ljava/lang/String;");
     {
         auto reading = t.cache.read();
         auto again = t.cache.read(); // readers share
