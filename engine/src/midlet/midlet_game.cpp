@@ -30,7 +30,7 @@ constexpr char32_t KEY_CODE_MAX = 0xFFFF;
 
 Instant now()
 {
-    return SessionClock::now();
+    return SteadyClock::now();
 }
 
 void earliest(Instant& into, std::optional<Instant> candidate)

@@ -192,8 +192,10 @@ TEST(CodeCheck, RejectsWhatTheLoopWouldReadOutOfBounds)
 
 TEST(VecPool, KeepsOnlyVectorsWorthReusing)
 {
-    while (vec_pool_size() > 0)
+    // The first take makes the pool's room; after it, drain what it holds.
+    do
         (void)vec_pool_take();
+    while (vec_pool_size() > 0);
     std::vector<Value> small;
     small.reserve(8);
     const Value* storage = small.data();
