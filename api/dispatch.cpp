@@ -105,7 +105,7 @@ CallOutcome detail::ResultOf<NewHandle>::encode(NewHandle&& result, HandleTable&
     return { w.take(), number };
 }
 
-const FunctionEntry& Dispatcher::select(int32_t id, bool async) const
+const FunctionEntry& Dispatcher::select(int32_t id, Entry through) const
 {
     const FunctionEntry* entry = nullptr;
     for (const FunctionEntry& e : m_functions)
@@ -113,11 +113,11 @@ const FunctionEntry& Dispatcher::select(int32_t id, bool async) const
             entry = &e;
     if (!entry)
         internal_fault("unknown engine function id " + std::to_string(id));
-    bool entry_async = entry->kind != FunctionKind::Sync;
-    if (entry_async != async)
+    const Entry expected = entry->kind == FunctionKind::Sync ? Entry::Sync : Entry::Async;
+    if (expected != through)
         internal_fault(std::string("engine function ") + entry->name + " (id " + std::to_string(id) + ") is "
             + kind_name(entry->kind) + " and cannot be called through "
-            + (async ? "api_dispatch_async" : "api_dispatch_sync"));
+            + (through == Entry::Async ? "api_dispatch_async" : "api_dispatch_sync"));
     if (!entry->invoker.prepare)
         internal_fault(std::string("engine function ") + entry->name + " (id " + std::to_string(id)
             + ") is not available in this engine build");
@@ -128,7 +128,7 @@ Bytes Dispatcher::call_sync(int32_t id, const uint8_t* buf, int32_t capacity, in
 {
     CallOutcome outcome = guarded([&] {
         auto bytes = request_bytes(buf, capacity, len);
-        const FunctionEntry& entry = select(id, false);
+        const FunctionEntry& entry = select(id, Entry::Sync);
         Reader r(bytes);
         PreparedCall call = entry.invoker.prepare(r, m_handles);
         r.finish();
@@ -146,7 +146,7 @@ void Dispatcher::call_async(int32_t id, int64_t port, const uint8_t* buf, int32_
     bool queued = false;
     CallOutcome failed = guarded([&] {
         auto bytes = request_bytes(buf, capacity, len);
-        const FunctionEntry& entry = select(id, true);
+        const FunctionEntry& entry = select(id, Entry::Async);
         Reader r(bytes);
         PreparedCall call = entry.invoker.prepare(r, m_handles);
         r.finish();

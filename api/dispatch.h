@@ -290,7 +290,8 @@ public:
     HandleTable& handles() { return m_handles; }
 
 private:
-    const FunctionEntry& select(int32_t id, bool async) const;
+    enum class Entry : uint8_t { Sync, Async }; // the C entry a call came through
+    const FunctionEntry& select(int32_t id, Entry through) const;
 
     std::span<const FunctionEntry> m_functions;
     HandleTable& m_handles;

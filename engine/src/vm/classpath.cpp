@@ -166,7 +166,7 @@ ClassPath::ClassPath()
     std::span<const std::uint8_t> embedded = system_archive();
     auto source = jar_source(std::vector<std::uint8_t>(embedded.begin(), embedded.end()));
     if (!source)
-        internal_fault("embedded classlib.jar is valid");
+        internal_fault("the embedded class library is not a readable archive");
     system.push_back(std::move(source).value());
 }
 

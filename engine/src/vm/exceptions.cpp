@@ -279,7 +279,7 @@ Expected<ClassIndex, ObjId> Vm::resolve_class(std::vector<Frame>& frames, ClassI
     if (index < k.cp_slots.size() && k.cp_slots[index].kind == CpSlot::Class)
         return k.cp_slots[index].index;
     if (!k.class_file)
-        internal_fault("class file");
+        internal_fault("constant pool read of a class that has no class file");
     auto name = k.class_file->constant_pool.class_name(index);
     if (!name)
         return unexpected(make_exception(frames, "java/lang/ClassFormatError", name.error().message));

@@ -164,7 +164,7 @@ bool Vm::gc_stress_default()
 #endif
 }
 
-std::vector<ObjId> Vm::roots(std::span<const Frame> extra_frames, bool include_memo) const
+std::vector<ObjId> Vm::roots(std::span<const Frame> extra_frames, MemoRoots memo) const
 {
     std::vector<ObjId> out;
     out.reserve(interned.size() + classes.size() * 2 + 256);
@@ -181,7 +181,7 @@ std::vector<ObjId> Vm::roots(std::span<const Frame> extra_frames, bool include_m
             push_ref(out, v);
         if (!is_null(c.mirror))
             out.push_back(c.mirror);
-        if (include_memo)
+        if (memo == MemoRoots::Included)
             for (const auto& m : c.methods)
                 if (m && m->memo)
                     m->memo->roots(out);
@@ -203,7 +203,7 @@ std::vector<ObjId> Vm::roots(std::span<const Frame> extra_frames, bool include_m
 std::size_t Vm::collect(std::span<const Frame> extra_frames)
 {
     heap.set_poison(gc_stress);
-    std::vector<ObjId> all = roots(extra_frames, true);
+    std::vector<ObjId> all = roots(extra_frames, MemoRoots::Included);
     std::size_t freed = heap.collect(all);
     live_threshold = std::max<std::uint64_t>(2 * heap.live(), LIVE_THRESHOLD_FLOOR);
     byte_threshold = std::max<std::uint64_t>(2 * heap.bytes(), BYTE_THRESHOLD_FLOOR);

@@ -240,7 +240,7 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
         cut_back();
         return InvokeOutcome::EndSlice;
     }
-    internal_fault("bad native result");
+    internal_fault("native answered an outcome kind the loop does not know");
 }
 
 // Vm::invoke for everything but a plain Java method: natives, methods without
@@ -261,7 +261,7 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
         } else {
             lock = caller.stack_base()[argbase].reference();
             if (is_null(lock))
-                internal_fault("receiver");
+                internal_fault("synchronized method called on a null receiver");
         }
         if (!vm.monitor_enter(thread, lock)) {
             vm.threads[thread].state = ThreadState::blocked(lock, 0);
@@ -350,7 +350,7 @@ enum class Gate : std::uint8_t {
 {
     const RtClass& k = vm.classes[c];
     if (!k.class_file)
-        internal_fault("class file");
+        internal_fault("constant pool read of a class that has no class file");
     const ConstantPool& pool = k.class_file->constant_pool;
     auto constant = pool.get(index);
     if (!constant) {
@@ -1674,7 +1674,7 @@ L_multianewarray: {
 L_checkcast:
 L_instanceof: {
     if (sp == sbase) [[unlikely]]
-        internal_fault("stack");
+        internal_fault("checkcast or instanceof on an empty operand stack");
     ClassIndex c;
     RESOLVE_CLASS(U2(1), c);
     const Value v = sp[-1];
@@ -1825,7 +1825,7 @@ call_target: {
             } else {
                 lock = fr->stack_base()[fr->sp - nargs].reference();
                 if (is_null(lock))
-                    internal_fault("receiver");
+                    internal_fault("synchronized method called on a null receiver");
             }
             if (!monitor_enter(thread, lock)) {
                 threads[thread].state = ThreadState::blocked(lock, 0);

@@ -212,7 +212,7 @@ Expected<ResolvedField, ObjId> Vm::resolve_field_slow(std::vector<Frame>& frames
 {
     std::shared_ptr<const ClassFile> cf = classes[c].class_file;
     if (!cf)
-        internal_fault("class file");
+        internal_fault("constant pool read of a class that has no class file");
     auto ref = cf->constant_pool.member_ref(k);
     if (!ref)
         return unexpected(make_exception(frames, "java/lang/ClassFormatError", ref.error().message));
@@ -234,7 +234,7 @@ Expected<RtMethod*, ObjId> Vm::resolve_method_slow(std::vector<Frame>& frames, C
 {
     std::shared_ptr<const ClassFile> cf = classes[c].class_file;
     if (!cf)
-        internal_fault("class file");
+        internal_fault("constant pool read of a class that has no class file");
     auto ref = cf->constant_pool.member_ref(k);
     if (!ref)
         return unexpected(make_exception(frames, "java/lang/ClassFormatError", ref.error().message));

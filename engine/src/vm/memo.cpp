@@ -548,7 +548,7 @@ void Vm::memo_store(std::span<const Frame> frames, ClassIndex c, MemoPlan& plan,
         if (!now.is_ref() || is_null(now.ref))
             continue;
         if (!all_roots)
-            all_roots = roots(frames, false);
+            all_roots = roots(frames, MemoRoots::Left);
         if (heap.count_refs(*all_roots, now.ref) == 1)
             fresh.snaps[i].state = Snap::Same { now.ref };
     }

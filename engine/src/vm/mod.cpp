@@ -242,7 +242,7 @@ std::vector<std::string> Vm::missing_natives() const
     std::span<const std::uint8_t> embedded = system_archive();
     auto archive = Source::jar(std::vector<std::uint8_t>(embedded.begin(), embedded.end()));
     if (!archive)
-        internal_fault("classlib.jar");
+        internal_fault("the embedded class library is not a readable archive");
     std::vector<std::string> missing;
     for (const std::string& entry : archive->entry_names()) {
         if (!entry.ends_with(".class"))

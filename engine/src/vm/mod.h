@@ -342,10 +342,11 @@ public:
     // byte threshold, then answers whether the heap limit still holds.
     bool array_budget(std::span<const Frame> running_frames, std::uint64_t estimate);
     // Every root in collection order: thread objects, thread frames then the
-    // extra frames, class statics, mirrors, result tables (include_memo) and
+    // extra frames, class statics, mirrors, result tables (MemoRoots::Included) and
     // string constants, interned strings, monitor objects, pinned objects,
     // the running copies' MIDlets.
-    std::vector<ObjId> roots(std::span<const Frame> extra_frames, bool include_memo) const;
+    enum class MemoRoots : std::uint8_t { Included, Left };
+    std::vector<ObjId> roots(std::span<const Frame> extra_frames, MemoRoots memo) const;
 
     // --- Result memoisation (memo.cpp) ---
 

@@ -260,7 +260,7 @@ NResult object_wait(Vm& vm, Ctx& ctx, std::span<const Value> args)
     return NResult::park();
 }
 
-NResult notify(Vm& vm, Ctx& ctx, ObjId obj, bool all)
+NResult notify(Vm& vm, Ctx& ctx, ObjId obj, Notified who)
 {
     if (is_null(obj))
         return null_pointer(vm, ctx);
@@ -268,7 +268,7 @@ NResult notify(Vm& vm, Ctx& ctx, ObjId obj, bool all)
     if (!m)
         return throw_new(vm, ctx, "java/lang/IllegalMonitorStateException");
     std::vector<ThreadIndex> taken;
-    if (all) {
+    if (who == Notified::AllWaiters) {
         taken.swap(m->waiters);
     } else if (!m->waiters.empty()) {
         taken.push_back(m->waiters.front());
@@ -288,12 +288,12 @@ NResult notify(Vm& vm, Ctx& ctx, ObjId obj, bool all)
 
 NResult object_notify(Vm& vm, Ctx& ctx, std::span<const Value> args)
 {
-    return notify(vm, ctx, arg(args, 0).reference(), false);
+    return notify(vm, ctx, arg(args, 0).reference(), Notified::OneWaiter);
 }
 
 NResult object_notify_all(Vm& vm, Ctx& ctx, std::span<const Value> args)
 {
-    return notify(vm, ctx, arg(args, 0).reference(), true);
+    return notify(vm, ctx, arg(args, 0).reference(), Notified::AllWaiters);
 }
 
 } // namespace zrv::native

@@ -41,7 +41,8 @@ NResult thread_current_stack(Vm& vm, Ctx& ctx, std::span<const Value> args);
 NResult object_wait(Vm& vm, Ctx& ctx, std::span<const Value> args);
 NResult object_notify(Vm& vm, Ctx& ctx, std::span<const Value> args);
 NResult object_notify_all(Vm& vm, Ctx& ctx, std::span<const Value> args);
-// notify (all false) and notifyAll (all true) of an object's monitor.
-NResult notify(Vm& vm, Ctx& ctx, ObjId obj, bool all);
+// notify (one waiter) and notifyAll (every waiter) of an object's monitor.
+enum class Notified : std::uint8_t { OneWaiter, AllWaiters };
+NResult notify(Vm& vm, Ctx& ctx, ObjId obj, Notified who);
 
 } // namespace zrv::native
