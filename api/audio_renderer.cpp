@@ -20,6 +20,8 @@ using api::AudioEvent;
 template<class... F> struct Overloaded : F... {
     using F::operator()...;
 };
+// Spelled out: clang 14 does not deduce an aggregate's template arguments.
+template<class... F> Overloaded(F...) -> Overloaded<F...>;
 
 AudioEvent event(EventKind kind, std::int32_t id, std::int32_t value)
 {
