@@ -75,6 +75,9 @@ struct GameAudioOutput::State : std::enable_shared_from_this<GameAudioOutput::St
     QString identity;
     std::map<int32_t, int64_t> silentDurations;
     std::map<int32_t, std::unique_ptr<OneShotTimer>> silentTimers;
+    // Sounds whose load failed: they are played silently until they load
+    // again or close, so that the game still hears their end.
+    std::set<int32_t> unloadable;
 
     bool audible() const { return soundOn && visible; }
 
@@ -107,8 +110,10 @@ struct GameAudioOutput::State : std::enable_shared_from_this<GameAudioOutput::St
     {
         if (disposed)
             return readyTask();
-        if (g_silent) {
+        if (g_silent || (unloadable.contains(e.id) && !isLoad(e.kind))) {
             silentEvent(e);
+            if (AudioEventKind(e.kind) == AudioEventKind::close)
+                unloadable.erase(e.id);
             return readyTask();
         }
         switch (AudioEventKind(e.kind)) {
@@ -154,6 +159,8 @@ struct GameAudioOutput::State : std::enable_shared_from_this<GameAudioOutput::St
         return writeTempSound("a" + QString::number(id), *e.data, wav ? "wav" : "mp3").then([self, id](QString path) {
             if (self->disposed)
                 return;
+            // No global playback mode to set first: on Linux the sound server
+            // mixes every client's sound and there is no silent switch.
             std::unique_ptr<SoundPlayer> player = self->factory->create("zrv-" + QString::number(id) + "-" + self->identity);
             player->setLooping(false);
             player->setSource(path);
@@ -164,6 +171,7 @@ struct GameAudioOutput::State : std::enable_shared_from_this<GameAudioOutput::St
                     state->onSoundComplete(id);
             });
             self->players[id] = std::move(player); // the old player, if any, goes here
+            self->unloadable.erase(id);
             auto old = self->files.find(id);
             if (old != self->files.end() && old->second != path)
                 removeQuietly(old->second);
@@ -301,10 +309,29 @@ struct GameAudioOutput::State : std::enable_shared_from_this<GameAudioOutput::St
                     self->silentEvent(e);
             } catch (const std::exception& error) {
                 logLine(QString("Âm thanh game lỗi (op %1, player %2): %3").arg(e.kind).arg(e.id).arg(error.what()));
+                self->afterFailure(e);
             } catch (...) {
                 logLine(QString("Âm thanh game lỗi (op %1, player %2): unknown error").arg(e.kind).arg(e.id));
+                self->afterFailure(e);
             }
         });
+    }
+
+    static bool isLoad(int kind)
+    {
+        return AudioEventKind(kind) == AudioEventKind::loadWav || AudioEventKind(kind) == AudioEventKind::loadMp3;
+    }
+
+    // A sound that failed to load (its file could not be written, the
+    // player refused it) still ends on time: a game that waits for the end
+    // of a sound it was never heard playing would otherwise wait forever.
+    void afterFailure(const Event& e)
+    {
+        if (disposed || !isLoad(e.kind) || !e.data)
+            return;
+        close(e.id); // an older player of the id no longer matches the game's sound
+        unloadable.insert(e.id);
+        silentEvent(e);
     }
 
     void applyAudioVolumes()

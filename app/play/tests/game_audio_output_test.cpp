@@ -313,7 +313,7 @@ TEST_F(GameAudioOutputTest, HiddenOrSoundOffMutesDropsTonesAndStopsPlayingOnes)
     EXPECT_TRUE(ended.empty());
 }
 
-TEST_F(GameAudioOutputTest, AFailedEventIsLoggedAndTheNextOneIsStillHandled)
+TEST_F(GameAudioOutputTest, AFailedLoadIsLoggedTheNextEventHandledAndItsSoundStillEnds)
 {
     LogCapture log;
     players->failuresLeft = 1;
@@ -325,6 +325,21 @@ TEST_F(GameAudioOutputTest, AFailedEventIsLoggedAndTheNextOneIsStillHandled)
     ASSERT_EQ(players->made.size(), 1u);
     EXPECT_TRUE(players->made[0]->id.startsWith("zrv-7-"));
     EXPECT_FALSE(gameAudioSilent());
+
+    // The sound that failed to load still ends, after its estimated length
+    // (50 ms here) times its plays, so a game waiting for it goes on.
+    send(6, AudioEventKind::play, 2);
+    clock->advanceTo(99);
+    EXPECT_TRUE(ended.empty());
+    clock->advanceTo(100);
+    EXPECT_EQ(ended, std::vector<int32_t> { 6 });
+    EXPECT_EQ(players->made.size(), 1u);
+    // Once closed, the id is an ordinary one again.
+    send(6, AudioEventKind::close);
+    send(6, AudioEventKind::loadWav, 0, wav(100));
+    send(6, AudioEventKind::play, 1);
+    ASSERT_EQ(players->made.size(), 2u);
+    EXPECT_TRUE(players->made[1]->playing);
 }
 
 TEST_F(GameAudioOutputTest, WithoutPlaybackTheProcessGoesSilentAndEndsComeOnTime)
