@@ -1,9 +1,11 @@
 // bench midi_render: the CPU cost of rendering MIDI music through the SoundFont.
 //
-// Makes a busy standard MIDI file (a melody, chords and drums on four channels
-// for the given number of seconds), installs the SoundFont and renders the
-// file the way the audio thread does, timing the calling thread's own CPU
-// clock. Prints the CPU seconds and their ratio to the music's length.
+// Makes two standard MIDI files of the given number of seconds, installs the
+// SoundFont and renders each the way the audio thread does, timing the
+// calling thread's own CPU clock: "plain" game music (a melody and a bass
+// line, eight notes a second) and "busy" music (strings and drums on top,
+// sixteen notes a second, enough to keep most of the 64 voices sounding). Prints the CPU seconds and their
+// ratio to the music's length.
 //
 //   bench_midi_render [soundfont.sf2] [seconds]   (default: the built asset, 60)
 #include "api/audio_midi.h"
@@ -43,23 +45,26 @@ void put_delta(Bytes& out, std::uint32_t ticks)
 
 // 480 ticks a quarter note at 120 beats a minute: an eighth note is 240
 // ticks, a quarter of a second.
-Bytes busy_midi(int seconds)
+Bytes midi(int seconds, std::size_t channels)
 {
     Bytes track;
+    // A piano melody, a finger bass and a string ensemble (a long-sounding
+    // preset that keeps many voices busy); drums on channel 10.
+    const std::uint8_t programs[] = { 0, 33, 48 };
     for (std::uint8_t channel = 0; channel < 3; ++channel) {
         put_delta(track, 0);
-        track.insert(track.end(), { std::uint8_t(0xC0 | channel), std::uint8_t(channel * 24) });
+        track.insert(track.end(), { std::uint8_t(0xC0 | channel), programs[channel] });
     }
     const std::uint8_t melody[] = { 60, 64, 67, 72, 71, 67, 64, 62 };
     for (int eighth = 0; eighth < seconds * 4; ++eighth) {
         std::uint8_t note = melody[eighth % 8];
-        std::uint8_t on[][3] = { { 0x90, note, 100 }, { 0x91, std::uint8_t(note - 12), 80 },
-            { 0x92, std::uint8_t(note - 24), 70 }, { 0x99, std::uint8_t(eighth % 2 ? 42 : 36), 110 } };
-        for (auto& event : on) {
+        std::uint8_t on[][3] = { { 0x90, note, 100 }, { 0x91, std::uint8_t(note - 24), 80 },
+            { 0x92, std::uint8_t(note - 12), 70 }, { 0x99, std::uint8_t(eighth % 2 ? 42 : 36), 110 } };
+        for (std::size_t i = 0; i < channels; ++i) {
             put_delta(track, 0);
-            track.insert(track.end(), event, event + 3);
+            track.insert(track.end(), on[i], on[i] + 3);
         }
-        for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < channels; ++i) {
             put_delta(track, i == 0 ? 240 : 0);
             track.insert(track.end(), { std::uint8_t(0x80 | (on[i][0] & 0x0F)), on[i][1], 0 });
         }
@@ -90,15 +95,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s is not a SoundFont\n", path);
         return 1;
     }
-    Bytes music = busy_midi(seconds);
-    double before = thread_cpu_seconds();
-    auto samples = zrv::audio::render_midi(music);
-    double cpu = thread_cpu_seconds() - before;
-    if (!samples) {
-        std::fprintf(stderr, "the music did not render\n");
-        return 1;
+    const struct {
+        const char* name;
+        std::size_t channels;
+    } kinds[] = { { "plain", 2 }, { "busy", 4 } };
+    for (const auto& kind : kinds) {
+        Bytes music = midi(seconds, kind.channels);
+        double before = thread_cpu_seconds();
+        auto samples = zrv::audio::render_midi(music);
+        double cpu = thread_cpu_seconds() - before;
+        if (!samples) {
+            std::fprintf(stderr, "the %s music did not render\n", kind.name);
+            return 1;
+        }
+        std::printf("%d s of %s MIDI: %zu samples in %.3f s of CPU, ratio %.4f\n", seconds, kind.name,
+            samples->size(), cpu, cpu / seconds);
     }
-    std::printf("%d s of MIDI: %zu samples in %.3f s of CPU, ratio %.4f\n", seconds, samples->size(), cpu,
-        cpu / seconds);
     return 0;
 }
