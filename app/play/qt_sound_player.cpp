@@ -25,9 +25,13 @@ public:
                 finish();
         });
         // A file the back end cannot play would otherwise never end, and a
-        // game waiting for its end would wait forever.
+        // game waiting for its end would wait forever: a broken player ends
+        // each play at once, whether the error comes before or during it.
         QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player, [this](QMediaPlayer::Error error) {
-            if (error != QMediaPlayer::NoError)
+            if (error == QMediaPlayer::NoError || m_broken)
+                return;
+            m_broken = true;
+            if (m_playing)
                 finish();
         });
     }
@@ -48,10 +52,24 @@ public:
     void resume() override
     {
         m_completed = false;
+        m_playing = true;
+        if (m_broken) {
+            // Later, as a real end would come: the caller is not re-entered.
+            QMetaObject::invokeMethod(&m_context, [this] { finish(); }, Qt::QueuedConnection);
+            return;
+        }
         m_player->play();
     }
-    void pause() override { m_player->pause(); }
-    void stop() override { m_player->stop(); }
+    void pause() override
+    {
+        m_playing = false;
+        m_player->pause();
+    }
+    void stop() override
+    {
+        m_playing = false;
+        m_player->stop();
+    }
     void seek(int64_t positionMs) override { m_player->setPosition(positionMs); }
     bool completed() const override { return m_completed; }
     void onCompleted(std::function<void()> callback) override { m_onCompleted = std::move(callback); }
@@ -60,6 +78,7 @@ private:
     void finish()
     {
         m_completed = true;
+        m_playing = false;
         // The callback may destroy this player: nothing of it is touched after.
         if (std::function<void()> callback = m_onCompleted)
             callback();
@@ -67,7 +86,11 @@ private:
 
     QMediaPlayer* m_player;
     QAudioOutput* m_output;
+    // Queued calls to this player die with it.
+    QObject m_context;
     bool m_completed = false;
+    bool m_playing = false;
+    bool m_broken = false;
     std::function<void()> m_onCompleted;
 };
 

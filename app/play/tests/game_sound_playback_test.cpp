@@ -14,6 +14,8 @@
 #include "app/core/tests/test_support.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -128,6 +130,28 @@ TEST(GameSoundPlayback, LoopedWavEndsAfterItsTwoPlays)
         std::vector<HostBytes> messages = PostRecorder::instance().messages(port);
         return !messages.empty() && messages.back() == HostBytes { 2 };
     }, 5000));
+}
+
+TEST(GameSoundPlayback, AFileTheBackEndCannotPlayStillEndsEachPlay)
+{
+    if (qgetenv("ZRV_EXPECT_SOUND") != "device")
+        GTEST_SKIP() << "needs a sound server (with_sound_server.sh null-sink)";
+    QTemporaryDir dir;
+    QString path = dir.filePath("broken.mp3");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10) + QByteArray(4000, '\x5A'));
+    file.close();
+
+    std::unique_ptr<SoundPlayer> player = qtSoundPlayers()->create("zrv-1-test");
+    int ends = 0;
+    player->onCompleted([&] { ++ends; });
+    player->setSource(path);
+    player->resume();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ends == 1; }, 10000)) << "no end for the first play";
+    player->resume();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ends == 2; }, 10000)) << "no end for the second play";
+    EXPECT_TRUE(player->completed());
 }
 
 } // namespace
