@@ -23,6 +23,8 @@ std::vector<NativeEntry> natives()
         table.push_back(entry);
     for (const NativeEntry& entry : net_natives())
         table.push_back(entry);
+    for (const NativeEntry& entry : tls_natives())
+        table.push_back(entry);
     return table;
 }
 

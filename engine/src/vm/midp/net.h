@@ -99,5 +99,8 @@ std::optional<std::string> trace_http_line(std::string_view marker, std::span<co
 
 // The zrv/vm/Net natives as (binding key, function) pairs.
 std::vector<NativeEntry> net_natives();
+// The zrv/vm/Tls natives (tls_natives.cpp). They belong with the Java SE
+// natives by their class, but live beside the TLS layer they adapt.
+std::vector<NativeEntry> tls_natives();
 
 } // namespace zrv::midp

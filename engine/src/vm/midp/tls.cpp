@@ -220,6 +220,50 @@ IoResult<std::size_t> ssl_outcome(SSL* ssl, int result, std::size_t count)
     }
 }
 
+// A store of the given anchors; the first that does not parse is the error.
+Expected<StorePtr, IoError> anchor_store(const std::vector<Der>& anchors)
+{
+    StorePtr store(X509_STORE_new());
+    for (const Der& der : anchors) {
+        auto anchor = parse_certificate(der);
+        if (!anchor)
+            return unexpected(IoError { IoError::Kind::InvalidData, "bad trust anchor: " + anchor.error().text });
+        X509_STORE_add_cert(store.get(), anchor->get());
+    }
+    return store;
+}
+
+// The standard path check of a TLS server certificate through the chain's
+// other certificates to an anchor of the store, at the current time.
+std::optional<std::string> verify_path(X509* leaf, const std::vector<Der>& chain, X509_STORE* anchors)
+{
+    std::vector<X509Ptr> parsed;
+    STACK_OF(X509)* intermediates = sk_X509_new_null();
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        // An intermediate that does not parse cannot help build a path.
+        if (auto x = parse_certificate(chain[i])) {
+            sk_X509_push(intermediates, x->get());
+            parsed.push_back(std::move(*x));
+        }
+    }
+    X509_STORE_CTX* ctx = X509_STORE_CTX_new();
+    std::optional<std::string> reason;
+    if (!X509_STORE_CTX_init(ctx, anchors, leaf, intermediates)) {
+        reason = library_error("cannot verify");
+    } else {
+        X509_STORE_CTX_set_purpose(ctx, X509_PURPOSE_SSL_SERVER);
+        // Every anchor is trusted as it stands, as a subject and its key, so
+        // a game may pin an intermediate as well as a root.
+        X509_STORE_CTX_set_flags(ctx, X509_V_FLAG_PARTIAL_CHAIN);
+        if (X509_verify_cert(ctx) != 1)
+            reason = X509_verify_cert_error_string(X509_STORE_CTX_get_error(ctx));
+    }
+    X509_STORE_CTX_free(ctx);
+    sk_X509_free(intermediates);
+    ERR_clear_error();
+    return reason;
+}
+
 bool is_ip_address(const std::string& host)
 {
     in6_addr address {};
@@ -447,41 +491,19 @@ std::optional<std::string> verify_chain(const std::vector<Der>& chain, const std
     auto leaf = parse_certificate(chain[0]);
     if (!leaf)
         return "bad certificate: " + leaf.error().text;
-
-    StorePtr given;
     if (anchors) {
-        given.reset(X509_STORE_new());
-        for (const Der& der : *anchors) {
-            auto anchor = parse_certificate(der);
-            if (!anchor)
-                return "bad trust anchor: " + anchor.error().text;
-            X509_STORE_add_cert(given.get(), anchor->get());
-        }
+        auto given = anchor_store(*anchors);
+        if (!given)
+            return given.error().text;
+        return verify_path(leaf->get(), chain, given->get());
     }
-    std::vector<X509Ptr> parsed;
-    STACK_OF(X509)* intermediates = sk_X509_new_null();
-    for (std::size_t i = 1; i < chain.size(); ++i) {
-        // An intermediate that does not parse cannot help build a path.
-        if (auto x = parse_certificate(chain[i])) {
-            sk_X509_push(intermediates, x->get());
-            parsed.push_back(std::move(*x));
-        }
+    std::optional<std::string> reason = verify_path(leaf->get(), chain, system_roots());
+    if (reason && test_only_roots) {
+        // Only a test program links these in (see tls.h).
+        auto extra = anchor_store(test_only_roots());
+        if (extra && !verify_path(leaf->get(), chain, extra->get()))
+            return std::nullopt;
     }
-    X509_STORE_CTX* ctx = X509_STORE_CTX_new();
-    std::optional<std::string> reason;
-    if (!X509_STORE_CTX_init(ctx, given ? given.get() : system_roots(), leaf->get(), intermediates)) {
-        reason = library_error("cannot verify");
-    } else {
-        X509_STORE_CTX_set_purpose(ctx, X509_PURPOSE_SSL_SERVER);
-        // Every anchor is trusted as it stands, as a subject and its key, so
-        // a game may pin an intermediate as well as a root.
-        X509_STORE_CTX_set_flags(ctx, X509_V_FLAG_PARTIAL_CHAIN);
-        if (X509_verify_cert(ctx) != 1)
-            reason = X509_verify_cert_error_string(X509_STORE_CTX_get_error(ctx));
-    }
-    X509_STORE_CTX_free(ctx);
-    sk_X509_free(intermediates);
-    ERR_clear_error();
     return reason;
 }
 

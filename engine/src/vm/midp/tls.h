@@ -119,6 +119,12 @@ bool is_server_name(const std::string& host);
 // the anchors as a TLS server certificate at the current time, else why not.
 // Without anchors the built-in roots apply; an empty list trusts nothing.
 std::optional<std::string> verify_chain(const std::vector<Der>& chain, const std::optional<std::vector<Der>>& anchors);
+// Anchors trusted beside the built-in roots when a check is given none.
+// Only a test program defines this (a weak, hidden symbol: the engine
+// library never has a definition), so a shipped build trusts exactly the
+// system bundle's roots while a test can reach its own HTTPS server.
+[[gnu::weak, gnu::visibility("hidden")]] std::vector<Der> test_only_roots();
+
 // Whether the certificate is valid for the host (DNS name or IP address).
 bool verify_host(const Der& certificate, const std::string& host);
 // None when the bytes are a certificate that can serve as a trust anchor,

@@ -7,6 +7,9 @@ import java.io.InputStream;
 import java.io.OutputStream;
 
 import zrv.vm.FileConn;
+import zrv.vm.HttpConn;
+import zrv.vm.SmsConn;
+import zrv.vm.SocketConn;
 
 // The one door to every connection: the URL's scheme, compared without
 // letter case, picks the connection class. Neither the mode nor the
@@ -34,6 +37,14 @@ public class Connector {
         if (colon <= 0)
             throw new IllegalArgumentException(name);
         String scheme = name.substring(0, colon).toLowerCase();
+        if (scheme.equals("socket"))
+            return SocketConn.open(name);
+        if (scheme.equals("http"))
+            return new HttpConn(name);
+        if (scheme.equals("https"))
+            return HttpConn.secure(name);
+        if (scheme.equals("sms"))
+            return new SmsConn(name);
         if (scheme.equals("file"))
             return FileConn.open(name, mode);
         throw new ConnectionNotFoundException(name);
