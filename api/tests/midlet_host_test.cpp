@@ -9,9 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
+
+#include "engine/src/vm/midp/tests/loopback.h"
 
 namespace zrv::api::test {
 namespace {
@@ -115,9 +119,10 @@ protected:
         std::string log;
     };
 
-    Game start(const std::string& name, uint32_t width = 64, uint32_t height = 64)
+    Game start(const std::string& name, uint32_t width = 64, uint32_t height = 64, const std::string& data_folder = "")
     {
-        Reply reply(s_engine.call_async(START, Request().text(jar(name)).text("").u32(width).u32(height).u32(60)));
+        Reply reply(
+            s_engine.call_async(START, Request().text(jar(name)).text(data_folder).u32(width).u32(height).u32(60)));
         EXPECT_EQ(reply.u8(), 0);
         Game game { reply.u64(), {} };
         EXPECT_EQ(reply.i32(), 192);
@@ -563,6 +568,53 @@ command Later on alert
 end
 )");
     stop(game);
+}
+
+TEST_F(MidletHostTest, RecordsOfOneSessionAreReadInTheNextAndALevelComesOverHttp)
+{
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "zrv-save-fetch-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    std::mutex mutex;
+    std::string requests;
+    ::zrv::test::LoopbackServer server([&](::zrv::test::Peer& peer) {
+        std::string head = peer.receive_head();
+        {
+            std::lock_guard lock(mutex);
+            requests += head;
+        }
+        peer.send_all("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nmaze\r\n0\r\n\r\n");
+    });
+    // The game's file /c/port.txt is the store "F:/c/port.txt", its bytes as
+    // they are, in the file named by the hex of that name.
+    std::string stem;
+    for (unsigned char c : std::string("F:/c/port.txt")) {
+        const char* digits = "0123456789abcdef";
+        stem += digits[c >> 4];
+        stem += digits[c & 15];
+    }
+    std::ofstream(folder / (stem + ".rms"), std::ios::binary) << server.port();
+
+    const std::string level = "level: 200 OK [maze]\n";
+    const std::string logs[] = {
+        "runs before: 0\n" + level + "done\n",
+        "runs before: 1\n  1 run 1\n" + level + "done\n",
+    };
+    for (const std::string& expected : logs) {
+        Game game = start("save-fetch", 64, 64, folder.string());
+        ASSERT_TRUE(log_shows(game, "done\n")) << game.log;
+        EXPECT_TRUE(ended(game).finished);
+        EXPECT_EQ(game.log, expected);
+    }
+    // "save" in hex, and the store before the last save beside it.
+    EXPECT_TRUE(fs::exists(folder / "73617665.rms"));
+    EXPECT_TRUE(fs::exists(folder / "73617665.bak"));
+    const std::string request = "GET /level?n=1 HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port())
+        + "\r\nUser-Agent: SaveAndFetch/1.0\r\nConnection: close\r\n\r\n";
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(requests, request + request);
+    fs::remove_all(folder);
 }
 
 } // namespace

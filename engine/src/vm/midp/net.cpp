@@ -103,24 +103,15 @@ NResult poll_connecting(Vm& vm, Ctx& ctx, std::uint32_t index)
     return NResult::ret(Value::of_int(std::int32_t(index + 1)));
 }
 
-std::shared_ptr<const ConnectFn> tcp_connector(std::string host, std::uint16_t port)
+// The connect routine of an attempt: the TCP or the TLS connector of the
+// TLS layer for one host and port.
+template <auto CONNECT>
+std::shared_ptr<const ConnectFn> connector(std::string host, std::uint16_t port)
 {
     return std::make_shared<const ConnectFn>(
         [host = std::move(host), port](std::chrono::milliseconds timeout, const std::atomic<bool>& cancel)
             -> tls::IoResult<Connected> {
-            auto stream = tls::connect_tcp(host, port, timeout, cancel);
-            if (!stream)
-                return unexpected(std::move(stream).error());
-            return Connected(std::move(*stream));
-        });
-}
-
-std::shared_ptr<const ConnectFn> tls_connector(std::string host, std::uint16_t port)
-{
-    return std::make_shared<const ConnectFn>(
-        [host = std::move(host), port](std::chrono::milliseconds timeout, const std::atomic<bool>& cancel)
-            -> tls::IoResult<Connected> {
-            auto stream = tls::connect(host, port, timeout, cancel);
+            auto stream = CONNECT(host, port, timeout, cancel);
             if (!stream)
                 return unexpected(std::move(stream).error());
             return Connected(std::move(*stream));
@@ -147,8 +138,8 @@ NResult start_connect(Vm& vm, Ctx& ctx, std::span<const Value> args, bool use_tl
 
     Socket socket;
     socket.kind = use_tls ? Socket::Kind::ConnectingTls : Socket::Kind::ConnectingTcp;
-    auto connector = use_tls ? tls_connector(host, std::uint16_t(port)) : tcp_connector(host, std::uint16_t(port));
-    socket.race = std::make_unique<Race>(std::move(connector));
+    socket.race = std::make_unique<Race>(use_tls ? connector<tls::connect>(host, std::uint16_t(port))
+                                                 : connector<tls::connect_tcp>(host, std::uint16_t(port)));
     std::uint32_t index = std::uint32_t(state.sockets.size());
     state.sockets.push_back(std::move(socket));
     // No running copy of the game is told apart from the machine yet, so a
