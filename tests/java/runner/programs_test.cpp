@@ -309,6 +309,15 @@ zrv::Expected<void, VmError> run_stepped(Vm& vm, std::chrono::seconds real_limit
     return {};
 }
 
+// Only a hang guard. Programs that spend the regular-expression step
+// budget run several seconds in a release build and ten times that in an
+// unoptimised sanitizer build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::chrono::seconds HANG_GUARD { 300 };
+#else
+constexpr std::chrono::seconds HANG_GUARD { 60 };
+#endif
+
 Outcome run_on_vm(const Suite& suite, const Build& build, const Program& program)
 {
     Outcome r;
@@ -324,8 +333,8 @@ Outcome run_on_vm(const Suite& suite, const Build& build, const Program& program
         r.error = started.error();
         return r;
     }
-    auto finished = program.clock == Clock::Stepped ? run_stepped(**vm, std::chrono::seconds(60))
-                                                    : (*vm)->run_to_completion(std::chrono::seconds(60));
+    auto finished = program.clock == Clock::Stepped ? run_stepped(**vm, HANG_GUARD)
+                                                    : (*vm)->run_to_completion(HANG_GUARD);
     if (!finished)
         r.error = finished.error();
     r.console = (*vm)->take_console();
