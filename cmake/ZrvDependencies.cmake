@@ -17,7 +17,7 @@ find_program(ZRV_ECJ ecj REQUIRED)
 find_program(ZRV_JAR_TOOL jar REQUIRED)
 
 if(ZRV_BUILD_UI)
-  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network WebSockets Multimedia Test)
+  find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network WebSockets Multimedia Test DBus)
   find_package(Qt6Keychain QUIET)
 endif()
 if(ZRV_BUILD_TESTS)

@@ -11,7 +11,7 @@ PACKAGES=(
   libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev fonts-quicksand
   libfluidsynth-dev timgm6mb-soundfont nlohmann-json3-dev
   openjdk-17-jdk-headless ecj zip unzip
-  xvfb xauth
+  xvfb xauth xdotool x11-utils
   pulseaudio
 )
 

@@ -36,17 +36,6 @@ QString ownProgram()
     return QCoreApplication::applicationFilePath();
 }
 
-std::optional<double> variantReal(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-        const double real = value.toDouble();
-        return std::isfinite(real) ? std::optional<double>(real) : std::nullopt;
-    }
-    if (std::optional<qint64> integer = variantInteger(value))
-        return static_cast<double>(*integer);
-    return std::nullopt;
-}
-
 bool isJarName(const QString& path)
 {
     return path.toLower().endsWith(QStringLiteral(".jar"));
@@ -326,8 +315,8 @@ QFuture<std::optional<QSizeF>> applyWindowSize(bool onScreen, double width, doub
         if (!answer || answer->typeId() != QMetaType::QVariantMap)
             return std::nullopt;
         const QVariantMap map = answer->toMap();
-        const std::optional<double> width = variantReal(map.value(QStringLiteral("width")));
-        const std::optional<double> height = variantReal(map.value(QStringLiteral("height")));
+        const std::optional<double> width = variantNumber(map.value(QStringLiteral("width")));
+        const std::optional<double> height = variantNumber(map.value(QStringLiteral("height")));
         if (!width || !height)
             return std::nullopt;
         const QVariant maximized = map.value(QStringLiteral("maximized"));

@@ -138,6 +138,11 @@ void startCore(const RouteRef& route)
         .unwrap()
         .then([route](AppCore* core) {
             timingMark(QStringLiteral("services"));
+            // However the process ends (the window closed, a quit request),
+            // its registration goes with it so that no peer waits for it.
+            ProcessCoordinator* coordinator = core->coordinator.get();
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, coordinator,
+                [coordinator] { coordinator->stopHeartbeat(); });
             if (timingEnabled()) {
                 // Tests never change the account on the service.
                 core->account->setReadOnly(true);

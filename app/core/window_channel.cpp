@@ -62,9 +62,11 @@ QFuture<std::optional<QVariant>> invokeWindow(const QString& method, const QVari
     return future;
 }
 
-std::optional<qint64> variantInteger(const QVariant& value)
+namespace {
+
+bool isIntegerType(int typeId)
 {
-    switch (value.typeId()) {
+    switch (typeId) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -73,17 +75,38 @@ std::optional<qint64> variantInteger(const QVariant& value)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return value.toLongLong();
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || std::fabs(number) > 9.0e18)
-            return std::nullopt;
-        return static_cast<qint64>(number);
-    }
+        return true;
     default:
-        return std::nullopt;
+        return false;
     }
+}
+
+bool isRealType(int typeId)
+{
+    return typeId == QMetaType::Double || typeId == QMetaType::Float;
+}
+
+} // namespace
+
+std::optional<qint64> variantInteger(const QVariant& value)
+{
+    if (isIntegerType(value.typeId()))
+        return value.toLongLong();
+    if (!isRealType(value.typeId()))
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::fabs(number) > 9.0e18)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+std::optional<double> variantNumber(const QVariant& value)
+{
+    if (isIntegerType(value.typeId()))
+        return value.toDouble();
+    if (!isRealType(value.typeId()) || !std::isfinite(value.toDouble()))
+        return std::nullopt;
+    return value.toDouble();
 }
 
 } // namespace zrv::app

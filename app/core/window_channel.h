@@ -42,5 +42,7 @@ QFuture<std::optional<QVariant>> invokeWindow(const QString& method, const QVari
 // A whole number from an answer (any numeric type; a fraction is dropped),
 // or none.
 std::optional<qint64> variantInteger(const QVariant& value);
+// Any finite number (integer or real type; never a flag or a text), or none.
+std::optional<double> variantNumber(const QVariant& value);
 
 } // namespace zrv::app

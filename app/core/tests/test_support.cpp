@@ -1,29 +1,99 @@
-// app/core tests: a QCoreApplication for every test, helper processes, logs.
+// app/core tests: a Qt application for every test (a QCoreApplication; a
+// QApplication offscreen with ZRV_TEST_WIDGETS, or on a private Xvfb with
+// ZRV_TEST_X11), helper processes, logs.
 #include "app/core/tests/test_support.h"
 
 #include "app/core/file_ops.h"
 
 #include <QCoreApplication>
+#if defined(ZRV_TEST_WIDGETS) || defined(ZRV_TEST_X11)
+#include <QApplication>
+#endif
 #include <QMutex>
 #include <QStandardPaths>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#if defined(ZRV_TEST_X11)
+#include <sys/prctl.h>
+#endif
 
 namespace zrv::app::testing {
 
 namespace {
 
+#if defined(ZRV_TEST_X11)
+// Qt's X11 platform keeps a D-Bus connection whose buffer libdbus never
+// frees; it is the system library's, not ours.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
+// A private X server for tests that need real windows (placement, focus,
+// another program's view of them): Xvfb on the first free display.
+class XServer {
+public:
+    XServer()
+    {
+        m_server.setProgram(QStringLiteral("Xvfb"));
+        m_server.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+            QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        // Its output stays away from the test's: a server that outlived the
+        // test would hold the test runner's pipe open. It ends with the test
+        // process, even one that crashed.
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_server.start();
+        // Xvfb writes the display number once it accepts clients.
+        if (!m_server.waitForStarted(10000) || !m_server.waitForReadyRead(20000)) {
+            std::fputs("tests: cannot start Xvfb\n", stderr);
+            std::exit(1);
+        }
+        qputenv("DISPLAY", ":" + m_server.readLine().trimmed());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    ~XServer()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_server;
+};
+#endif
+
 class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+#if defined(ZRV_TEST_X11)
+        m_server = std::make_unique<XServer>();
+#else
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         QStandardPaths::setTestModeEnabled(true);
         static int argc = 1;
         static char name[] = "appcore_tests";
         static char* argv[] = { name, nullptr };
         // Kept for the life of the process (reachable, so not a leak).
+#if defined(ZRV_TEST_WIDGETS) || defined(ZRV_TEST_X11)
+        static QCoreApplication* app = new QApplication(argc, argv);
+#else
         static QCoreApplication* app = new QCoreApplication(argc, argv);
+#endif
         (void)app;
     }
+#if defined(ZRV_TEST_X11)
+    void TearDown() override { m_server.reset(); }
+
+private:
+    std::unique_ptr<XServer> m_server;
+#endif
 };
 
 [[maybe_unused]] ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
