@@ -5,6 +5,7 @@
 // from the HTTP rules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
 
 #include "vm/midp/tests/program_runner.h"
@@ -141,6 +142,29 @@ TEST(HttpConnections, FailuresStayFailuresAndControlsAreRefused)
     EXPECT_TRUE(sent.starts_with("GET /bigchunk HTTP/1.1\r\n")) << sent;
     EXPECT_EQ(sent.find("Evil"), std::string::npos) << "a refused URL or header reached the server";
     EXPECT_EQ(sent.find("----\n"), sent.size() - 5) << "one request only";
+}
+
+TEST(HttpConnections, NetworkTraceShowsRequestAndStatusLinesWithoutQueries)
+{
+    // The switch is read once per process, so a vm-run of its own runs the
+    // scene with it set; the program's own output is dropped.
+    HttpServer server;
+    std::string command = "ZRV_TRACE_NET=1 " ZRV_BINARY_DIR "/bin/vm-run -cp " + CLASSES + " HttpDemo http "
+        + std::to_string(server.port()) + " 2>&1 >/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string trace;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        trace.append(chunk, n);
+    EXPECT_EQ(::pclose(pipe), 0) << trace;
+    std::string port = std::to_string(server.port());
+    EXPECT_TRUE(trace.starts_with("[mạng] nối 127.0.0.1:" + port + "\n[mạng] → GET /a HTTP/1.1\n"
+                                  "[mạng] ← HTTP/1.1 404 Not Found\n[mạng] nối 127.0.0.1:" + port + "\n"
+                                  "[mạng] → GET /chunked HTTP/1.1\n[mạng] ← HTTP/1.1 200 OK\n"))
+        << trace;
+    EXPECT_EQ(trace.find("b=1"), std::string::npos) << "the query never reaches the trace";
+    EXPECT_EQ(trace.find("User-Agent"), std::string::npos) << "header lines are not traced";
 }
 
 TEST(SocketConnections, StreamsOptionsAndBadUrls)
