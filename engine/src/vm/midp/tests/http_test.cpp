@@ -184,6 +184,7 @@ TEST(SocketConnections, StreamsOptionsAndBadUrls)
 
 class HttpsConnections : public ::testing::Test {
 protected:
+    void SetUp() override { s_requests = 0; }
     void TearDown() override
     {
         std::lock_guard lock(g_roots_mutex);
@@ -195,6 +196,8 @@ protected:
         char c;
         while (head.find("\r\n\r\n") == std::string::npos && SSL_read(ssl, &c, 1) == 1)
             head += c;
+        if (!head.empty())
+            s_requests++;
         std::string answer = response_for(path_of(head));
         SSL_write(ssl, answer.data(), int(answer.size()));
         SSL_shutdown(ssl);
@@ -205,6 +208,7 @@ protected:
         g_test_roots = { test::der_of(root) };
     }
     test::TestPki pki;
+    static inline std::atomic<int> s_requests { 0 };
 };
 
 TEST_F(HttpsConnections, SelfSignedServerIsTrustedOnlyWithTheTestRoot)
@@ -213,12 +217,14 @@ TEST_F(HttpsConnections, SelfSignedServerIsTrustedOnlyWithTheTestRoot)
     ASSERT_TRUE(server.configured());
     std::string untrusted = run_scene("https", server.port());
     EXPECT_TRUE(untrusted.starts_with("https: java.io.IOException certificate not trusted: ")) << untrusted;
+    EXPECT_EQ(s_requests, 0) << "no request byte before trust is settled";
 
     trust(pki.self_signed.get());
     EXPECT_EQ(run_scene("https", server.port()),
         "https: 200 [secret]\n"
         "  TLS 3.3 X.509 3 subject \"\" serial set true\n"
         "plain http is no https connection\n");
+    EXPECT_EQ(s_requests, 1);
 }
 
 TEST_F(HttpsConnections, CertificateForAnotherHostIsRefusedBeforeTheRequest)
@@ -228,6 +234,7 @@ TEST_F(HttpsConnections, CertificateForAnotherHostIsRefusedBeforeTheRequest)
     trust(pki.root.get());
     std::string transcript = run_scene("https", server.port());
     EXPECT_TRUE(transcript.starts_with("https: java.io.IOException hostname localhost not verified\n")) << transcript;
+    EXPECT_EQ(s_requests, 0) << "no request byte before the host name is checked";
 }
 
 } // namespace
