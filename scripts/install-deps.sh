@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-multimedia-dev libqt6opengl6-dev
   qtkeychain-qt6-dev gnome-keyring dbus libgl-dev
   libzip-dev zlib1g-dev libssl-dev openssl ca-certificates libgmp-dev libicu-dev
-  libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev fonts-quicksand
+  libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev fonts-quicksand fonts-material-design-icons-iconfont
   libfluidsynth-dev timgm6mb-soundfont nlohmann-json3-dev
   openjdk-17-jdk-headless ecj zip unzip
   xvfb xauth xdotool x11-utils

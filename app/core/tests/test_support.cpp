@@ -20,19 +20,22 @@
 #include <sys/prctl.h>
 #endif
 
+#if defined(ZRV_TEST_WIDGETS) || defined(ZRV_TEST_X11)
+// System libraries under Qt's GUI keep buffers they never free: fontconfig
+// (its caches of the fonts the views load) and libdbus (the X11 platform's
+// bus connection). They are theirs, not ours.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+#endif
+
 namespace zrv::app::testing {
 
 namespace {
 
 #if defined(ZRV_TEST_X11)
-// Qt's X11 platform keeps a D-Bus connection whose buffer libdbus never
-// frees; it is the system library's, not ours.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-
 // A private X server for tests that need real windows (placement, focus,
 // another program's view of them): Xvfb on the first free display.
 class XServer {

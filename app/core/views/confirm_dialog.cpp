@@ -1,0 +1,70 @@
+// app/core views confirm dialog: layout and the answer.
+#include "app/core/views/confirm_dialog.h"
+
+#include "app/core/views/badges.h"
+#include "app/core/views/buttons.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace zrv::app::views {
+
+namespace {
+
+class ConfirmDialog : public QDialog {
+public:
+    explicit ConfirmDialog(QWidget* parent)
+        : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(18), px(18));
+        painter.fillPath(box, currentTheme().surface);
+        painter.setPen(QPen(currentTheme().border, px(1)));
+        painter.drawPath(box);
+    }
+};
+
+} // namespace
+
+QFuture<bool> confirmDialog(QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,
+    AppIcon icon, const QColor& accent, const QString& cancelLabel)
+{
+    const AppTheme& theme = currentTheme();
+    auto* dialog = new ConfirmDialog(context ? context->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(title);
+    dialog->setMaximumWidth(ipx(CONFIRM_DIALOG_MAX_WIDTH));
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(ipx(20), ipx(22), ipx(20), ipx(18));
+    column->setSpacing(ipx(10));
+    column->addWidget(new IconTile(icon, accent, 52), 0, Qt::AlignHCenter);
+    column->addWidget(themedLabel(title, appFont(17, 800), theme.text, Qt::AlignCenter, true));
+    column->addWidget(themedLabel(message, appFont(13, 500), theme.muted, Qt::AlignCenter, true));
+    column->addSpacing(ipx(6));
+    column->addWidget(dialogFooter(cancelLabel, confirmLabel, icon, accent, [dialog] { dialog->reject(); }, [dialog] { dialog->accept(); }));
+    dialog->setFixedWidth(ipx(CONFIRM_DIALOG_MAX_WIDTH));
+
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> answer = promise->future();
+    QObject::connect(dialog, &QDialog::finished, dialog, [promise](int result) {
+        promise->addResult(result == QDialog::Accepted);
+        promise->finish();
+    });
+    dialog->open();
+    return answer;
+}
+
+} // namespace zrv::app::views

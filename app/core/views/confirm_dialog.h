@@ -1,0 +1,21 @@
+// app/core views confirm dialog: the question asked before a destructive
+// step. Qt thread only.
+#pragma once
+
+#include "app/core/task.h"
+#include "app/core/views/app_theme.h"
+
+#include <QWidget>
+
+namespace zrv::app::views {
+
+inline constexpr double CONFIRM_DIALOG_MAX_WIDTH = 300;
+
+// A window-modal dialog at most 300 wide: the icon in the accent colour,
+// the title, the centred message, and the cancel and confirm buttons side
+// by side. True only for the confirm button; the cancel button, Escape and
+// closing the dialog give false.
+QFuture<bool> confirmDialog(QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,
+    AppIcon icon, const QColor& accent, const QString& cancelLabel = QStringLiteral("Ở Lại"));
+
+} // namespace zrv::app::views

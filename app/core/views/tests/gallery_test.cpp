@@ -1,0 +1,115 @@
+// app/core views tests: a gallery of the shared views, light and dark, at
+// UI scale 1 and 2, compared exactly with tests/golden/ui/. To rebase after
+// a deliberate change of the look, run this test with ZRV_UPDATE_GOLDEN=1
+// and look at the new images before committing them.
+#include "app/core/tests/test_support.h"
+#include "app/core/views/avatars.h"
+#include "app/core/views/badges.h"
+#include "app/core/views/buttons.h"
+#include "app/core/views/panels.h"
+#include "app/core/views/toggles.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QImage>
+#include <QPainter>
+
+using namespace zrv::app::views;
+
+namespace {
+
+// Every view on the theme's background, in a fixed grid.
+class Gallery : public QWidget {
+public:
+    Gallery()
+    {
+        const AppTheme& theme = currentTheme();
+        auto* grid = new QGridLayout(this);
+        grid->setContentsMargins(ipx(16), ipx(16), ipx(16), ipx(16));
+        grid->setSpacing(ipx(12));
+        grid->addWidget(new AppButton(AppIcon::refresh, QStringLiteral("Thử Lại"), [] {}, ButtonPalette::green()), 0, 0);
+        grid->addWidget(new AppButton(AppIcon::none, QStringLiteral("Đóng"), [] {}, ButtonPalette::neutral()), 0, 1);
+        grid->addWidget(new AppButton(AppIcon::dangerous, QStringLiteral("Xoá Game"), [] {}, ButtonPalette::red()), 0, 2);
+        grid->addWidget(new AppButton(AppIcon::info, QStringLiteral("Tắt"), nullptr, ButtonPalette::violet()), 1, 0);
+        grid->addWidget(new AppButton(AppIcon::close, QString(), [] {}, ButtonPalette::orange(), 36, QStringLiteral("Đóng")), 1, 1,
+            Qt::AlignLeft);
+        grid->addWidget(new GradientButton(QStringLiteral("Đăng Nhập"), [] {}, AppIcon::person), 1, 2);
+        grid->addWidget(new GradientButton(QStringLiteral("Chưa Được"), nullptr), 2, 0);
+        grid->addWidget(dialogFooter(QStringLiteral("Ở Lại"), QStringLiteral("Thoát"), AppIcon::warning, QColor(0xEA, 0x58, 0x0C),
+                            [] {}, [] {}),
+            2, 1, 1, 2);
+
+        auto* marks = new QHBoxLayout;
+        marks->setSpacing(ipx(10));
+        marks->addWidget(new IconTile(AppIcon::games, theme.primary, 36));
+        marks->addWidget(new StatusPill(QStringLiteral("Đang Chạy"), theme.primary, AppIcon::none, true));
+        marks->addWidget(new StatusPill(QStringLiteral("Lỗi"), theme.error, AppIcon::error));
+        marks->addWidget(new CountBadge(7));
+        marks->addWidget(new CountBadge(150));
+        marks->addWidget(new ToggleSwitch(true, [](bool) {}));
+        marks->addWidget(new ToggleSwitch(false, [](bool) {}));
+        marks->addStretch(1);
+        grid->addLayout(marks, 3, 0, 1, 3);
+        auto* faces = new QHBoxLayout;
+        faces->setSpacing(ipx(10));
+        faces->addWidget(new UserAvatar(QStringLiteral("Minh"), std::nullopt, 36));
+        faces->addWidget(new UserAvatar(QStringLiteral("  "), std::nullopt, 36));
+        faces->addWidget(new GameIcon(QStringLiteral("Rắn Săn Mồi"), std::nullopt, 36));
+        faces->addWidget(new GameIcon(QStringLiteral("bóng đá"), std::nullopt, 52));
+        faces->addStretch(1);
+        grid->addLayout(faces, 4, 0, 1, 3);
+
+        QList<Option> zooms;
+        for (const char* label : { "x 1", "x 1,5", "x 2", "x 3", "x 4" })
+            zooms.append({ QString::fromUtf8(label), QString::fromUtf8(label) });
+        grid->addWidget(new OptionGrid(zooms, QStringLiteral("x 2"), [](const QVariant&) {}, 3), 5, 0, 1, 3);
+        grid->addWidget(new ErrorBox(QStringLiteral("Không Kết Nối Được Máy Chủ — Thử Lại Sau")), 6, 0, 1, 3);
+        grid->addWidget(new DialogHero(AppIcon::info, theme.info, QStringLiteral("Giới Thiệu"), QStringLiteral("Chơi Game J2ME")), 7, 0, 1, 3);
+        grid->addWidget(new EmptyState(AppIcon::games, QStringLiteral("Chưa Có Game"), QStringLiteral("Thả File .jar Vào Đây")), 8, 0, 1, 3);
+        setFixedSize(ipx(560), ipx(720));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), currentTheme().background); }
+};
+
+QString goldenPath(const QString& name)
+{
+    return QStringLiteral(ZRV_SOURCE_DIR "/tests/golden/ui/") + name + QStringLiteral(".png");
+}
+
+void compareWithGolden(const QImage& actual, const QString& name)
+{
+    if (qEnvironmentVariableIsSet("ZRV_UPDATE_GOLDEN")) {
+        QDir().mkpath(QStringLiteral(ZRV_SOURCE_DIR "/tests/golden/ui"));
+        ASSERT_TRUE(actual.save(goldenPath(name)));
+        return;
+    }
+    const QImage golden(goldenPath(name));
+    ASSERT_FALSE(golden.isNull()) << "no golden " << goldenPath(name).toStdString();
+    const QString written = QStringLiteral(ZRV_BINARY_DIR "/") + name + QStringLiteral(".actual.png");
+    if (golden.convertToFormat(QImage::Format_ARGB32) != actual.convertToFormat(QImage::Format_ARGB32)) {
+        actual.save(written);
+        FAIL() << name.toStdString() << " differs from its golden; the image is at " << written.toStdString();
+    }
+}
+
+TEST(Gallery, EveryViewInBothThemesAtScalesOneAndTwo)
+{
+    for (bool dark : { false, true }) {
+        for (double scale : { 1.0, 2.0 }) {
+            setCurrentTheme(dark ? AppTheme::darkTheme() : AppTheme::light());
+            setUiScale(scale);
+            Gallery gallery;
+            gallery.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
+            const QString name = QStringLiteral("gallery_%1_x%2").arg(dark ? "dark" : "light").arg(scale);
+            SCOPED_TRACE(name.toStdString());
+            compareWithGolden(gallery.grab().toImage(), name);
+        }
+    }
+    setCurrentTheme(AppTheme::light());
+    setUiScale(1.0);
+}
+
+} // namespace
