@@ -36,6 +36,7 @@ enum Id : int32_t {
     UI_ACTION = 21,
     UI_IMAGE = 22,
     UI_SCREEN = 23,
+    UI_SET_NATIVE = 24,
     UI_SLOTS = 26,
     AUDIO_ENDED = 28,
     AUDIO_EVENTS = 29,
@@ -214,10 +215,10 @@ protected:
         }
     }
 
-    void ui_action(Game& game, int32_t kind, std::optional<std::string> text)
+    void ui_action(Game& game, int32_t kind, std::optional<std::string> text, int32_t index = 0)
     {
         Request request;
-        request.i32(kind).i32(0).i32(0);
+        request.i32(kind).i32(index).i32(0);
         if (text)
             request.u8(1).text(*text);
         else
@@ -615,6 +616,55 @@ TEST_F(MidletHostTest, RecordsOfOneSessionAreReadInTheNextAndALevelComesOverHttp
     std::lock_guard lock(mutex);
     EXPECT_EQ(requests, request + request);
     fs::remove_all(folder);
+}
+
+// With host drawing on, the screens reach the host as their description
+// and its actions come back: a row chosen, a text typed into a TextBox.
+TEST_F(MidletHostTest, HostDrawnScreensArePublishedAndTakeTheHostsActions)
+{
+    EXPECT_EQ(s_engine.call_sync(UI_SET_NATIVE, Request().boolean(true)), HostBytes { 0 });
+    Game game = start("host-screens", 240, 320);
+
+    // Waits for a published screen of that kind; answers its text.
+    uint32_t version = 0;
+    auto published = [&](const std::string& kind) {
+        for (int i = 0; i < 500; ++i) {
+            if (std::optional<UiSeen> seen = ui_screen(game, version)) {
+                version = seen->version;
+                if (seen->text.starts_with("{\"kind\":\"" + kind + "\""))
+                    return seen->text;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        log_shows(game, "", 0ms);
+        return game.log;
+    };
+    // The title holds a quotation mark, a backslash, a line feed and U+0001;
+    // both rows name the one image, sent once under id 1.
+    EXPECT_EQ(published("list"),
+        "{\"kind\":\"list\",\"title\":\"Chọn \\\"màn\\\" \\\\ 1\\n\\u0001\",\"ticker\":\"Tin\","
+        "\"soft\":{\"left\":\"Mở\",\"right\":\"Thoát\",\"center\":\"Chọn\"},\"type\":3,\"focus\":0,"
+        "\"items\":[{\"t\":\"Rồng\",\"img\":1,\"sel\":true},{\"t\":\"Tab\\tx\",\"img\":1,\"sel\":false}]}");
+    // The flag counts when a game's machine is made, on the session's thread.
+    EXPECT_EQ(s_engine.call_sync(UI_SET_NATIVE, Request().boolean(false)), HostBytes { 0 });
+    Reply image(s_engine.call_sync_on(game.handle, UI_IMAGE, Request().i32(1)));
+    EXPECT_EQ(image.u8(), 0);
+    std::optional<HostBytes> png = image.optional([&] { return image.bytes(); });
+    ASSERT_TRUE(png);
+    EXPECT_EQ(std::string(png->begin(), png->begin() + 4), "\x89PNG");
+    Reply no_image(s_engine.call_sync_on(game.handle, UI_IMAGE, Request().i32(2)));
+    EXPECT_EQ(no_image.u8(), 0);
+    EXPECT_FALSE(no_image.optional([&] { return no_image.bytes(); })) << "the shared image went once";
+
+    ui_action(game, 2, std::nullopt, 1);
+    EXPECT_TRUE(log_shows(game, "list select 1\n")) << game.log;
+    EXPECT_EQ(published("textbox"),
+        "{\"kind\":\"textbox\",\"title\":\"Tên\",\"ticker\":null,"
+        "\"soft\":{\"left\":\"Lưu\",\"right\":null,\"center\":null},\"text\":\"\",\"max\":2,\"cons\":0}");
+    ui_action(game, 4, "abc");
+    ui_action(game, 1, std::nullopt, 0);
+    EXPECT_TRUE(log_shows(game, "textbox Lưu ab\n")) << game.log;
+    stop(game);
 }
 
 } // namespace

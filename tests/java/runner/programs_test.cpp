@@ -192,6 +192,7 @@ const Program PROGRAMS[] = {
     // layout and soft keys of the screens at the era's screen sizes.
     { "screens", "ScreenModel", Expected::File },
     { "screens", "javax.microedition.lcdui.ScreenLayoutProbe", Expected::File },
+    { "screens", "javax.microedition.lcdui.HostScreenProbe", Expected::File },
 
     // Random numbers, timers, dates, regular expressions, Scanner, Base64,
     // LocalTime and TimeUnit. The *Rules programs follow the library's own

@@ -218,6 +218,13 @@ public class Display {
         repaintPending = false;
         lastPaintMs = System.currentTimeMillis();
         init();
+        Displayable d = current;
+        try {
+            if (d instanceof Screen && nativeUi)
+                ScreenUi.publish((Screen) d);
+        } catch (Throwable t) {
+            t.printStackTrace();
+        }
     }
 
     static void runLater(Runnable r) {
@@ -276,6 +283,10 @@ public class Display {
         case Events.THEME:
             if (screen != null)
                 requestRepaint();
+            break;
+        case Events.UI_ACTION:
+            if (screen != null)
+                ScreenUi.action(screen, a, event[2], event[3]);
             break;
         case Events.AUDIO_END:
             AudioPlayer.ended(a);

@@ -1,6 +1,7 @@
 package javax.microedition.lcdui;
 
 import java.util.Vector;
+import zrv.vm.Midp;
 
 // Runs the high-level screens: which command sits on which soft key, the
 // options menu, the measures every screen is laid out with, and what keys
@@ -74,6 +75,30 @@ final class ScreenUi {
     static int bottom;
     static int sbW;
     static int formTotal;
+
+    // The palette of the engine's drawing, light or dark after the host's
+    // look; every colour is opaque but the veil.
+    static int BG;
+    static int TEXT;
+    static int MUTED;
+    static int TICKER_BG;
+    static int SOFT_BG;
+    static int SOFT_LINE;
+    static int SOFT_TEXT;
+    static int PILL_BG;
+    static int SEL_BG;
+    static int SEL_BORDER;
+    static int LINE;
+    static int BOX;
+    static int BOX_BORDER;
+    static int ACCENT;
+    static int TRACK;
+    static int GAUGE_FILL;
+    static int SCROLL;
+    static int DIM;
+
+    // The last image id given to the host; ids start at 1.
+    static int imageSeq;
 
     // The pointer gesture in progress.
     static boolean pressed;
@@ -328,6 +353,84 @@ final class ScreenUi {
         closeMenu();
         pressed = false;
         dragging = false;
+    }
+
+    // ---- Palette ----
+
+    // Columns: light, dark.
+    private static final int[][] PALETTE = {
+        { 0xFFF3FBF5, 0xFF121614 }, // BG
+        { 0xFF1C2620, 0xFFE6EEE9 }, // TEXT
+        { 0xFF5F7268, 0xFF9AAAA1 }, // MUTED
+        { 0xFFE3F3E8, 0xFF1A2A21 }, // TICKER_BG
+        { 0xFFFFFFFF, 0xFF1D2420 }, // SOFT_BG
+        { 0xFFDCE9E0, 0xFF2E3833 }, // SOFT_LINE
+        { 0xFF15803D, 0xFF7BCF9C }, // SOFT_TEXT
+        { 0xFFE3F4E9, 0xFF223A2C }, // PILL_BG
+        { 0xFFE8F6ED, 0xFF1C3326 }, // SEL_BG
+        { 0xFF16A34A, 0xFF5DBB85 }, // SEL_BORDER
+        { 0xFFE1ECE5, 0xFF262E2A }, // LINE
+        { 0xFFFFFFFF, 0xFF1D2420 }, // BOX
+        { 0xFFCFE0D5, 0xFF39453F }, // BOX_BORDER
+        { 0xFF16A34A, 0xFF7BCF9C }, // ACCENT
+        { 0xFFDDEEE3, 0xFF2A3530 }, // TRACK
+        { 0xFF3DAE6A, 0xFF5DBB85 }, // GAUGE_FILL
+        { 0xFF9CCFAE, 0xFF4E7A60 }, // SCROLL
+        { 0x66000000, 0x99000000 }, // DIM
+    };
+
+    // Dark after the host's look; light also when the host cannot say.
+    static void palette() {
+        boolean dark;
+        try {
+            dark = Midp.darkUi();
+        } catch (Throwable t) {
+            dark = false;
+        }
+        int c = dark ? 1 : 0;
+        BG = PALETTE[0][c];
+        TEXT = PALETTE[1][c];
+        MUTED = PALETTE[2][c];
+        TICKER_BG = PALETTE[3][c];
+        SOFT_BG = PALETTE[4][c];
+        SOFT_LINE = PALETTE[5][c];
+        SOFT_TEXT = PALETTE[6][c];
+        PILL_BG = PALETTE[7][c];
+        SEL_BG = PALETTE[8][c];
+        SEL_BORDER = PALETTE[9][c];
+        LINE = PALETTE[10][c];
+        BOX = PALETTE[11][c];
+        BOX_BORDER = PALETTE[12][c];
+        ACCENT = PALETTE[13][c];
+        TRACK = PALETTE[14][c];
+        GAUGE_FILL = PALETTE[15][c];
+        SCROLL = PALETTE[16][c];
+        DIM = PALETTE[17][c];
+    }
+
+    // An alert's title colour follows its type.
+    static int alertTitleColor(AlertType type) {
+        if (type == AlertType.ERROR)
+            return 0xFFDC2626;
+        if (type == AlertType.WARNING)
+            return 0xFFD97706;
+        if (type == AlertType.ALARM)
+            return 0xFF7C3AED;
+        return TEXT;
+    }
+
+    // ---- Host drawing ----
+
+    static void publish(Screen screen) {
+        HostScreen.publish(screen);
+    }
+
+    static void backdrop(Screen screen, Graphics g, int width, int height) {
+        HostScreen.backdrop(screen, g, width, height);
+    }
+
+    static void action(Screen screen, int kind, int index, int value) {
+        HostScreen.action(screen, kind, index, value);
     }
 
     // ---- Measures ----
