@@ -730,10 +730,15 @@ TEST(Session, LateLoopDoesNotCatchUpOnMissedTicks)
     session->stop();
     // Updates after the stall keep their spacing instead of running the missed
     // ticks back to back; the one right after it carries the stall itself.
+    // The six that follow span about six ticks (100 ms); one that a busy
+    // machine delays lets the next come early, so only their sum is checked:
+    // catching up on the 18 missed ticks would make it nearly zero.
     std::vector<Duration> elapsed = probe->with([](Probe& p) { return p.elapsed; });
     EXPECT_GE(elapsed[stalled_at + 1], 250ms);
+    Duration spanned {};
     for (std::size_t i = stalled_at + 2; i < stalled_at + 8; ++i)
-        EXPECT_GE(elapsed[i], 12ms) << "update " << i;
+        spanned += elapsed[i];
+    EXPECT_GE(spanned, 50ms);
 }
 
 TEST(Session, StopGivesUpOnAStuckGameAfterThreeSeconds)
