@@ -40,6 +40,34 @@ public class HostScreenProbe implements CommandListener, ItemCommandListener, It
         actions();
         menus();
         alerts();
+        backdrops();
+    }
+
+    static String pixels(int[] p) {
+        StringBuffer out = new StringBuffer();
+        for (int i = 0; i < p.length; i++)
+            out.append(i == 0 ? "" : " ").append(Integer.toHexString(p[i]));
+        return out.toString();
+    }
+
+    // The frame behind the host's drawing: the background colour, or an
+    // alert's saved picture of the same size.
+    static void backdrops() {
+        int[] frame = new int[6];
+        Graphics g = new Graphics(frame, 3, 2);
+        g.cw = 1; // a clip left by the game's last paint does not narrow it
+        HostScreen.backdrop(new Form("f"), g, 3, 2);
+        System.out.println("backdrop of a form: " + pixels(frame));
+        Alert a = new Alert("a");
+        a.bg = new int[] { 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006 };
+        a.bgW = 3;
+        a.bgH = 2;
+        HostScreen.backdrop(a, g, 3, 2);
+        System.out.println("backdrop of an alert: " + pixels(frame));
+        a.bgW = 2;
+        a.bgH = 3;
+        HostScreen.backdrop(a, g, 3, 2);
+        System.out.println("alert picture of another size: " + pixels(frame));
     }
 
     static void forms() {
