@@ -7,6 +7,7 @@
 #include "app/service/key_store.h"
 #include "app/service/platform_probe.h"
 #include "app/service/service_settings.h"
+#include "app/service/system_notifications.h"
 
 #include <QGuiApplication>
 
@@ -170,7 +171,9 @@ Json AccountService::cacheJson() const
     Json cache = Json::object();
     cache["config"] = appConfigToJson(m_appConfig);
     cache["user"] = m_user ? accountUserToJson(*m_user) : Json();
-    cache["notifiedAt"] = m_notifiedAt ? Json(formatIsoDateTime(*m_notifiedAt).toStdString()) : Json();
+    // In UTC with "Z": a local time without a zone would move under a change
+    // of time zone or daylight saving and announce items twice, or never.
+    cache["notifiedAt"] = m_notifiedAt ? Json(formatUtcIsoDateTime(*m_notifiedAt).toStdString()) : Json();
     return cache;
 }
 
@@ -386,9 +389,33 @@ void AccountService::startSessionCheck()
     m_sessionCheckTimer.start();
 }
 
+void AccountService::followSystemNotifications()
+{
+    setNewInboxHook(showNewNotifications);
+    connect(this, &AccountService::accountChanged, this, [this] {
+        if (isSignedIn())
+            SystemNotifications::instance().requestNotificationPermission();
+    });
+    connect(&SystemNotifications::instance(), &SystemNotifications::tapCountChanged, this, [this] {
+        if (isSignedIn())
+            emit inboxRequested();
+    });
+}
+
 void AccountService::startMainSession()
 {
-    runInBackground(syncAccount().then(this, [this] { startSessionCheck(); }), QStringLiteral("Đồng bộ tài khoản"));
+    followSystemNotifications();
+    QFuture<void> sync = SystemNotifications::instance()
+                             .initSystemNotifications()
+                             .then(this, [this] { return syncAccount(); })
+                             .unwrap();
+    runInBackground(sync.then(this,
+                        [this] {
+                            if (isSignedIn())
+                                SystemNotifications::instance().requestNotificationPermission();
+                            startSessionCheck();
+                        }),
+        QStringLiteral("Đồng bộ tài khoản"));
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
@@ -486,7 +513,9 @@ QFuture<void> AccountService::refreshUnreadCount()
                 m_unreadCount = count;
                 if (m_unreadCount != before)
                     notifyListeners();
+                return notifyNewInboxItems();
             })
+        .unwrap()
         .then(this, [](QFuture<void> done) {
             const auto error = accountFailureOrRethrow(failureIn(done));
             if (!error)

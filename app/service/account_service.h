@@ -26,11 +26,24 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zrv::app {
 
 class ApiClient;
 class KeyStore;
+
+// One page of the inbox.
+struct NotificationPage {
+    std::vector<InboxNotification> items;
+    qint64 unreadCount = 0;
+};
+
+// Shows new inbox items as OS notifications when they are set up: more than
+// three as one "Có <n> Thông Báo Mới" (the first title as its body), else one
+// each, titles and texts with capitalised words. A failure is logged and
+// drops the rest of the batch.
+void showNewNotifications(const std::vector<InboxNotification>& items);
 
 // The client's own refusals of an authorised call.
 AccountException readOnlyError();        // "APP_WINDOW_READONLY", status 0
@@ -118,6 +131,10 @@ public:
     QFuture<void> checkSession();
     // (Re)starts the 60 s session check.
     void startSessionCheck();
+    // Main process: asks the notification permission whenever the account
+    // is signed in, and turns a tap on an OS notification into
+    // inboxRequested while signed in.
+    void followSystemNotifications();
     // The main process after start-up, outside the timing mode: sync, then
     // the periodic check and a check whenever the application comes back to
     // the front. Failures are logged.
@@ -142,8 +159,78 @@ public:
     // caller; any other service error is logged.
     QFuture<void> refreshUnreadCount();
 
-    // Shows OS notifications of new inbox items; the main process sets it.
-    void setNewInboxHook(std::function<void()> hook) { m_newInboxHook = std::move(hook); }
+    // ---- Account operations of the account screens (account_operations.cpp).
+    // Texts marked trimmed go out without surrounding white space. Every
+    // failure is the request's AccountException, the service unchanged.
+
+    // Sign-ins: each ends with applySignIn; a password sign-in that needs the
+    // code fails with TwoFactorChallenge and stores nothing.
+    QFuture<void> signInWithPassword(const QString& identifier, const QString& password);
+    QFuture<void> signInWithTwoFactor(const QString& twoFactorToken, const QString& code);
+    // e-mail and otp go only when given and not empty.
+    QFuture<void> submitRegistration(const QString& displayName, const QString& username,
+        const std::optional<QString>& email, const QString& password, const std::optional<QString>& otp);
+    QFuture<CodeSentInfo> requestRegisterCode(const QString& email);
+    QFuture<CodeSentInfo> requestResetCode(const QString& email);
+    // The reset token, else "BAD_RESPONSE".
+    QFuture<QString> verifyResetCode(const QString& email, const QString& otp);
+    QFuture<void> resetPasswordWithToken(const QString& resetToken, const QString& password);
+    // The masked e-mail the code went to, when the service names one.
+    QFuture<std::optional<QString>> sendDeviceLockCode(const QString& identifier);
+    QFuture<void> unlockWithCode(const QString& identifier, const QString& otp);
+    QFuture<SignInOptions> loadSignInOptions();
+    // "INTERNAL_ERROR" when the answer does not read.
+    QFuture<BrowserSignInStart> startDesktopSignIn(const QString& provider, int port);
+    QFuture<void> exchangeDesktopGrant(const QString& grant, const QString& verifier);
+
+    // Authorised (callAuthorized's rules apply).
+    QFuture<DeleteCheck> fetchDeleteCheck();
+    // Signed out afterwards.
+    QFuture<void> submitAccountDeletion(const std::optional<QString>& password);
+    // No currentPassword for an account without one (empty); then reloadUser.
+    QFuture<void> submitPasswordChange(
+        const QString& currentPassword, const QString& newPassword, const QString& confirmPassword);
+    // Missing display name, phone and gender go as null, a missing birth date
+    // and address as "". The answer's user becomes the user.
+    QFuture<void> submitProfile(const std::optional<QString>& displayName, const std::optional<QString>& phone,
+        const std::optional<QString>& birthDate, const std::optional<QString>& gender,
+        const std::optional<QString>& address);
+    // Uploads the image (type from the file name's ending); the new avatar
+    // address, which replaces only the user's avatarUrl.
+    QFuture<QString> submitAvatar(const QByteArray& bytes, const QString& fileName);
+    QFuture<void> submitEmailVerification(const QString& otp, const std::optional<QString>& email);
+    // True when the e-mail was verified already (the user is then reloaded).
+    QFuture<bool> requestEmailCode(const std::optional<QString>& email);
+    QFuture<std::vector<LoginSession>> fetchLoginSessions();
+    QFuture<void> revokeSession(const QString& sessionId);
+    // Ends each active session but the current one, one after another; stops
+    // at the first failure. The number ended.
+    QFuture<int> revokeOtherSessions();
+    QFuture<TwoFactorSetup> fetchTwoFactorSetup();
+    QFuture<void> submitTwoFactorEnable(const QString& code);
+    QFuture<void> submitTwoFactorDisable(const QString& code);
+    // The lock names this machine: its pseudo hardware address and name.
+    QFuture<void> enableDeviceLock();
+    QFuture<void> disableDeviceLock();
+
+    // ---- Inbox (account_inbox.cpp).
+
+    // The first page of the inbox: items in the service's order and the
+    // unread count of the answer's top-level "meta".
+    QFuture<NotificationPage> fetchNotifications(const QString& accessToken, int pageSize = 30);
+    // Raises OS notifications (through the hook) for unread items newer than
+    // notifiedAt, and moves notifiedAt to the newest item; the first check on
+    // this machine only sets the mark. notifiedAt never moves back.
+    QFuture<void> notifyNewInboxItems();
+    // The inbox screen's page of 30; updates the unread count.
+    QFuture<NotificationPage> fetchNotificationsPage();
+    QFuture<void> markNotificationReadAndCount(const QString& notificationId);
+    QFuture<void> markAllReadAndReset();
+
+    // Set in the main process only: shows the fresh items as OS
+    // notifications (showNewNotifications).
+    using NewInboxHook = std::function<void(const std::vector<InboxNotification>& fresh)>;
+    void setNewInboxHook(NewInboxHook hook) { m_newInboxHook = std::move(hook); }
     bool hasNewInboxHook() const { return static_cast<bool>(m_newInboxHook); }
 
     // Emits accountChanged; a listener's failure is logged.
@@ -151,8 +238,15 @@ public:
 
 signals:
     void accountChanged();
+    // The user tapped an OS notification while signed in: the shell opens
+    // the inbox.
+    void inboxRequested();
 
 private:
+    QFuture<void> signInThrough(const QString& path, Json body);
+    QFuture<Json> authorizedJson(const QString& method, const QString& path, std::optional<Json> body = std::nullopt);
+    QFuture<void> setTwoFactorFlag(bool enabled);
+    QFuture<int> revokeEach(std::vector<QString> sessionIds, int ended);
     QFuture<std::optional<AuthTokens>> refreshTokens();
     QFuture<QString> validAccessToken();
     template<typename T>
@@ -175,7 +269,7 @@ private:
     bool m_sessionReplaced = false;
     std::optional<SharedTask<std::optional<AuthTokens>>> m_refreshInFlight;
     QTimer m_sessionCheckTimer;
-    std::function<void()> m_newInboxHook;
+    NewInboxHook m_newInboxHook;
 };
 
 // The process's account service as buildCore makes it: one ApiClient for the

@@ -12,29 +12,12 @@ namespace zrv::fake {
 
 namespace {
 
-// The user account as the service sends it: every member but the password.
-Json publicUser(const Json& account)
-{
-    Json user = account;
-    user.erase("password");
-    return user;
-}
 
 qint64 wallClockMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-// The data of a sign-in-type answer: the user and a new token pair.
-Json signInData(FakeState& state, const Json& account)
-{
-    Json data = Json::object();
-    data["user"] = publicUser(account);
-    const Json pair = state.issueTokens(account.value("id", ""));
-    for (const auto& [key, value] : pair.items())
-        data[key] = value;
-    return data;
-}
 
 HttpAnswer appConfig(RouteCall& call)
 {
@@ -50,6 +33,13 @@ HttpAnswer login(RouteCall& call)
         const bool named = account.value("username", "") == identifier || account.value("email", "") == identifier;
         if (!named || account.value("password", "") != password)
             continue;
+        if (account.contains("twoFactorCode")) {
+            Json challenge = Json::object();
+            challenge["status"] = "TWO_FACTOR_REQUIRED";
+            challenge["twoFactorToken"] = "tf-" + account.value("id", "");
+            challenge["username"] = account.value("username", "");
+            return envelopeOk(challenge);
+        }
         return envelopeOk(signInData(call.state, account));
     }
     return envelopeError(401, "AUTH_INVALID_CREDENTIALS", QStringLiteral("Sai tài khoản hoặc mật khẩu."));
@@ -72,11 +62,6 @@ HttpAnswer logout(RouteCall& call)
     return envelopeOk(Json::object());
 }
 
-HttpAnswer unreadCount(RouteCall& call)
-{
-    return envelopeOk(Json { { "count", call.state.accountById(*call.accountId)->value("unread", 0) } });
-}
-
 HttpAnswer me(RouteCall& call)
 {
     Json data = Json::object();
@@ -88,22 +73,32 @@ HttpAnswer avatar(RouteCall& call)
 {
     Json data = Json::object();
     data["avatarUrl"] = "/media/avatars/" + *call.accountId + ".png";
+    (*call.state.accountById(*call.accountId))["avatarUrl"] = data["avatarUrl"];
     return envelopeOk(data);
 }
 
 const Json EMPTY_OBJECT = Json::object();
 
 // clang-format off
-const std::vector<Route> ROUTES = {
+const std::vector<Route> CORE_ROUTES = {
     { "GET",  "/v1/app/config",     false, {}, appConfig },
     { "POST", "/v1/app/auth/login", false, { BodyRule::Kind::json, { { "identifier", true }, { "password", true } } }, login },
     { "POST", "/v1/app/auth/refresh", false, { BodyRule::Kind::json, { { "refreshToken", true } } }, refresh },
     { "POST", "/v1/app/auth/logout", false, { BodyRule::Kind::json, { { "refreshToken", true } } }, logout },
     { "GET",  "/v1/app/me",         true,  {}, me },
-    { "GET",  "/v1/notifications/unread-count", true, {}, unreadCount },
     { "POST", "/v1/me/avatar",      true,  { BodyRule::Kind::multipart, {} }, avatar },
 };
 // clang-format on
+
+std::vector<Route> allRoutes()
+{
+    std::vector<Route> routes = CORE_ROUTES;
+    for (auto more : { accountRoutes(), inboxRoutes() })
+        routes.insert(routes.end(), more.begin(), more.end());
+    return routes;
+}
+
+const std::vector<Route> ROUTES = allRoutes();
 
 bool pathMatches(const char* pattern, const QByteArray& path, std::map<std::string, std::string>& params)
 {
@@ -223,6 +218,24 @@ std::optional<std::string> bearerAccount(const HttpRequest& request, const FakeS
 
 } // namespace
 
+Json publicUser(const Json& account)
+{
+    Json user = account;
+    for (const char* own : { "password", "twoFactorCode", "unread", "sessions", "inbox" })
+        user.erase(own);
+    return user;
+}
+
+Json signInData(FakeState& state, const Json& account)
+{
+    Json data = Json::object();
+    data["user"] = publicUser(account);
+    const Json pair = state.issueTokens(account.value("id", ""));
+    for (const auto& [key, value] : pair.items())
+        data[key] = value;
+    return data;
+}
+
 std::optional<QByteArray> HttpRequest::header(const QByteArray& name) const
 {
     for (const auto& [key, value] : headers) {
@@ -312,6 +325,8 @@ Routed routeRequest(const HttpRequest& request, FakeState& state)
         RouteCall call { request, state, std::move(params), bearerAccount(request, state), EMPTY_OBJECT };
         if (auto bad = checkBody(request, route.body, call.body))
             return violation(*bad);
+        if (route.query && request.query != QByteArray(route.query))
+            return violation(QStringLiteral("query off the rules: ") + QString::fromLatin1(request.query.value_or("(none)")));
         if (route.authorised && !call.accountId)
             return Routed { envelopeError(401, "AUTH_UNAUTHENTICATED", QStringLiteral("Vui lòng đăng nhập.")), {} };
         return Routed { route.handle(call), {} };

@@ -92,9 +92,19 @@ struct Route {
     bool authorised;
     BodyRule body;
     std::function<HttpAnswer(RouteCall&)> handle;
+    const char* query = nullptr; // the raw query it must carry, when set
 };
 
 const std::vector<Route>& routeTable();
+// The account operations' and the inbox's rows (account_routes.cpp).
+std::vector<Route> accountRoutes();
+std::vector<Route> inboxRoutes();
+
+// The user as the service sends it: every member but the password and the
+// fake's own bookkeeping.
+Json publicUser(const Json& account);
+// The data of a sign-in-type answer: the user and a new token pair.
+Json signInData(FakeState& state, const Json& account);
 
 // The answer to a request, or a violation text: an unknown path, a header or
 // a body off the client's rules. Violations answer 400 FAKE_VIOLATION.

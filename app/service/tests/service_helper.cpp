@@ -9,6 +9,10 @@
 // follows the file; prints "account signed-in <user name>" or "account
 // signed-out" on each change, then tries the service and prints "refused
 // <code>" for each refusal.
+// "inbox-check DATA KEYFILE ENDPOINT": the main process's account service
+// over DATA/account.json and the file key store; counts the unread items,
+// prints "shown <title>" for each item its new-item check would announce,
+// then "done".
 // "keystore read KEY" / "keystore write KEY VALUE": the platform key store
 // (the Secret Service); prints "value <text>", "none", "written" or
 // "failed <error>".
@@ -75,6 +79,30 @@ int followAccount(const QString& data, const QString& keyFile, const QString& en
     return QCoreApplication::exec();
 }
 
+int checkInbox(const QString& data, const QString& keyFile, const QString& endpoint)
+{
+    testing::FileKeyStore keys(keyFile);
+    auto api = std::make_unique<ApiClient>(endpoint, userAgentFor(QStringLiteral("Debian")), [] {
+        return readyTask(DeviceIdentity { QStringLiteral("main"), QStringLiteral("Mac · Main"), QStringLiteral("Mac"),
+            QStringLiteral("macOS Debian") });
+    });
+    AccountService service(std::move(api), keys, JsonFileStore(data + QStringLiteral("/account.json")));
+    service.setNewInboxHook([](const std::vector<InboxNotification>& fresh) {
+        for (const InboxNotification& item : fresh)
+            printLine(QStringLiteral("shown ") + item.title);
+    });
+    service.loadAccountCache()
+        .then([&service] { return service.refreshUnreadCount(); })
+        .unwrap()
+        .then([&service](QFuture<void>) { return service.saveAccountCache(); })
+        .unwrap()
+        .then([](QFuture<void>) {
+            printLine(QStringLiteral("done"));
+            QCoreApplication::quit();
+        });
+    return QCoreApplication::exec();
+}
+
 int useKeyStore(const QStringList& args)
 {
     KeyStore& keys = platformKeyStore();
@@ -105,6 +133,8 @@ int main(int argc, char** argv)
         return loadDeviceIdOnce(args.at(2));
     if (args.size() >= 5 && args.at(1) == QStringLiteral("account-follow"))
         return followAccount(args.at(2), args.at(3), args.at(4));
+    if (args.size() >= 5 && args.at(1) == QStringLiteral("inbox-check"))
+        return checkInbox(args.at(2), args.at(3), args.at(4));
     if (args.size() >= 4 && args.at(1) == QStringLiteral("keystore"))
         return useKeyStore(args);
     std::fprintf(stderr, "usage: service_helper device-id ROOT | account-follow DATA KEYFILE ENDPOINT | keystore read|write KEY [VALUE]\n");

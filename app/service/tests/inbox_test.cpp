@@ -1,0 +1,300 @@
+// app/service inbox against the fake service, with OS notifications shown by
+// a fake notification server (tests/fake_notifier) on a private D-Bus bus of
+// the test's own: the new-item check, the batches, taps, the inbox page
+// operations, and two real runs in different time zones.
+#include "app/service/system_notifications.h"
+#include "app/service/tests/account_fixture.h"
+#include "app/service/tests/file_key_store.h"
+
+#include <QDBusConnection>
+
+using namespace zrv::app;
+using namespace zrv::app::testing;
+
+namespace {
+
+// A dbus-daemon of this test only, with the fake notification server on it.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        m_daemon.setProgram(QStringLiteral("dbus-daemon"));
+        m_daemon.setArguments({ QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
+        m_daemon.start();
+        if (!m_daemon.waitForStarted(5000))
+            return;
+        if (!QTest::qWaitFor([&] { return m_daemon.canReadLine(); }, 5000))
+            return;
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        notifier = std::make_unique<HelperProcess>(QStringLiteral(ZRV_FAKE_NOTIFIER), QStringList(), environment);
+        m_ready = notifier->waitForLine(QStringLiteral("ready")).has_value();
+    }
+    ~PrivateBus()
+    {
+        notifier.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("zrv-test-bus"));
+        m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+    }
+
+    bool ready() const { return m_ready; }
+    QDBusConnection connection() const { return QDBusConnection::connectToBus(m_address, QStringLiteral("zrv-test-bus")); }
+    // The fake server's "notify" lines so far, without the prefix.
+    QStringList shown() const
+    {
+        QStringList lines;
+        for (const QString& line : notifier->linesStartingWith(QStringLiteral("notify ")))
+            lines.append(line.mid(7));
+        return lines;
+    }
+
+    std::unique_ptr<HelperProcess> notifier;
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+    bool m_ready = false;
+};
+
+Json inboxItem(const char* id, const char* title, const char* message, const char* createdAt, bool read = false)
+{
+    Json item = Json::object();
+    item["id"] = id;
+    item["type"] = "system";
+    item["title"] = title;
+    item["message"] = message;
+    item["link"] = nullptr;
+    item["readAt"] = read ? Json("2026-05-01T00:00:00Z") : Json();
+    item["createdAt"] = createdAt;
+    return item;
+}
+
+Json inboxScenario(const Json& inbox)
+{
+    Json world = scenario();
+    world["accounts"][0]["inbox"] = inbox;
+    return world;
+}
+
+class InboxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_bus.ready());
+        SystemNotifications& notifications = SystemNotifications::instance();
+        notifications.reset();
+        notifications.setNotifier(std::make_unique<DBusNotifier>(m_bus.connection()));
+        awaitDone(notifications.initSystemNotifications());
+        ASSERT_TRUE(notifications.initialised());
+    }
+    void TearDown() override
+    {
+        // The private bus goes with the test; so does our connection to it.
+        SystemNotifications::instance().setNotifier(nullptr);
+        SystemNotifications::instance().reset();
+    }
+
+    // Signed in as "lan" with this inbox and mark; OS notifications on.
+    std::unique_ptr<AccountService> signedIn(const Json& inbox, const char* notifiedAt)
+    {
+        m_fake = std::make_unique<FakeService>(inboxScenario(inbox));
+        EXPECT_TRUE(m_fake->started());
+        const Json pair = m_fake->issueTokens(QStringLiteral("u1"));
+        const AuthTokens tokens { QString::fromStdString(pair.value("accessToken", "")),
+            DateTime::fromUtc(DateTime::now().instant + seconds(600)), QString::fromStdString(pair.value("refreshToken", "")) };
+        m_keys.entries[TOKENS_KEY] = storedTokensText(tokens);
+        Json cache = Json::parse(R"({"config":{},"user":{"id":"u1","username":"lan"}})");
+        cache["notifiedAt"] = notifiedAt ? Json(notifiedAt) : Json();
+        writeAll(cachePath(), QByteArray::fromStdString(cache.dump()));
+        auto api = std::make_unique<ApiClient>(
+            m_fake->httpEndpoint(), userAgentFor(QStringLiteral("Debian")), [] { return readyTask(testIdentity()); });
+        auto service = std::make_unique<AccountService>(std::move(api), m_keys, JsonFileStore(cachePath()));
+        service->followSystemNotifications();
+        awaitDone(service->loadAccountCache());
+        m_fake->clear();
+        return service;
+    }
+    QString cachePath() const { return m_data.path() + QStringLiteral("/account.json"); }
+    Json storedMark() const { return Json::parse(readAll(cachePath()).toStdString(), nullptr, false).value("notifiedAt", Json()); }
+    bool waitForShown(qsizetype count) { return QTest::qWaitFor([&] { return m_bus.shown().size() >= count; }, 5000); }
+
+    PrivateBus m_bus;
+    std::unique_ptr<FakeService> m_fake;
+    MemoryKeyStore m_keys;
+    QTemporaryDir m_data;
+};
+
+TEST_F(InboxTest, FirstLookOnThisMachineOnlySetsTheMark)
+{
+    auto service = signedIn(Json::array({ inboxItem("n1", "old news", "", "2026-05-01T08:00:00Z"),
+                                inboxItem("n2", "older", "", "2026-04-30T08:00:00.123456Z") }),
+        nullptr);
+    awaitDone(service->refreshUnreadCount());
+    EXPECT_EQ(service->unreadNoticeCount(), 2);
+    EXPECT_EQ(service->notifiedAt(), at("2026-05-01T08:00:00Z"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedMark().is_string(); }, 5000));
+    // Stored in UTC with its zone: a change of time zone cannot move it.
+    EXPECT_EQ(storedMark(), "2026-05-01T08:00:00.000Z");
+    spin(200);
+    EXPECT_EQ(m_bus.shown(), QStringList());
+    EXPECT_EQ(pathsOf(m_fake->requests()), QStringList({ "GET /v1/notifications/unread-count", "GET /v1/notifications" }));
+    EXPECT_EQ(m_fake->requests()[1].query, QStringLiteral("page=1&pageSize=10"));
+}
+
+TEST_F(InboxTest, MoreThanThreeFreshItemsGiveOneSummary)
+{
+    auto service = signedIn(Json::array({ inboxItem("n4", "giải đấu mới", "vào chơi", "2026-05-01T10:04:00Z"),
+                                inboxItem("n3", "c", "", "2026-05-01T10:03:00Z"), inboxItem("n2", "b", "", "2026-05-01T10:02:00Z"),
+                                inboxItem("n1", "a", "", "2026-05-01T10:01:00Z") }),
+        "2026-05-01T10:00:00Z");
+    awaitDone(service->refreshUnreadCount());
+    ASSERT_TRUE(waitForShown(1));
+    spin(200);
+    EXPECT_EQ(m_bus.shown(), QStringList({ QStringLiteral("101|Vantorelle|vantorelle|Có 4 Thông Báo Mới|Giải Đấu Mới|default,Vantorelle") }));
+    EXPECT_EQ(service->notifiedAt(), at("2026-05-01T10:04:00Z"));
+}
+
+TEST_F(InboxTest, ThreeFreshItemsAreShownOneByOneInOrder)
+{
+    const int firstId = SystemNotifications::instance().nextNotificationId();
+    auto service = signedIn(Json::array({ inboxItem("n3", "ba", "tin ba", "2026-05-01T10:03:00Z"),
+                                inboxItem("n2", "hai", "tin hai", "2026-05-01T10:02:00Z"),
+                                inboxItem("n1", "một", "tin một", "2026-05-01T10:01:00Z"),
+                                // At exactly the mark: announced already.
+                                inboxItem("n0", "cũ", "", "2026-05-01T10:00:00Z") }),
+        "2026-05-01T10:00:00Z");
+    awaitDone(service->refreshUnreadCount());
+    ASSERT_TRUE(waitForShown(3));
+    spin(200);
+    EXPECT_EQ(m_bus.shown(),
+        QStringList({ QStringLiteral("101|Vantorelle|vantorelle|Ba|Tin Ba|default,Vantorelle"),
+            QStringLiteral("102|Vantorelle|vantorelle|Hai|Tin Hai|default,Vantorelle"),
+            QStringLiteral("103|Vantorelle|vantorelle|Một|Tin Một|default,Vantorelle") }));
+    EXPECT_EQ(SystemNotifications::instance().nextNotificationId(), firstId + 3);
+}
+
+TEST_F(InboxTest, MarkRulesForReadAndOlderItems)
+{
+    // A read item newer than the mark moves it without a notification.
+    auto service = signedIn(Json::array({ inboxItem("n2", "đã đọc", "", "2026-05-01T11:00:00Z", true),
+                                inboxItem("n1", "chưa đọc", "", "2026-05-01T09:00:00Z") }),
+        "2026-05-01T10:00:00Z");
+    awaitDone(service->refreshUnreadCount());
+    EXPECT_EQ(service->notifiedAt(), at("2026-05-01T11:00:00Z"));
+
+    // Only older items: the mark never moves back.
+    service = signedIn(Json::array({ inboxItem("n1", "chưa đọc", "", "2026-05-01T09:00:00Z") }), "2026-05-01T10:00:00Z");
+    awaitDone(service->refreshUnreadCount());
+    EXPECT_EQ(service->notifiedAt(), at("2026-05-01T10:00:00Z"));
+    spin(200);
+    EXPECT_EQ(m_bus.shown(), QStringList());
+}
+
+TEST_F(InboxTest, NothingUnreadAndAMarkRequestsNoPage)
+{
+    auto service = signedIn(Json::array({ inboxItem("n1", "a", "", "2026-05-01T11:00:00Z", true) }), "2026-05-01T10:00:00Z");
+    awaitDone(service->refreshUnreadCount());
+    EXPECT_EQ(pathsOf(m_fake->requests()), QStringList({ "GET /v1/notifications/unread-count" }));
+}
+
+TEST_F(InboxTest, InboxScreenOperations)
+{
+    auto service = signedIn(Json::array({ inboxItem("a/b", "a", "", "2026-05-01T11:00:00Z"),
+                                inboxItem("n2", "b", "", "2026-05-01T10:00:00Z", true) }),
+        "2026-05-01T12:00:00Z");
+    const NotificationPage page = awaitValue(service->fetchNotificationsPage());
+    ASSERT_EQ(page.items.size(), 2u);
+    EXPECT_EQ(page.unreadCount, 1);
+    EXPECT_EQ(service->unreadNoticeCount(), 1);
+    EXPECT_EQ(m_fake->requests().back().query, QStringLiteral("page=1&pageSize=30"));
+
+    awaitDone(service->markNotificationReadAndCount(QStringLiteral("a/b")));
+    EXPECT_EQ(m_fake->requests().back().path, QStringLiteral("/v1/notifications/a%2Fb/read"));
+    EXPECT_EQ(service->unreadNoticeCount(), 0);
+    // At 0 it stays 0.
+    awaitDone(service->markNotificationReadAndCount(QStringLiteral("n2")));
+    EXPECT_EQ(service->unreadNoticeCount(), 0);
+    awaitDone(service->markAllReadAndReset());
+    EXPECT_EQ(m_fake->requests().back().path, QStringLiteral("/v1/notifications/read-all"));
+    EXPECT_EQ(m_fake->violations(), QStringList());
+}
+
+TEST_F(InboxTest, TapOpensTheInboxOnlyWhenSignedIn)
+{
+    auto service = signedIn(Json::array({ inboxItem("n1", "mới", "", "2026-05-01T11:00:00Z") }), "2026-05-01T10:00:00Z");
+    int opened = 0;
+    QObject::connect(service.get(), &AccountService::inboxRequested, [&] { ++opened; });
+    awaitDone(service->refreshUnreadCount());
+    ASSERT_TRUE(waitForShown(1));
+    const QString serverId = m_bus.shown().constFirst().section(QLatin1Char('|'), 0, 0);
+    const int taps = SystemNotifications::instance().tapCount();
+
+    m_bus.notifier->process().write("invoke " + serverId.toUtf8() + "\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SystemNotifications::instance().tapCount() == taps + 1; }, 5000));
+    EXPECT_EQ(opened, 1);
+
+    awaitDone(service->signOut());
+    m_bus.notifier->process().write("invoke " + serverId.toUtf8() + "\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SystemNotifications::instance().tapCount() == taps + 2; }, 5000));
+    EXPECT_EQ(opened, 1);
+    // Another application's notification is not ours.
+    m_bus.notifier->process().write("invoke 9999\n");
+    spin(200);
+    EXPECT_EQ(SystemNotifications::instance().tapCount(), taps + 2);
+}
+
+TEST(SystemNotificationsTest, WithoutABusNothingIsShownAndNothingFails)
+{
+    SystemNotifications& notifications = SystemNotifications::instance();
+    notifications.reset();
+    notifications.setNotifier(std::make_unique<DBusNotifier>(
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/zrv-bus"), QStringLiteral("zrv-no-bus"))));
+    LogCapture log;
+    awaitDone(notifications.initSystemNotifications());
+    EXPECT_FALSE(notifications.initialised());
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Khởi tạo thông báo hệ điều hành lỗi: ")).size(), 1);
+    notifications.requestNotificationPermission();
+    EXPECT_FALSE(notifications.permissionAsked());
+    const int next = notifications.nextNotificationId();
+    showNewNotifications({ InboxNotification { QStringLiteral("n1"), {}, QStringLiteral("a"), QStringLiteral("b"), {}, {}, DateTime::now() } });
+    EXPECT_EQ(notifications.nextNotificationId(), next);
+    notifications.setNotifier(nullptr);
+    notifications.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("zrv-no-bus"));
+}
+
+// Two real runs of the main process with the time zone changed between them:
+// the second announces nothing the first had already considered.
+TEST(InboxTimeZoneTest, ChangingTheTimeZoneAnnouncesNothingTwice)
+{
+    FakeService fake(inboxScenario(Json::array({ inboxItem("n2", "sau", "", "2026-05-01T10:30:00Z"),
+        inboxItem("n1", "trước", "", "2026-05-01T10:00:00Z") })));
+    ASSERT_TRUE(fake.started());
+    QTemporaryDir data;
+    const QString keyFile = data.path() + QStringLiteral("/keys.json");
+    FileKeyStore keys(keyFile);
+    const Json pair = fake.issueTokens(QStringLiteral("u1"));
+    awaitDone(keys.write(TOKENS_KEY,
+        storedTokensText(AuthTokens { QString::fromStdString(pair.value("accessToken", "")),
+            DateTime::fromUtc(DateTime::now().instant + seconds(600)), QString::fromStdString(pair.value("refreshToken", "")) })));
+    writeAll(data.path() + QStringLiteral("/account.json"),
+        R"({"config":{},"user":{"id":"u1","username":"lan"},"notifiedAt":"2026-05-01T10:10:00Z"})");
+
+    const auto runIn = [&](const char* zone) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+        HelperProcess run({ QStringLiteral("inbox-check"), data.path(), keyFile, fake.httpEndpoint() }, environment);
+        EXPECT_TRUE(run.waitForLine(QStringLiteral("done")));
+        return run.linesStartingWith(QStringLiteral("shown "));
+    };
+    // West of UTC first, then east: a mark kept as local time would move
+    // eleven hours back and announce both items again.
+    EXPECT_EQ(runIn("America/New_York"), QStringList({ QStringLiteral("shown sau") }));
+    EXPECT_EQ(runIn("Asia/Ho_Chi_Minh"), QStringList());
+    EXPECT_EQ(runIn("UTC"), QStringList());
+    EXPECT_EQ(fake.violations(), QStringList());
+}
+
+} // namespace
