@@ -213,6 +213,14 @@ public:
     QFuture<void> enableDeviceLock();
     QFuture<void> disableDeviceLock();
 
+    // ---- Web links (web_links.cpp).
+    // POST /v1/app/web-link {"path"}: the signed address (the data's "url",
+    // which must be text).
+    QFuture<QString> postWebLink(const QString& accessToken, const QString& path);
+    // The signed address of a web page when signed in; none when signed out
+    // or on any failure. Never fails.
+    QFuture<std::optional<QString>> requestWebLink(const QString& path);
+
     // ---- Inbox (account_inbox.cpp).
 
     // The first page of the inbox: items in the service's order and the

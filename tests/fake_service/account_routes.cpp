@@ -216,6 +216,33 @@ HttpAnswer markAllRead(RouteCall& call)
     return envelopeOk(Json::object());
 }
 
+// ---- web links and media
+
+// The scenario's "webLinkUrl" (to answer an address of its choosing), else a
+// signed page of the web site.
+HttpAnswer webLink(RouteCall& call)
+{
+    const std::string url = call.state.scenario.value("webLinkUrl",
+        "https://quorlane.site/auth/web-link?token=wl-" + *call.accountId + "&next=" + call.body.value("path", ""));
+    return envelopeOk(Json { { "url", url } });
+}
+
+// The scenario's "media": {name: base64 bytes}; "mediaNeedsToken" answers
+// 401 to a request without a valid bearer.
+HttpAnswer media(RouteCall& call)
+{
+    if (call.state.scenario.value("mediaNeedsToken", false) && !call.accountId)
+        return envelopeError(401, "AUTH_UNAUTHENTICATED", QStringLiteral("Vui lòng đăng nhập."));
+    const Json files = call.state.scenario.value("media", Json::object());
+    const auto found = files.find(call.params["name"]);
+    if (found == files.end())
+        return envelopeError(404, "NOT_FOUND", QStringLiteral("Không có."));
+    HttpAnswer answer;
+    answer.body = QByteArray::fromBase64(QByteArray::fromStdString(found->get<std::string>()));
+    answer.contentType = "image/png";
+    return answer;
+}
+
 BodyRule json(std::vector<BodyKey> keys)
 {
     return BodyRule { Kind::json, std::move(keys) };
@@ -255,6 +282,9 @@ std::vector<Route> accountRoutes()
         { "POST", "/v1/app/security/2fa/disable", true, json({ { "code", true } }), [](RouteCall& c) { return twoFactorSwitch(c, false); } },
         { "POST", "/v1/app/security/device-lock", true, json({ { "mac", true }, { "name", true } }), lockDevice },
         { "DELETE", "/v1/app/security/device-lock", true, {}, unlockDevice },
+        { "POST", "/v1/app/web-link", true, json({ { "path", true } }), webLink },
+        // Optional bearer: checked by the handler.
+        { "GET",  "/v1/app/media/{name}", false, {}, media },
     };
     // clang-format on
 }

@@ -13,6 +13,8 @@
 // over DATA/account.json and the file key store; counts the unread items,
 // prints "shown <title>" for each item its new-item check would announce,
 // then "done".
+// "web-link-clipboard ENDPOINT": a GUI process with no browser opens a web
+// link and prints "clipboard <text>".
 // "keystore read KEY" / "keystore write KEY VALUE": the platform key store
 // (the Secret Service); prints "value <text>", "none", "written" or
 // "failed <error>".
@@ -23,8 +25,12 @@
 #include "app/service/service_settings.h"
 #include "app/service/tests/file_key_store.h"
 #include "app/service/tests/memory_key_store.h"
+#include "app/service/web_links.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QFile>
 
 #include <cstdio>
@@ -103,6 +109,24 @@ int checkInbox(const QString& data, const QString& keyFile, const QString& endpo
     return QCoreApplication::exec();
 }
 
+int copyLinkWithoutBrowser()
+{
+    struct NoBrowser : UrlLauncher {
+        bool launch(const QUrl&) override { return false; }
+    };
+    static NoBrowser noBrowser;
+    setUrlLauncher(&noBrowser);
+    // Started from the event loop: a link that opens at once must not quit
+    // before the loop runs.
+    QTimer::singleShot(0, [] {
+        openWebLink(nullptr, QStringLiteral("/app/support"), {}).then([] {
+            printLine(QStringLiteral("clipboard ") + QGuiApplication::clipboard()->text());
+            QCoreApplication::quit();
+        });
+    });
+    return QCoreApplication::exec();
+}
+
 int useKeyStore(const QStringList& args)
 {
     KeyStore& keys = platformKeyStore();
@@ -127,6 +151,11 @@ int useKeyStore(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "web-link-clipboard") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return copyLinkWithoutBrowser();
+    }
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() >= 3 && args.at(1) == QStringLiteral("device-id"))

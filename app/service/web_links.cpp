@@ -1,0 +1,179 @@
+// app/service web links and service media.
+#include "app/service/web_links.h"
+
+#include "app/core/build_settings.h"
+#include "app/service/account_service.h"
+#include "app/service/json_members.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+
+namespace zrv::app {
+
+namespace {
+
+class DesktopUrlLauncher : public UrlLauncher {
+public:
+    bool launch(const QUrl& address) override { return QDesktopServices::openUrl(address); }
+};
+
+UrlLauncher* g_launcher = nullptr;
+// One link at a time in the process: a second click while one opens is
+// dropped, not queued.
+bool g_openingLink = false;
+
+QString webDomain()
+{
+    return QString::fromUtf8(WEB_DOMAIN.data(), qsizetype(WEB_DOMAIN.size()));
+}
+
+void copyToClipboard(const QString& text)
+{
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        application->clipboard()->setText(text);
+}
+
+// The path of an endpoint with one trailing "/".
+QString folderPath(const QUrl& url)
+{
+    QString path = url.path();
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+} // namespace
+
+QString webSiteAddress()
+{
+    return QStringLiteral("https://") + webDomain();
+}
+
+UrlLauncher& desktopUrlLauncher()
+{
+    static DesktopUrlLauncher launcher;
+    return launcher;
+}
+
+void setUrlLauncher(UrlLauncher* launcher)
+{
+    g_launcher = launcher;
+}
+
+bool launchExternalUrl(const QUrl& address)
+{
+    return (g_launcher ? *g_launcher : desktopUrlLauncher()).launch(address);
+}
+
+bool isServiceWebAddress(const QUrl& address)
+{
+    const QString host = address.host().toLower();
+    const QString domain = webDomain().toLower();
+    return address.isValid() && address.scheme() == QLatin1String("https") && address.userInfo().isEmpty()
+        && (host == domain || host.endsWith(QLatin1Char('.') + domain));
+}
+
+QFuture<QString> AccountService::postWebLink(const QString& accessToken, const QString& path)
+{
+    return m_apiClient
+        ->sendJson(QStringLiteral("POST"), QStringLiteral("/v1/app/web-link"), Json { { "path", path.toStdString() } },
+            accessToken)
+        .then([](const Json& data) {
+            const auto url = json_members::textOrNone(data, "url");
+            if (!url)
+                throw badResponseError();
+            return *url;
+        });
+}
+
+QFuture<std::optional<QString>> AccountService::requestWebLink(const QString& path)
+{
+    if (!isSignedIn())
+        return readyTask(std::optional<QString>());
+    return callAuthorized<QString>([this, path](const QString& token) { return postWebLink(token, path); })
+        .then([](QFuture<QString> done) -> std::optional<QString> {
+            try {
+                return done.result();
+            } catch (...) {
+                return std::nullopt; // any failure means the plain address
+            }
+        });
+}
+
+QFuture<void> openWebLink(AccountService* account, const QString& path, std::function<void()> copied)
+{
+    if (g_openingLink)
+        return readyTask();
+    g_openingLink = true;
+    const QString plain = webSiteAddress() + path;
+    QFuture<std::optional<QString>> signedLink
+        = account ? account->requestWebLink(path) : readyTask(std::optional<QString>());
+    return signedLink.then([plain, copied](QFuture<std::optional<QString>> done) {
+        std::optional<QString> signedAddress;
+        try {
+            signedAddress = done.result();
+        } catch (...) {
+        }
+        // The service's answer is opened only where the service lives: a
+        // signed "file:" address or another host would let an answer open
+        // anything on this machine.
+        QUrl address(plain, QUrl::StrictMode);
+        if (signedAddress) {
+            const QUrl candidate(*signedAddress, QUrl::StrictMode);
+            if (isServiceWebAddress(candidate))
+                address = candidate;
+        }
+        bool opened = false;
+        try {
+            opened = address.isValid() && launchExternalUrl(address);
+        } catch (...) {
+        }
+        if (!opened) {
+            // Never the signed address: it would sign in whoever pastes it.
+            copyToClipboard(plain);
+            if (copied)
+                copied();
+        }
+        g_openingLink = false;
+    });
+}
+
+QString resolveMediaUrl(const QString& address, const QString& endpoint)
+{
+    if (address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://")))
+        return address;
+    QString origin = endpoint;
+    if (origin.endsWith(QLatin1String("/api/")))
+        origin.chop(5);
+    else if (origin.endsWith(QLatin1String("/api")))
+        origin.chop(4);
+    return origin + (address.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + address;
+}
+
+QFuture<std::optional<QByteArray>> fetchServiceImage(
+    ApiClient& api, const std::optional<QString>& token, const QString& address)
+{
+    // Compared as parsed addresses, not as text: "https://api.host.evil/..."
+    // begins with the text "https://api.host" and must not get the token.
+    const QUrl base(api.baseUrl());
+    const QUrl resolved = base.resolved(QUrl(address));
+    const QString basePath = folderPath(base);
+    if (!resolved.isValid() || resolved.scheme() != base.scheme() || resolved.host() != base.host()
+        || resolved.port(-1) != base.port(-1) || !resolved.userInfo().isEmpty() || !resolved.path().startsWith(basePath))
+        return readyTask(std::optional<QByteArray>());
+
+    ApiRequest request;
+    request.method = QStringLiteral("GET");
+    request.path = resolved.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment | QUrl::FullyEncoded)
+                       .mid(basePath.size() - 1);
+    request.accept = QStringLiteral("image/png,image/*");
+    request.token = token;
+    return api.sendRequest(std::move(request)).then([](const ApiResponse& response) -> std::optional<QByteArray> {
+        if (response.status == 401)
+            throw unauthenticatedError();
+        if (response.status >= 200 && response.status <= 299 && !response.body.isEmpty())
+            return response.body;
+        return std::nullopt;
+    });
+}
+
+} // namespace zrv::app

@@ -1,0 +1,63 @@
+// app/service web links and service media: pages of the service's web site
+// opened in the system browser (signed in when possible), media addresses of
+// the service's answers, and images fetched from under the API endpoint.
+// Qt thread only.
+#pragma once
+
+#include "app/service/api_client.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace zrv::app {
+
+class AccountService;
+
+// The origin of the service's web site: "https://" + the web domain.
+QString webSiteAddress();
+
+// Opens an address in the system's browser; true when it opened.
+class UrlLauncher {
+public:
+    virtual ~UrlLauncher() = default;
+    virtual bool launch(const QUrl& address) = 0;
+};
+
+// The desktop's default browser (QDesktopServices, xdg-open underneath).
+UrlLauncher& desktopUrlLauncher();
+// Test seam: the launcher launchExternalUrl uses; null restores the desktop's.
+void setUrlLauncher(UrlLauncher* launcher);
+
+// Opens the address in the system's browser through the process's launcher;
+// true when it opened.
+bool launchExternalUrl(const QUrl& address);
+
+// Opens the web site's page at path, signed in when the account is
+// (account may be null): the signed address the service answers, else the
+// plain one. When no browser opens it, the plain address goes on the
+// clipboard and copied() runs (the screen's toast "Đã Chép Link — Dán Vào
+// Trình Duyệt Để Mở"). One at a time per process: a call while one runs does
+// nothing. Never fails.
+QFuture<void> openWebLink(AccountService* account, const QString& path, std::function<void()> copied);
+
+// Whether an address the service signed may be opened: https on the
+// service's web domain (or a host under it).
+bool isServiceWebAddress(const QUrl& address);
+
+// A media address from an answer made absolute: "http(s)://..." as it is,
+// else the endpoint without its "/api" and the address, one "/" between.
+QString resolveMediaUrl(const QString& address, const QString& endpoint);
+
+// An image from under the API endpoint: none for an address outside it (no
+// request then, so no token leaves the endpoint), for 404, for an empty or
+// any other answer; "AUTH_UNAUTHENTICATED" for 401 (so callAuthorized
+// refreshes and retries); transport failures as the client's.
+QFuture<std::optional<QByteArray>> fetchServiceImage(
+    ApiClient& api, const std::optional<QString>& token, const QString& address);
+
+} // namespace zrv::app
