@@ -7,6 +7,7 @@
 #include "app/core/views/badges.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/confirm_dialog.h"
+#include "app/core/views/page_navigator.h"
 #include "app/core/views/panels.h"
 #include "app/core/views/toast.h"
 #include "app/core/views/toggles.h"
@@ -301,6 +302,73 @@ TEST(AppScopeLookup, FindsTheCoreUpTheTreeAndFailsLoudlyWithout)
     EXPECT_EQ(&AppScope::of(button), core);
     QWidget orphan;
     EXPECT_THROW(AppScope::of(&orphan), std::logic_error);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PageNavigator, PushesClosesIfAllowedAndReturnsToTheFirstPage)
+{
+    auto* home = new QWidget;
+    PageNavigator navigator(home);
+    navigator.resize(400, 300);
+    navigator.show();
+    EXPECT_FALSE(navigator.maybePop()); // the first page stays
+
+    auto* settings = new QWidget;
+    QFuture<QVariant> closed = navigator.push(settings);
+    EXPECT_TRUE(navigator.isCurrentRoute(settings));
+    EXPECT_FALSE(navigator.isFirstRoute(settings));
+    EXPECT_TRUE(navigator.isFirstRoute(home));
+
+    // A guarded page decides itself.
+    bool allow = false;
+    PageNavigator::setCloseGuard(settings, [&] { return allow; });
+    EXPECT_FALSE(navigator.maybePop(1));
+    allow = true;
+    EXPECT_TRUE(navigator.maybePop(QVariant(true)));
+    EXPECT_EQ(awaitValue(closed, 1000), QVariant(true));
+    EXPECT_EQ(navigator.currentWidget(), home);
+
+    // The back button closes the page it sits on, without a result.
+    auto* page = new QWidget;
+    AppButton* back = backButton(page);
+    QFuture<QVariant> left = navigator.push(page);
+    back->resize(36, 36);
+    QTest::mouseClick(back, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(awaitValue(left, 1000).isValid());
+
+    navigator.push(new QWidget);
+    navigator.push(new QWidget);
+    navigator.popToFirst();
+    EXPECT_EQ(navigator.pageCount(), 1);
+    EXPECT_EQ(navigator.currentWidget(), home);
+}
+
+TEST(PageNavigator, AGameScreenFadesInAndOut)
+{
+    QString asked;
+    setGameScreenFactory([&](const QString& id) {
+        asked = id;
+        return new QWidget;
+    });
+    PageNavigator navigator(new QWidget);
+    navigator.resize(400, 300);
+    navigator.show();
+    const PageRoute route = gameScreenRoute(QStringLiteral("g1"));
+    EXPECT_EQ(asked, QStringLiteral("g1"));
+    EXPECT_EQ(route.fadeInMs, 140);
+    EXPECT_EQ(route.fadeOutMs, 120);
+    QPointer<QWidget> game = route.page;
+    navigator.push(route);
+    EXPECT_NE(game->graphicsEffect(), nullptr); // fading in
+    EXPECT_TRUE(QTest::qWaitFor([&] { return game->graphicsEffect() == nullptr; }, 1000));
+    navigator.maybePop();
+    spin(40);
+    EXPECT_FALSE(game.isNull()); // still fading out
+    EXPECT_TRUE(QTest::qWaitFor([&] { return game.isNull(); }, 1000));
+    setGameScreenFactory(nullptr);
 }
 
 } // namespace
