@@ -326,6 +326,17 @@ QFuture<AccountUser> AccountService::fetchMe(const QString& accessToken)
         });
 }
 
+QFuture<void> AccountService::refreshUserAndCount()
+{
+    return callAuthorized<AccountUser>([this](const QString& token) { return fetchMe(token); })
+        .then(this,
+            [this](const AccountUser& user) {
+                m_user = user;
+                return refreshUnreadCount();
+            })
+        .unwrap();
+}
+
 QFuture<void> AccountService::syncAccount()
 {
     if (m_readOnly)
@@ -334,15 +345,7 @@ QFuture<void> AccountService::syncAccount()
         .then(this,
             [this](const AppConfig& config) {
                 m_appConfig = config;
-                if (!m_tokens)
-                    return readyTask();
-                return callAuthorized<AccountUser>([this](const QString& token) { return fetchMe(token); })
-                    .then(this,
-                        [this](const AccountUser& user) {
-                            m_user = user;
-                            return refreshUnreadCount();
-                        })
-                    .unwrap();
+                return m_tokens ? refreshUserAndCount() : readyTask();
             })
         .unwrap()
         .then(this, [this] { m_lastSync = now(); })
@@ -362,13 +365,7 @@ QFuture<void> AccountService::checkSession()
 {
     if (!m_tokens || m_readOnly)
         return readyTask();
-    return callAuthorized<AccountUser>([this](const QString& token) { return fetchMe(token); })
-        .then(this,
-            [this](const AccountUser& user) {
-                m_user = user;
-                return refreshUnreadCount();
-            })
-        .unwrap()
+    return refreshUserAndCount()
         .then(this, [this] { notifyListeners(); })
         .then(this, [this](QFuture<void> done) {
             const auto error = accountFailureOrRethrow(failureIn(done));

@@ -255,6 +255,9 @@ private:
     QFuture<Json> authorizedJson(const QString& method, const QString& path, std::optional<Json> body = std::nullopt);
     QFuture<void> setTwoFactorFlag(bool enabled);
     QFuture<int> revokeEach(std::vector<QString> sessionIds, int ended);
+    // The user (authorised) and then the unread count: what sync and the
+    // session check both fetch.
+    QFuture<void> refreshUserAndCount();
     QFuture<std::optional<AuthTokens>> refreshTokens();
     QFuture<QString> validAccessToken();
     template<typename T>
