@@ -9,6 +9,7 @@
 #include "app/core/views/confirm_dialog.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/panels.h"
+#include "app/core/views/rows.h"
 #include "app/core/views/toast.h"
 #include "app/core/views/toggles.h"
 
@@ -369,6 +370,26 @@ TEST(PageNavigator, AGameScreenFadesInAndOut)
     EXPECT_FALSE(game.isNull()); // still fading out
     EXPECT_TRUE(QTest::qWaitFor([&] { return game.isNull(); }, 1000));
     setGameScreenFactory(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Rows, ASwitchRowAsksOnceForEveryClickOnTheRowOrTheSwitch)
+{
+    QList<bool> asked;
+    SwitchRow row(true, [&](bool value) { asked.append(value); }, QStringLiteral("Giữ Màn Hình Sáng"), QStringLiteral("Khi Đang Chơi"));
+    row.resize(360, 56);
+    row.show();
+    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(row.toggle(), Qt::LeftButton);
+    EXPECT_EQ(asked, QList<bool>({ false, false }));
+    EXPECT_TRUE(row.toggle()->value()); // the owner decides
+
+    SectionCard card(QStringLiteral("Chơi Game"), AppIcon::games);
+    card.addRow(new SwitchRow(false, [](bool) {}, QStringLiteral("Hiện Bàn Phím"), QString()));
+    EXPECT_EQ(card.findChildren<SwitchRow*>().size(), 1);
 }
 
 } // namespace

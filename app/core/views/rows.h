@@ -1,0 +1,50 @@
+// app/core views rows: `SectionCard` (a titled card of rows) and
+// `SwitchRow` (a row ending in a switch). Qt thread only.
+#pragma once
+
+#include "app/core/views/app_theme.h"
+#include "app/core/views/toggles.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace zrv::app::views {
+
+// A header (an IconTile of 30 and the bold title on one line) above one
+// rounded card holding the children in a column.
+class SectionCard : public QWidget {
+    Q_OBJECT
+public:
+    SectionCard(const QString& title, AppIcon icon, std::optional<QColor> colour = std::nullopt, QWidget* parent = nullptr);
+    // Adds a child at the end of the card's column.
+    void addRow(QWidget* row);
+
+private:
+    QWidget* m_card;
+    QVBoxLayout* m_rows;
+};
+
+// A list row: the optional leading tile, the title over the muted subtitle,
+// and a ToggleSwitch at the end. A click anywhere on the row, or on the
+// switch, calls the change action once with the opposite value; the row
+// never changes the value itself.
+class SwitchRow : public QWidget {
+    Q_OBJECT
+public:
+    SwitchRow(bool value, std::function<void(bool)> onChange, const QString& title, const QString& subtitle,
+        std::optional<AppIcon> tileIcon = std::nullopt, QWidget* parent = nullptr);
+    ToggleSwitch* toggle() const { return m_toggle; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void(bool)> m_onChange;
+    ToggleSwitch* m_toggle;
+};
+
+} // namespace zrv::app::views
