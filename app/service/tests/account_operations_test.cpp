@@ -210,6 +210,9 @@ public:
         service = std::make_unique<AccountService>(std::move(api), m_keys, JsonFileStore(cachePath()));
         if (signedIn) {
             awaitDone(service->signInWithPassword(QStringLiteral("lan"), QStringLiteral("mật-khẩu")));
+            // The sign-in's own save must be done before the row starts, or
+            // it lands during the row and reads as the row's.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(cachePath()); }, 5000));
             waitForSaves();
             QFile::remove(cachePath());
         }
