@@ -5,10 +5,13 @@
 #pragma once
 
 #include "app/core/task.h"
+#include "app/library/game_record.h"
+#include "app/play/session_backend.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace zrv::app {
 
@@ -17,6 +20,11 @@ public:
     virtual ~EngineHandle() = default;
 
     virtual bool isNative() const = 0;
+
+    // A session for the game at width × height (the game's own settings
+    // when one is none) and the game's frame rate, saving into dataFolder.
+    virtual QFuture<std::shared_ptr<SessionBackend>> startSession(const GameRecord& game, std::optional<int> width,
+        std::optional<int> height, const QString& dataFolder) = 0;
 
     // Tells the engine whether the UI shows the dark theme: only while the
     // dark-theme capability is on, and only when the value changed.
@@ -29,6 +37,10 @@ public:
 class NativeEngineHandle : public EngineHandle {
 public:
     bool isNative() const override { return true; }
+    // GameSession_start with the game's .jar (the empty path, the engine's
+    // demo game, when it has none); fails when the engine refuses.
+    QFuture<std::shared_ptr<SessionBackend>> startSession(const GameRecord& game, std::optional<int> width,
+        std::optional<int> height, const QString& dataFolder) override;
     // ui_set_native: the engine publishes high-level screens to the UI
     // instead of drawing them.
     void setNativeUi(bool native);
@@ -39,6 +51,9 @@ public:
 class FallbackEngineHandle : public EngineHandle {
 public:
     bool isNative() const override { return false; }
+    // A DemoBackend; never fails.
+    QFuture<std::shared_ptr<SessionBackend>> startSession(const GameRecord& game, std::optional<int> width,
+        std::optional<int> height, const QString& dataFolder) override;
 };
 
 } // namespace zrv::app

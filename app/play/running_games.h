@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/core/task.h"
+#include "app/play/session_backend.h"
 
 #include <QList>
 #include <QObject>
@@ -18,7 +19,8 @@ namespace zrv::app {
 // One game running here. The session back end joins it with the play screen.
 struct RunningGame {
     QString gameId;
-    QSize size; // the game screen in pixels
+    QSize size; // the game screen in pixels; follows the session's resizes
+    std::shared_ptr<SessionBackend> session; // owned while registered
 };
 
 // One per process (created by the core), Qt thread. Every change emits
@@ -37,12 +39,19 @@ public:
     int runningGameCount() const;
     void setOtherProcessCountHook(std::function<int()> hook) { m_otherProcessCount = std::move(hook); }
 
-    // Stores the entry under its id (replacing an entry of that id in place).
+    // Stores the entry under its id, in place of an entry of that id (whose
+    // session, when it is another, is stopped first: a session nobody holds
+    // would keep its thread, sound and files), then notifies.
     void registerRunningEntry(RunningGame entry);
-    // Removes the id's entry and notifies; nothing without one.
+    // Removes the id's entry, notifies, then stops its session; nothing
+    // without one. Fails with the stop's failure.
     QFuture<void> stopGame(const QString& gameId);
-    // Empties the registry and notifies once.
+    // Empties the registry and notifies once, then stops every session in
+    // registration order, each after the one before, also after one fails;
+    // fails with the first failure.
     QFuture<void> stopAllGames();
+    // The size of a registered game's screen, after the play screen resized it.
+    void setGameSize(const QString& gameId, QSize size);
 
     // The game the main window's play screen shows; setting it notifies no one.
     const std::optional<QString>& currentGameId() const { return m_currentGameId; }

@@ -220,7 +220,7 @@ TEST_F(StartupFixture, AnEngineThatCannotBeLoadedLeavesTheFallbackAndNoEngineCal
         const char* logged; // part of the one log line
     };
     const Case cases[] = {
-        { "none", "api_content_hash not found" },
+        { "none", "is not loaded in this process" },
         { "stub", "differs from the UI's" },
     };
     for (const Case& c : cases) {
@@ -502,8 +502,8 @@ TEST(CoreWiring, SendsKeepActiveOnlyWhenItChanges)
     wireCore(core, createAccountService(data.path()),
         std::make_shared<FallbackEngineHandle>(), std::make_unique<LibraryStore>(data.path() + QStringLiteral("/library")),
         std::make_unique<SettingsStore>(JsonFileStore(data.path() + QStringLiteral("/prefs.json"))), nullptr);
-    core.runningGames->registerRunningEntry({ QStringLiteral("g1"), QSize(240, 320) });
-    core.runningGames->registerRunningEntry({ QStringLiteral("g2"), QSize(240, 320) });
+    core.runningGames->registerRunningEntry({ QStringLiteral("g1"), QSize(240, 320), nullptr });
+    core.runningGames->registerRunningEntry({ QStringLiteral("g2"), QSize(240, 320), nullptr });
     EXPECT_EQ(channel.count(QStringLiteral("keepActive")), 1);
     EXPECT_EQ(channel.calls.last().second, QVariant(true));
     EXPECT_EQ(core.coordinator->procsDir(), std::nullopt);
