@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <cerrno>
+#include <cmath>
 
 namespace zrv::app {
 
@@ -26,12 +27,12 @@ QString stripJarExtension(const QString& name)
     return name;
 }
 
-QString jarSizeText(qint64 sizeBytes)
+QString formatGameSize(qint64 sizeBytes)
 {
     if (sizeBytes <= 0)
         return QStringLiteral("—");
     if (sizeBytes <= 1048575)
-        return QString::number(double(sizeBytes) / 1024.0, 'f', 0) + QStringLiteral(" KB");
+        return QString::number(std::llround(double(sizeBytes) / 1024.0)) + QStringLiteral(" KB");
     return QString::number(double(sizeBytes) / 1048576.0, 'f', 1) + QStringLiteral(" MB");
 }
 

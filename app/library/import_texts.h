@@ -18,8 +18,9 @@ QString gameFileErrorText(const std::exception& error);
 // The name without a final ".jar" in any letter case.
 QString stripJarExtension(const QString& name);
 
-// "—" for no size, whole KB up to 1048575 bytes, else MB with one decimal.
-QString jarSizeText(qint64 sizeBytes);
+// "—" for no size, whole KB (rounded half up) up to 1048575 bytes, else MB
+// with one decimal: the game card and the overwrite offer show sizes alike.
+QString formatGameSize(qint64 sizeBytes);
 
 // How long ago a game was played, measured at now.
 QString timeAgoText(const std::optional<DateTime>& played, const DateTime& now);

@@ -31,13 +31,13 @@ TEST(StripJarExtension, DropsOneFinalJarInAnyCase)
         EXPECT_EQ(stripJarExtension(name), stripped) << name;
 }
 
-TEST(JarSizeText, ShowsKilobytesThenMegabytes)
+TEST(FormatGameSize, ShowsKilobytesThenMegabytes)
 {
     const std::pair<qint64, const char*> cases[] = {
-        { 0, "—" }, { -5, "—" }, { 2048, "2 KB" }, { 1048575, "1024 KB" }, { 1048576, "1.0 MB" }, { 1572864, "1.5 MB" },
+        { 0, "—" }, { -5, "—" }, { 1536, "2 KB" }, { 2560, "3 KB" }, { 2048, "2 KB" }, { 1048575, "1024 KB" }, { 1048576, "1.0 MB" }, { 1572864, "1.5 MB" },
     };
     for (const auto& [size, text] : cases)
-        EXPECT_EQ(jarSizeText(size), QString::fromUtf8(text)) << size;
+        EXPECT_EQ(formatGameSize(size), QString::fromUtf8(text)) << size;
 }
 
 TEST(TimeAgoText, CountsFromTheGivenNow)
