@@ -365,7 +365,14 @@ NResult array_new_array(Vm& vm, Ctx& ctx, std::span<const Value> args)
     auto array_class = vm.load_class(array_name);
     if (!array_class)
         return throw_new(vm, ctx, "java/lang/IllegalArgumentException", array_name);
-    return ret_ref(vm.new_array(*array_class, static_cast<std::uint32_t>(std::max(length, 0))));
+    // The same heap limit as the array instructions: a reflective
+    // allocation of 2^31 - 1 longs is an OutOfMemoryError, never a failed
+    // host allocation.
+    const auto count = static_cast<std::uint32_t>(std::max(length, 0));
+    const char element = vm.classes[*array_class].array->element;
+    if (!vm.array_budget(ctx.frames, std::uint64_t(count) * element_size(array_kind_of(element))))
+        return throw_new(vm, ctx, "java/lang/OutOfMemoryError");
+    return ret_ref(vm.new_array(*array_class, count));
 }
 
 // --- java/lang/System, java/lang/Runtime ---

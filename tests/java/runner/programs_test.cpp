@@ -147,9 +147,7 @@ const Program PROGRAMS[] = {
     { "conformance", "Shapes", Expected::OpenJdk },
     { "conformance", "InitOrder", Expected::OpenJdk },
     { "conformance", "Failures", Expected::OpenJdk },
-    { "conformance", "Enums", Expected::OpenJdk,
-        "an enum's valueOf(String) goes through Enum.valueOf, which needs reflective invocation; the library does "
-        "not have it yet" },
+    { "conformance", "Enums", Expected::OpenJdk },
     { "conformance", "Boxing", Expected::OpenJdk },
     { "conformance", "Inventory", Expected::OpenJdk },
     { "conformance", "BitsAndLoops", Expected::OpenJdk },
@@ -179,6 +177,10 @@ const Program PROGRAMS[] = {
     { "natives", "TextRules", Expected::File },
     { "natives", "FormatRules", Expected::File },
     { "natives", "RuntimeRules", Expected::File },
+    // Reflection: the argument conversions as Java SE's, the rest by the
+    // library's own rules (unwrapped target exceptions, its texts).
+    { "natives", "ReflectWidening", Expected::OpenJdk },
+    { "natives", "ReflectRules", Expected::File },
 
     // Several threads: wait/notify, join, monitor contention, interrupts.
     { "threads", "ProducerConsumer", Expected::OpenJdk },

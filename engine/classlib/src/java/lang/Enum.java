@@ -47,11 +47,21 @@ public abstract class Enum<E extends Enum<E>> implements Comparable {
         return s == Enum.class ? c : s;
     }
 
-    // FIXME: looks the constant up through values() once reflection can
-    // invoke methods; until then it fails loudly instead of guessing.
+    // Through the enum's own values(), as compiled enums have no other index
+    // of their constants.
     public static <T extends Enum<T>> T valueOf(Class<T> enumClass, String name) {
         if (name == null)
             throw new NullPointerException("Name is null");
-        throw new InternalError("Enum.valueOf needs reflective invocation");
+        try {
+            Object[] constants = (Object[]) enumClass.getMethod("values").invoke(null, (Object[]) null);
+            for (int i = 0; i < constants.length; i++) {
+                Enum e = (Enum) constants[i];
+                if (e.name.equals(name))
+                    return (T) e;
+            }
+        } catch (Exception e) {
+            // fall through to the missing-constant error
+        }
+        throw new IllegalArgumentException("No enum constant " + enumClass.getName().replace('$', '.') + "." + name);
     }
 }
