@@ -37,6 +37,7 @@
 #include "vm/heap.h"
 #include "vm/midp/midp.h"
 #include "vm/native.h"
+#include "vm/slots.h"
 #include "vm/thread.h"
 #include "vm/value.h"
 
@@ -258,6 +259,28 @@ public:
     // The monotonic clock of deadlines, slices and collections; `clock`
     // replaces it when set (tests).
     Instant now() const { return clock ? clock() : std::chrono::steady_clock::now(); }
+
+    // --- Copies of the MIDlet in their own class namespaces (slots.cpp) ---
+
+    // The suite's slot list: the classes of its numbered MIDlet entries.
+    std::vector<std::string> slot_classes() const;
+    bool is_slot_class(ClassIndex c) const;
+    // The namespace of the copy whose MIDlet class is `name` (index c).
+    std::optional<SlotNamespace> slot_namespace(
+        std::string_view name, const std::vector<std::string>& list, ClassIndex c) const;
+    // The game class a Java thread works for.
+    std::optional<ClassIndex> thread_owner(ThreadIndex t) const;
+    // Retires the copy's threads (never t), closes its connections, resets
+    // its classes when asked, and writes the console line.
+    void reset_slot(ThreadIndex t, std::string_view name, const SlotNamespace& ns, std::string_view reason,
+        bool reset_classes);
+    // Around Class.newInstance: a copy instantiated again is reset first.
+    void before_new_instance(ThreadIndex t, ClassIndex c);
+    void after_new_instance(ClassIndex c, ObjId object);
+    // Stops the copy whose MIDlet is this object.
+    void stop_slot_object(ThreadIndex t, ObjId object);
+    // Stops the copy whose notifyDestroyed is on this frame stack.
+    void slot_check(ThreadIndex t, const std::vector<Frame>& frames);
 
     // --- The MIDlet and its host events (midp/events.cpp) ---
     // Each post appends to the host event queue (a REPAINT while one is

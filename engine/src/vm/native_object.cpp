@@ -31,6 +31,9 @@ NResult class_new_instance(Vm& vm, Ctx& ctx, std::span<const Value> args)
         if (k.is_interface() || (k.access_flags & RtClass::ACC_ABSTRACT) || k.array)
             return throw_new(vm, ctx, "java/lang/InstantiationException", k.dotted_name());
     }
+    // A copy of the MIDlet instantiated again starts from a reset copy; the
+    // native runs again after a pushed initialiser and must not reset twice.
+    vm.before_new_instance(ctx.thread, c);
     ObjId exception = NULL_OBJ;
     switch (vm.ensure_init(ctx.thread, ctx.frames, c, exception)) {
     case InitOutcome::Done: break;
@@ -45,6 +48,7 @@ NResult class_new_instance(Vm& vm, Ctx& ctx, std::span<const Value> args)
         return throw_new(vm, ctx, "java/lang/InstantiationException", k.dotted_name());
     RtMethod* constructor = k.methods[declared->second].get();
     ObjId object = vm.new_object(c);
+    vm.after_new_instance(c, object);
     return NResult::call_method(constructor, { Value::of_ref(object) }, Value::of_ref(object));
 }
 

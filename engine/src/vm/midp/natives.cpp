@@ -95,16 +95,19 @@ NResult midp_start_failed(Vm& vm, Ctx&, std::span<const Value> args)
     return NResult::ret();
 }
 
-// No copy of the game runs in a class namespace of its own in this engine,
-// so no thread is ever inside a copy's notifyDestroyed and no MIDlet object
-// belongs to a copy.
-NResult slot_check(Vm&, Ctx&, std::span<const Value>)
+// Display.setCurrent asks first: a copy whose notifyDestroyed shows a
+// screen has ended.
+NResult slot_check(Vm& vm, Ctx& ctx, std::span<const Value>)
 {
+    vm.slot_check(ctx.thread, ctx.frames);
     return NResult::ret();
 }
 
-NResult slot_stop(Vm&, Ctx&, std::span<const Value>)
+NResult slot_stop(Vm& vm, Ctx& ctx, std::span<const Value> args)
 {
+    ObjId midlet = args.empty() ? NULL_OBJ : args[0].reference();
+    if (!is_null(midlet))
+        vm.stop_slot_object(ctx.thread, midlet);
     return NResult::ret();
 }
 

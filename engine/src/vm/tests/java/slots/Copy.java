@@ -1,0 +1,43 @@
+// One copy of a game: the build compiles this source twice, as the base copy
+// and again under the package s2 (a further copy), as a game archive holding
+// two copies would.
+public class Copy {
+    static int starts;
+    static int ticks;
+    static final StringBuffer log = new StringBuffer();
+
+    static {
+        log.append("init;");
+    }
+
+    public Copy() {
+        starts++;
+        new Worker().start();
+    }
+
+    public static String state() {
+        return "starts=" + starts + " log=" + log + " ticking=" + (ticks > 0);
+    }
+
+    public static int ticks() {
+        return ticks;
+    }
+
+    // Shows a screen while ending, as a game's exit menu does.
+    public void notifyDestroyed() {
+        zrv.vm.Midp.slotCheck();
+    }
+
+    static class Worker extends Thread {
+        public void run() {
+            while (true) {
+                ticks++;
+                try {
+                    Thread.sleep(5);
+                } catch (InterruptedException e) {
+                    return;
+                }
+            }
+        }
+    }
+}

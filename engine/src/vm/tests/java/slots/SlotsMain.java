@@ -1,0 +1,47 @@
+// Starts, restarts, stops and reopens two copies of one game through
+// Class.newInstance and the copy natives, printing each copy's statics.
+import java.lang.reflect.Method;
+
+public class SlotsMain {
+    static String state(String copy) throws Exception {
+        return (String) Class.forName(copy).getMethod("state").invoke(null);
+    }
+
+    static int ticks(String copy) throws Exception {
+        return ((Integer) Class.forName(copy).getMethod("ticks").invoke(null)).intValue();
+    }
+
+    static void pause() throws InterruptedException {
+        Thread.sleep(40);
+    }
+
+    public static void main(String[] args) throws Exception {
+        Object first = Class.forName("Copy").newInstance();
+        Class.forName("s2.Copy").newInstance();
+        pause();
+        System.out.println("copy 1: " + state("Copy"));
+        System.out.println("copy 2: " + state("s2.Copy"));
+
+        Class.forName("s2.Copy").newInstance();
+        int before = ticks("Copy");
+        pause();
+        System.out.println("copy 2 restarted: " + state("s2.Copy"));
+        System.out.println("copy 1 untouched: " + state("Copy") + " still ticking=" + (ticks("Copy") > before));
+
+        first.getClass().getMethod("notifyDestroyed").invoke(first);
+        int stopped = ticks("Copy");
+        pause();
+        System.out.println("copy 1 stopped: " + state("Copy") + " ticking=" + (ticks("Copy") > stopped));
+
+        Class.forName("Copy").newInstance();
+        pause();
+        System.out.println("copy 1 reopened: " + state("Copy"));
+
+        Object second = Class.forName("s2.Copy").newInstance();
+        pause();
+        zrv.vm.Midp.slotStop(second);
+        zrv.vm.Midp.slotStop(second);
+        System.out.println("copy 2 after stop: " + state("s2.Copy"));
+        System.exit(0);
+    }
+}
