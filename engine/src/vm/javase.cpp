@@ -6,11 +6,14 @@
 
 namespace zrv::javase {
 
-// FIXME: the big-integer, digest, cipher and certificate natives join the
-// table ahead of reflection once they exist.
+// FIXME: the digest, cipher and certificate natives join the table ahead of
+// the big integers once they exist.
 std::vector<NativeEntry> natives()
 {
-    return reflection_natives();
+    std::vector<NativeEntry> table = big_natives();
+    for (const NativeEntry& entry : reflection_natives())
+        table.push_back(entry);
+    return table;
 }
 
 } // namespace zrv::javase

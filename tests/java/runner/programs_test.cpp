@@ -181,6 +181,10 @@ const Program PROGRAMS[] = {
     // library's own rules (unwrapped target exceptions, its texts).
     { "natives", "ReflectWidening", Expected::OpenJdk },
     { "natives", "ReflectRules", Expected::File },
+    // Big integers: the Java SE table, and the library's own rules (its
+    // parse grammar, the size caps).
+    { "natives", "BigTable", Expected::OpenJdk },
+    { "natives", "BigRules", Expected::File },
 
     // Several threads: wait/notify, join, monitor contention, interrupts.
     { "threads", "ProducerConsumer", Expected::OpenJdk },
