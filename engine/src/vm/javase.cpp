@@ -6,13 +6,13 @@
 
 namespace zrv::javase {
 
-// FIXME: the digest, cipher and certificate natives join the table ahead of
-// the big integers once they exist.
+// FIXME: the certificate natives join the table between the big integers
+// and reflection once they exist.
 std::vector<NativeEntry> natives()
 {
-    std::vector<NativeEntry> table = big_natives();
-    for (const NativeEntry& entry : reflection_natives())
-        table.push_back(entry);
+    std::vector<NativeEntry> table = crypto_natives();
+    for (auto group : { big_natives(), reflection_natives() })
+        table.insert(table.end(), group.begin(), group.end());
     return table;
 }
 

@@ -20,6 +20,9 @@ Value get_field(Vm& vm, ObjId object, std::string_view name, std::string_view de
 // Writes a named instance field of an object of class c.
 void set_field(Vm& vm, ObjId object, ClassIndex c, std::string_view name, std::string_view descriptor, Value value);
 
+// zrv/vm/Crypto: digest, hmac, block, randomBytes (javase_crypto.cpp).
+std::vector<NativeEntry> crypto_natives();
+
 // zrv/vm/Big: parse, format, op, modPow, compare, shift (javase_big.cpp).
 std::vector<NativeEntry> big_natives();
 

@@ -185,6 +185,10 @@ const Program PROGRAMS[] = {
     // parse grammar, the size caps).
     { "natives", "BigTable", Expected::OpenJdk },
     { "natives", "BigRules", Expected::File },
+    // Digests, MACs, ciphers and random bytes: published known-answer
+    // vectors and Java SE's errors, then the library's own rules.
+    { "natives", "CryptoVectors", Expected::OpenJdk },
+    { "natives", "CryptoRules", Expected::File },
 
     // Several threads: wait/notify, join, monitor contention, interrupts.
     { "threads", "ProducerConsumer", Expected::OpenJdk },
