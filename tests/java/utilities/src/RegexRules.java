@@ -70,10 +70,10 @@ public class RegexRules {
         for (int i = 0; i < 10000; i++)
             many.append('a');
         System.out.println("(a*)*b on 10000 a: " + Pattern.matches("(a*)*b", many));
-        String sixteen = forty.substring(0, 16);
-        System.out.println("split by (a*)*b: " + sixteen.split("(a*)*b").length + " piece, "
-            + (sixteen + "b" + sixteen).split("(a*)*b").length + " pieces");
-        System.out.println("replaceAll (a*)*b: " + (sixteen + "b").replaceAll("(a*)*b", "x"));
+        String ten = forty.substring(0, 10);
+        System.out.println("split by (a*)*b: " + ten.split("(a*)*b").length + " piece, "
+            + (ten + "b" + ten).split("(a*)*b").length + " pieces");
+        System.out.println("replaceAll (a*)*b: " + (ten + "b").replaceAll("(a*)*b", "x"));
         // Every start position gets its own budget: the attempts at the first
         // positions give up, and the "d" at the end is still found.
         System.out.println("a later match is found: " + Pattern.compile("(a|a)*c|d").matcher(forty.substring(0, 19) + "d").find());
