@@ -33,8 +33,7 @@ void blend_run(std::uint32_t* row, std::size_t count, std::uint32_t colour)
         std::uint32_t r = div255(sr + ((d >> 16) & 0xFF) * na);
         std::uint32_t g = div255(sg + ((d >> 8) & 0xFF) * na);
         std::uint32_t b = div255(sb + (d & 0xFF) * na);
-        std::uint32_t da = d >> 24;
-        std::uint32_t out_a = da == 255 ? 255 : a + div255(da * na);
+        std::uint32_t out_a = a + div255((d >> 24) * na);  // 255 over an opaque pixel
         row[i] = (out_a << 24) | (r << 16) | (g << 8) | b;
     }
 }

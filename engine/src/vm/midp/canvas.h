@@ -35,8 +35,8 @@ inline std::uint32_t blend_pixel(std::uint32_t dst, std::uint32_t src)
     std::uint32_t r = div255(((src >> 16) & 0xFF) * a + ((dst >> 16) & 0xFF) * na);
     std::uint32_t g = div255(((src >> 8) & 0xFF) * a + ((dst >> 8) & 0xFF) * na);
     std::uint32_t b = div255((src & 0xFF) * a + (dst & 0xFF) * na);
-    std::uint32_t da = dst >> 24;
-    std::uint32_t out_a = da == 255 ? 255 : a + div255(da * na);
+    // An opaque destination stays opaque: a + div255(255 * (255 - a)) is 255.
+    std::uint32_t out_a = a + div255((dst >> 24) * na);
     return (out_a << 24) | (r << 16) | (g << 8) | b;
 }
 

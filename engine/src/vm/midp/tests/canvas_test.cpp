@@ -33,6 +33,12 @@ TEST(Blend, MatchesTheSourceOverRule)
     }
 }
 
+TEST(Blend, OpaqueDestinationStaysOpaqueAtEveryAlpha)
+{
+    for (std::uint32_t a = 0; a < 256; ++a)
+        EXPECT_EQ(blend_pixel(0xFF102030, (a << 24) | 0xABCDEF) >> 24, 255u) << a;
+}
+
 TEST(Blend, Div255RoundsToNearestOverTheWholeRange)
 {
     for (std::uint32_t v = 0; v <= 255 * 255; ++v)
