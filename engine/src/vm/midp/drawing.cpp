@@ -178,21 +178,28 @@ NResult font_baseline(Vm&, Ctx&, std::span<const Value> args)
 
 // --- instance fast paths that read the Graphics and Image fields ---
 
+GraphicsSlots graphics_slots(Vm& vm, ObjId graphics)
+{
+    GraphicsSlots s;
+    s.graphics_class = vm.heap.get(graphics).class_index;
+    ClassIndex c = s.graphics_class;
+    s.pixels = vm.instance_slot(c, "pixels", "[I");
+    s.width = vm.instance_slot(c, "width", "I");
+    s.tx = vm.instance_slot(c, "tx", "I");
+    s.ty = vm.instance_slot(c, "ty", "I");
+    s.cx = vm.instance_slot(c, "cx", "I");
+    s.cy = vm.instance_slot(c, "cy", "I");
+    s.cw = vm.instance_slot(c, "cw", "I");
+    s.ch = vm.instance_slot(c, "ch", "I");
+    return s;
+}
+
 const FillRectSlots& fill_rect_slots(Vm& vm, ObjId graphics)
 {
     FillRectSlots& s = vm.midp.fill_rect_slots;
     if (!s.resolved) {
-        ClassIndex c = vm.heap.get(graphics).class_index;
-        s.pixels = vm.instance_slot(c, "pixels", "[I");
-        s.width = vm.instance_slot(c, "width", "I");
-        s.tx = vm.instance_slot(c, "tx", "I");
-        s.ty = vm.instance_slot(c, "ty", "I");
-        s.cx = vm.instance_slot(c, "cx", "I");
-        s.cy = vm.instance_slot(c, "cy", "I");
-        s.cw = vm.instance_slot(c, "cw", "I");
-        s.ch = vm.instance_slot(c, "ch", "I");
-        s.color = vm.instance_slot(c, "color", "I");
-        s.graphics_class = c;
+        s.graphics = graphics_slots(vm, graphics);
+        s.color = vm.instance_slot(s.graphics.graphics_class, "color", "I");
         s.resolved = true;
     }
     return s;
@@ -202,24 +209,20 @@ const GfxSlots& gfx_slots(Vm& vm, ObjId graphics, ObjId image)
 {
     GfxSlots& s = vm.midp.gfx_slots;
     if (!s.resolved) {
-        ClassIndex g = vm.heap.get(graphics).class_index;
-        ClassIndex i = vm.heap.get(image).class_index;
-        s.pixels = vm.instance_slot(g, "pixels", "[I");
-        s.width = vm.instance_slot(g, "width", "I");
-        s.tx = vm.instance_slot(g, "tx", "I");
-        s.ty = vm.instance_slot(g, "ty", "I");
-        s.cx = vm.instance_slot(g, "cx", "I");
-        s.cy = vm.instance_slot(g, "cy", "I");
-        s.cw = vm.instance_slot(g, "cw", "I");
-        s.ch = vm.instance_slot(g, "ch", "I");
-        s.image_pixels = vm.instance_slot(i, "pixels", "[I");
-        s.image_width = vm.instance_slot(i, "width", "I");
-        s.image_height = vm.instance_slot(i, "height", "I");
-        s.graphics_class = g;
-        s.image_class = i;
+        s.graphics = graphics_slots(vm, graphics);
+        s.image_class = vm.heap.get(image).class_index;
+        s.image_pixels = vm.instance_slot(s.image_class, "pixels", "[I");
+        s.image_width = vm.instance_slot(s.image_class, "width", "I");
+        s.image_height = vm.instance_slot(s.image_class, "height", "I");
         s.resolved = true;
     }
     return s;
+}
+
+// The clip fields of a Graphics.
+Clip graphics_clip(const std::vector<Value>& f, const GraphicsSlots& s)
+{
+    return Clip::of(f[s.cx].as_int(), f[s.cy].as_int(), f[s.cw].as_int(), f[s.ch].as_int());
 }
 
 NResult gfx_fill_rect(Vm& vm, Ctx& ctx, std::span<const Value> args)
@@ -231,15 +234,15 @@ NResult gfx_fill_rect(Vm& vm, Ctx& ctx, std::span<const Value> args)
     std::int32_t h = int_arg(args, 4);
     if (w <= 0 || h <= 0)
         return NResult::ret();
-    const FillRectSlots& s = fill_rect_slots(vm, self);
+    const FillRectSlots& slots = fill_rect_slots(vm, self);
+    const GraphicsSlots& s = slots.graphics;
     const std::vector<Value>& f = vm.fields_of(self, s.graphics_class);
     auto pixels = int_storage(vm, f[s.pixels].reference());
     if (!pixels)
         return NResult::ret();
-    Clip clip = Clip::of(f[s.cx].as_int(), f[s.cy].as_int(), f[s.cw].as_int(), f[s.ch].as_int());
-    Canvas canvas(*pixels, f[s.width].as_int(), clip);
+    Canvas canvas(*pixels, f[s.width].as_int(), graphics_clip(f, s));
     canvas.fill(i64(int_arg(args, 1)) + f[s.tx].as_int(), i64(int_arg(args, 2)) + f[s.ty].as_int(), w, h,
-        std::uint32_t(f[s.color].as_int()));
+        std::uint32_t(f[slots.color].as_int()));
     return NResult::ret();
 }
 
@@ -247,16 +250,16 @@ NResult gfx_fill_rect(Vm& vm, Ctx& ctx, std::span<const Value> args)
 void draw_on_graphics(Vm& vm, ObjId graphics, ObjId image, const GfxSlots& s, BlitSource src, std::int32_t transform,
     i64 x, i64 y)
 {
-    const std::vector<Value>& g = vm.fields_of(graphics, s.graphics_class);
+    const GraphicsSlots& gs = s.graphics;
+    const std::vector<Value>& g = vm.fields_of(graphics, gs.graphics_class);
     const std::vector<Value>& img = vm.fields_of(image, s.image_class);
-    ObjId dst = g[s.pixels].reference();
+    ObjId dst = g[gs.pixels].reference();
     ObjId pixels = img[s.image_pixels].reference();
     if (is_null(dst) || is_null(pixels))
         return;
     src.width = img[s.image_width].as_int();
-    Clip clip = Clip::of(g[s.cx].as_int(), g[s.cy].as_int(), g[s.cw].as_int(), g[s.ch].as_int());
-    blit_arrays(vm, dst, g[s.width].as_int(), clip, pixels, src, transform, x + g[s.tx].as_int(),
-        y + g[s.ty].as_int());
+    blit_arrays(vm, dst, g[gs.width].as_int(), graphics_clip(g, gs), pixels, src, transform, x + g[gs.tx].as_int(),
+        y + g[gs.ty].as_int());
 }
 
 // HCENTER beats RIGHT and VCENTER beats BOTTOM; other bits are ignored.

@@ -33,20 +33,26 @@ namespace zrv {
 
 namespace midp {
 
-// Instance field slots of the class library's Graphics that fillRect reads,
-// resolved by name on the first call of a machine.
-struct FillRectSlots {
-    bool resolved = false;
-    std::size_t pixels = 0, width = 0, tx = 0, ty = 0, cx = 0, cy = 0, cw = 0, ch = 0, color = 0;
+// Instance field slots of the class library's Graphics that the drawing
+// fast paths read: the surface, the translation and the clip.
+struct GraphicsSlots {
+    std::size_t pixels = 0, width = 0, tx = 0, ty = 0, cx = 0, cy = 0, cw = 0, ch = 0;
     std::uint32_t graphics_class = 0;
 };
 
-// The Graphics and Image slots of drawImage and drawRegion, resolved once.
+// What fillRect reads, resolved by name on the first call of a machine.
+struct FillRectSlots {
+    bool resolved = false;
+    GraphicsSlots graphics;
+    std::size_t color = 0;
+};
+
+// What drawImage and drawRegion read, resolved once: the Graphics slots and
+// the Image's pixels, width and height.
 struct GfxSlots {
     bool resolved = false;
-    std::size_t pixels = 0, width = 0, tx = 0, ty = 0, cx = 0, cy = 0, cw = 0, ch = 0;
+    GraphicsSlots graphics;
     std::size_t image_pixels = 0, image_width = 0, image_height = 0;
-    std::uint32_t graphics_class = 0;
     std::uint32_t image_class = 0;
 };
 
