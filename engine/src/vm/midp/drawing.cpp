@@ -1,10 +1,11 @@
-// vm/midp/drawing: Graphics, Font and flush natives over the heap.
+// vm/midp/drawing: Graphics, Image, Font and flush natives over the heap.
 #include "vm/midp/drawing.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "image/image.h"
 #include "vm/midp/blit.h"
 #include "vm/midp/canvas.h"
 #include "vm/midp/fonts.h"
@@ -316,6 +317,43 @@ NResult gfx_draw_region(Vm& vm, Ctx& ctx, std::span<const Value> args)
     return NResult::ret();
 }
 
+// --- Image.decode ---
+
+// The pixels of data[offset, offset + length) as a new int[]; null for bytes
+// that do not decode. Negative offsets and lengths count as 0, and a range
+// past the array's end is refused rather than cut.
+NResult image_decode(Vm& vm, Ctx& ctx, std::span<const Value> args)
+{
+    ObjId data_id = ref_arg(args, 0);
+    ObjId size_id = ref_arg(args, 3);
+    if (is_null(data_id) || is_null(size_id))
+        return NResult::ret(Value::null_ref());
+    const ArrayData* data = vm.heap.array(data_id);
+    if (!data || data->kind() != ArrayKind::Byte)
+        return NResult::ret(Value::null_ref());
+    i64 offset = std::max(int_arg(args, 1), 0);
+    i64 length = std::max(int_arg(args, 2), 0);
+    if (offset + length > i64(data->length()))
+        return NResult::ret(Value::null_ref());
+    std::vector<std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data->bytes()) + offset,
+        reinterpret_cast<const std::uint8_t*>(data->bytes()) + offset + length);
+    std::optional<DecodedImage> image = decode_image(bytes);
+    if (!image)
+        return NResult::ret(Value::null_ref());
+    if (!vm.array_budget(ctx.frames, std::uint64_t(image->pixels.size()) * 4))
+        return native::throw_new(vm, ctx, "java/lang/OutOfMemoryError");
+    if (ArrayData* size = vm.heap.array_mut(size_id); size && size->kind() == ArrayKind::Int && size->length() >= 2) {
+        size->ints()[0] = std::int32_t(image->width);
+        size->ints()[1] = std::int32_t(image->height);
+    }
+    auto int_array = vm.load_class("[I");
+    if (!int_array)
+        internal_fault("int[] class: " + int_array.error().text);
+    ArrayData pixels = ArrayData::of_kind(ArrayKind::Int, std::uint32_t(image->pixels.size()));
+    std::copy(image->pixels.begin(), image->pixels.end(), reinterpret_cast<std::uint32_t*>(pixels.ints()));
+    return NResult::ret(Value::of_ref(vm.heap.alloc(*int_array, std::move(pixels))));
+}
+
 // --- zrv/vm/Midp.flush ---
 
 NResult midp_flush(Vm& vm, Ctx&, std::span<const Value> args)
@@ -346,6 +384,7 @@ constexpr NativeEntry DRAWING_NATIVES[] = {
     { "javax/microedition/lcdui/Graphics.blit([IIIIII[IIIIIIIII)V", gfx_blit },
     { "javax/microedition/lcdui/Graphics.rgb([IIIIII[IIIIIIIZ)V", gfx_rgb },
     { "javax/microedition/lcdui/Graphics.text([IIIIIILjava/lang/String;IIIII)V", gfx_text },
+    { "javax/microedition/lcdui/Image.decode([BII[I)[I", image_decode },
     { "javax/microedition/lcdui/Font.measure(Ljava/lang/String;II)I", font_measure },
     { "javax/microedition/lcdui/Font.baseline(II)I", font_baseline },
 };

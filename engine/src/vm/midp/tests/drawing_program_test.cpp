@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "tests/support/files.h"
+#include "vm/midp/tests/program_runner.h"
 #include "vm/mod.h"
 
 namespace zrv {
@@ -49,6 +50,27 @@ TEST(DrawingProgram, DrawsFromBytecodeAndFlushesThePicture)
     EXPECT_EQ(m.screen_w, 8u);
     EXPECT_EQ(m.screen_h, 6u);
     EXPECT_EQ(m.screen, expected);
+}
+
+// The public drawing classes as a game sees them: every line of
+// expected/<program>.txt was checked by hand against the classes' rules.
+struct RulesCase {
+    const char* program;
+};
+
+constexpr RulesCase RULES_CASES[] = {
+    { "GraphicsRules" }, // colours, clips, outlines, anchors, image factories and their errors, metrics, keys
+};
+
+TEST(DrawingProgram, PublicDrawingClassesFollowTheirRules)
+{
+    for (const RulesCase& c : RULES_CASES) {
+        SCOPED_TRACE(c.program);
+        std::string console = test::run_program(ZRV_BINARY_DIR "/engine/src/vm/midp/tests/lcdui-classes", std::nullopt,
+            c.program);
+        EXPECT_EQ(console,
+            test::read_text(std::string(ZRV_SOURCE_DIR "/engine/src/vm/midp/tests/expected/") + c.program + ".txt"));
+    }
 }
 
 } // namespace

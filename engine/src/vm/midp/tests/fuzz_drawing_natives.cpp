@@ -31,7 +31,14 @@ constexpr const char* KEYS[] = {
     "javax/microedition/lcdui/Graphics.fillRect(IIII)V",
     "javax/microedition/lcdui/Graphics.drawImage(Ljavax/microedition/lcdui/Image;III)V",
     "javax/microedition/lcdui/Graphics.drawRegion(Ljavax/microedition/lcdui/Image;IIIIIIII)V",
+    "javax/microedition/lcdui/Image.decode([BII[I)[I",
 };
+
+// A 2 x 2 RGBA PNG, so that the decoder's own paths are reached too.
+constexpr std::uint8_t PNG[] = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52,
+    0, 0, 0, 2, 0, 0, 0, 2, 8, 6, 0, 0, 0, 0x72, 0xB6, 0x0D, 0x24, 0, 0, 0, 21, 0x49, 0x44, 0x41, 0x54, 0x78,
+    0xDA, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x08, 0x1B, 0x18, 0x80, 0x34, 0x08, 0x30, 0, 0, 0x43, 0xD3, 0x08,
+    0x79, 0x78, 0xCE, 0x21, 0xCC, 0, 0, 0, 0, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82 };
 
 // Reads the input as a stream of little-endian ints; zeros past its end.
 struct Input {
@@ -61,7 +68,7 @@ struct Input {
 
 struct World {
     std::unique_ptr<Vm> vm;
-    std::vector<ObjId> arrays;  // int[] of many lengths, then a byte[]
+    std::vector<ObjId> arrays;  // int[] of many lengths, then a byte[] and a PNG in one
     std::vector<ObjId> strings;
     ObjId graphics = NULL_OBJ;
     ObjId image = NULL_OBJ;
@@ -78,6 +85,7 @@ struct World {
         for (std::uint32_t length : { 0u, 1u, 2u, 6u, 15u, 64u, 240u, 1000u, 4096u, 240u * 320u })
             arrays.push_back(vm->new_array(ints, length));
         arrays.push_back(vm->new_array(*vm->load_class("[B"), 64));
+        arrays.push_back(vm->new_byte_array(PNG));
         for (const char* s : { "", "A", "Hello, world", "\xe4\xb8\xad\xf0\x9f\x98\x80" })
             strings.push_back(vm->new_string(s));
         graphics_class = *vm->load_class("javax/microedition/lcdui/Graphics");
@@ -150,6 +158,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (which == 10) {
         args.push_back(world.array(in));
         ints(2);
+    } else if (which == 14) {
+        args.push_back(world.array(in));
+        ints(2);
+        args.push_back(world.array(in));
     } else {
         world.shuffle_objects(in);
         bool null_receiver = (in.next() & 15) == 0;

@@ -7,14 +7,14 @@ import javax.microedition.midlet.MIDlet;
 import zrv.vm.Events;
 import zrv.vm.Midp;
 
-// The one display of the game: which Displayable is current (alerts
-// included), the serial calls, and the loop that takes host events on the
-// thread "main".
+// The one display of the game: which Displayable is current, the screen
+// image every paint fills and flushes to the engine, the serial calls, the
+// host's screen size, and the loop that takes host events on the thread
+// "main". All state is static: one machine runs one game.
+//
+// Game threads may call in at any time; painting and replacing the screen
+// image hold paintLock, the serial queue its own monitor.
 public class Display {
-    static final long SLEEP_SERIAL_MS = 15;
-    // A hidden game is painted at most this often.
-    static final long HIDDEN_PAINT_MS = 450;
-
     public static final int LIST_ELEMENT = 1;
     public static final int CHOICE_GROUP_ELEMENT = 2;
     public static final int ALERT = 3;
@@ -25,22 +25,58 @@ public class Display {
     public static final int COLOR_BORDER = 4;
     public static final int COLOR_HIGHLIGHTED_BORDER = 5;
 
+    // A hidden game sleeps this long before each serial call.
+    static final long SLEEP_SERIAL_MS = 15;
+    // A hidden game is painted at most this often.
+    static final long HIDDEN_PAINT_MS = 450;
+
     private static final int[] COLORS = { 0xFFFFFF, 0, 0x2563EB, 0xFFFFFF, 0x888888, 0x1D46D8 };
 
     private static Display instance;
-    private static boolean initialised;
     // The host draws the high-level screens itself.
     static boolean nativeUi;
     static int width;
     static int height;
+    // The size the host last asked for; 0 until the first resize.
+    static int hostWidth;
+    static int hostHeight;
     static Displayable current;
-    // Which Displayable was current when each held key went down.
+    // Key code to the Displayable that was current when the key went down.
     static final Hashtable pressedOn = new Hashtable();
+    static Image screen;
+    static Graphics screenGraphics;
+    static final Object paintLock = new Object();
     static boolean repaintPending;
-    static long lastPaintMs;
     static final Vector serial = new Vector();
+    static long lastPaintMs;
 
     private Display() {
+    }
+
+    // Shows an alert for its timeout, unless it waits for an answer. The
+    // token ties the timer to this showing: a dismissal or a new showing
+    // changes shown, and the stale timer then does nothing.
+    static void armAlertTimer(final Alert alert) {
+        final int timeout = alert.getTimeout();
+        if (timeout == Alert.FOREVER || timeout <= 0 || alert.userCommands().size() >= 2)
+            return;
+        final int token = alert.shown + 1;
+        alert.shown = token;
+        new Thread() {
+            public void run() {
+                try {
+                    Thread.sleep(timeout);
+                } catch (InterruptedException e) {
+                    return;
+                }
+                runLater(new Runnable() {
+                    public void run() {
+                        if (current == alert && alert.shown == token)
+                            alert.timedOut();
+                    }
+                });
+            }
+        }.start();
     }
 
     public static Display getDisplay(MIDlet midlet) {
@@ -122,19 +158,36 @@ public class Display {
         return colorSpecifier >= 0 && colorSpecifier < COLORS.length ? COLORS[colorSpecifier] : 0;
     }
 
+    // The screen image at the machine's screen size, made once.
     static void init() {
-        if (initialised)
+        if (screen != null)
             return;
-        initialised = true;
         nativeUi = "1".equals(System.getProperty("zrv.ui.native"));
         width = Midp.screenWidth();
         height = Midp.screenHeight();
+        newScreenImage();
     }
 
-    // A change to d shows when d is on the screen.
+    // Opaque white, like any new mutable image. A machine started without a
+    // screen size (0 x 0) gets an empty image rather than an exception.
+    private static void newScreenImage() {
+        int[] px = new int[Math.max(width, 0) * Math.max(height, 0)];
+        for (int i = 0; i < px.length; i++)
+            px[i] = 0xFFFFFFFF;
+        screen = Image.raw(width, height, px, true);
+        screenGraphics = new Graphics(px, width, height);
+    }
+
     static void changed(Displayable d) {
         if (d != null && d == current)
             requestRepaint();
+    }
+
+    static void runLater(Runnable r) {
+        synchronized (serial) {
+            serial.addElement(r);
+        }
+        Events.post(Events.SERIAL, 0, 0);
     }
 
     static void requestRepaint() {
@@ -144,8 +197,14 @@ public class Display {
         Events.post(Events.REPAINT, 0, 0);
     }
 
+    // Paints at once on the calling thread when a repaint is outstanding.
+    static void serviceRepaints() {
+        if (repaintPending && !Midp.sleeping())
+            paintNow();
+    }
+
     static void dismissAlert(Alert alert) {
-        if (alert != current)
+        if (current != alert)
             return;
         alert.shown++;
         if (alert.next != null)
@@ -165,75 +224,6 @@ public class Display {
         return 0;
     }
 
-    static void show(Displayable d, Displayable next) {
-        Displayable prev = current;
-        if (d instanceof Alert && d != prev) {
-            Alert alert = (Alert) d;
-            if (next != null)
-                alert.next = next;
-            else if (prev instanceof Alert)
-                alert.next = ((Alert) prev).next;
-            else
-                alert.next = prev;
-            alert.scroll = 0;
-        }
-        current = d;
-        if (d != prev) {
-            ScreenUi.reset();
-            d.notifySize();
-            Midp.screenChanged(kindOf(d), d.getTitle());
-            if (nativeUi && !(d instanceof Screen))
-                Midp.uiPublish(null);
-            if (d instanceof Alert)
-                armAlertTimer((Alert) d);
-        }
-        requestRepaint();
-    }
-
-    // An alert offering at most one command of its own goes by itself; a
-    // later showing or dismissal makes this timer's call do nothing.
-    static void armAlertTimer(final Alert alert) {
-        final int timeout = alert.getTimeout();
-        if (timeout == Alert.FOREVER || timeout <= 0 || alert.userCommands().size() >= 2)
-            return;
-        final int token = ++alert.shown;
-        new Thread() {
-            public void run() {
-                try {
-                    Thread.sleep(timeout);
-                } catch (InterruptedException e) {
-                    return;
-                }
-                runLater(new Runnable() {
-                    public void run() {
-                        if (current == alert && alert.shown == token)
-                            alert.timedOut();
-                    }
-                });
-            }
-        }.start();
-    }
-
-    static void paintNow() {
-        repaintPending = false;
-        lastPaintMs = System.currentTimeMillis();
-        init();
-        Displayable d = current;
-        try {
-            if (d instanceof Screen && nativeUi)
-                ScreenUi.publish((Screen) d);
-        } catch (Throwable t) {
-            t.printStackTrace();
-        }
-    }
-
-    static void runLater(Runnable r) {
-        synchronized (serial) {
-            serial.addElement(r);
-        }
-        Events.post(Events.SERIAL, 0, 0);
-    }
-
     static void loop() {
         int[] event = new int[4];
         for (;;) {
@@ -247,28 +237,52 @@ public class Display {
     }
 
     static void dispatch(int[] event) {
+        int kind = event[0];
         int a = event[1];
-        Screen screen = current instanceof Screen ? (Screen) current : null;
-        switch (event[0]) {
+        int b = event[2];
+        Displayable d = current;
+        Canvas canvas = d instanceof Canvas ? (Canvas) d : null;
+        Screen high = d instanceof Screen ? (Screen) d : null;
+        switch (kind) {
         case Events.KEY_PRESSED:
-            if (current != null)
-                pressedOn.put(new Integer(a), current);
-            if (screen != null)
-                ScreenUi.key(screen, a, false);
+            if (d != null)
+                pressedOn.put(new Integer(a), d);
+            if (canvas != null) {
+                if (canvas.gameKey(a, true))
+                    canvas.keyPressed(a);
+            } else if (high != null) {
+                ScreenUi.key(high, a, false);
+            }
             break;
         case Events.KEY_RELEASED:
             pressedOn.remove(new Integer(a));
+            if (canvas != null && canvas.gameKey(a, false))
+                canvas.keyReleased(a);
             break;
         case Events.KEY_REPEATED:
-            // Only a key that went down on this same screen repeats on it.
-            if (screen != null && pressedOn.get(new Integer(a)) == screen)
-                ScreenUi.key(screen, a, true);
+            if (canvas != null) {
+                if (!canvas.suppressGameKeys || canvas.getGameAction(a) == 0)
+                    canvas.keyRepeated(a);
+            } else if (high != null && pressedOn.get(new Integer(a)) == high) {
+                ScreenUi.key(high, a, true);
+            }
             break;
         case Events.POINTER_PRESSED:
         case Events.POINTER_DRAGGED:
         case Events.POINTER_RELEASED:
-            if (screen != null)
-                ScreenUi.pointer(screen, event[0], a, event[2]);
+            if (canvas != null)
+                pointer(canvas, kind, a, b);
+            else if (high != null)
+                ScreenUi.pointer(high, kind, a, b);
+            break;
+        case Events.SHOW:
+            if (canvas != null)
+                canvas.showNotify();
+            requestRepaint();
+            break;
+        case Events.HIDE:
+            if (canvas != null)
+                canvas.hideNotify();
             break;
         case Events.REPAINT:
             if (repaintPending && !(Midp.sleeping() && System.currentTimeMillis() - lastPaintMs < HIDDEN_PAINT_MS))
@@ -280,13 +294,16 @@ public class Display {
         case Events.COMMAND:
             runCommand(a);
             break;
+        case Events.SIZE_CHANGED:
+            resize(a, b);
+            break;
         case Events.THEME:
-            if (screen != null)
+            if (high != null)
                 requestRepaint();
             break;
         case Events.UI_ACTION:
-            if (screen != null)
-                ScreenUi.action(screen, a, event[2], event[3]);
+            if (high != null)
+                ScreenUi.action(high, a, b, event[3]);
             break;
         case Events.AUDIO_END:
             AudioPlayer.ended(a);
@@ -302,6 +319,133 @@ public class Display {
         if (d == null || d.listener == null || a < 0 || a >= d.commands.size())
             return;
         d.listener.commandAction((Command) d.commands.elementAt(a), d);
+    }
+
+    private static void pointer(Canvas canvas, int kind, int x, int y) {
+        if (kind == Events.POINTER_PRESSED)
+            canvas.pointerPressed(x, y);
+        else if (kind == Events.POINTER_DRAGGED)
+            canvas.pointerDragged(x, y);
+        else
+            canvas.pointerReleased(x, y);
+    }
+
+    // Paints the current Displayable into the screen image and flushes it;
+    // a paint that throws still flushes what it drew.
+    static void paintNow() {
+        synchronized (paintLock) {
+            repaintPending = false;
+            lastPaintMs = System.currentTimeMillis();
+            init();
+            Graphics g = screenGraphics;
+            g.reset();
+            Displayable d = current;
+            try {
+                if (d instanceof Canvas) {
+                    ((Canvas) d).paint(g);
+                } else if (d instanceof Screen) {
+                    // Without host drawing the backdrop stands in until the
+                    // library draws its screens itself.
+                    Screen s = (Screen) d;
+                    if (nativeUi)
+                        ScreenUi.publish(s);
+                    ScreenUi.backdrop(s, g, width, height);
+                } else {
+                    g.setColor(0);
+                    g.fillRect(0, 0, width, height);
+                }
+            } catch (Throwable t) {
+                t.printStackTrace();
+            }
+            Midp.flush(screen.pixels, width, height);
+        }
+    }
+
+    static void show(Displayable d, Displayable next) {
+        Displayable prev = current;
+        if (d instanceof Alert && d != prev) {
+            Alert alert = (Alert) d;
+            if (next != null)
+                alert.next = next;
+            else if (prev instanceof Alert)
+                alert.next = ((Alert) prev).next;
+            else
+                alert.next = prev;
+            alert.scroll = 0;
+            synchronized (paintLock) {
+                init();
+                int[] copy = new int[screen.pixels.length];
+                System.arraycopy(screen.pixels, 0, copy, 0, copy.length);
+                alert.bg = copy;
+                alert.bgW = width;
+                alert.bgH = height;
+            }
+        }
+        current = d;
+        if (d != prev) {
+            ScreenUi.reset();
+            if (prev instanceof Canvas)
+                notifyCanvas((Canvas) prev, false);
+            fitScreen(d);
+            d.notifySize();
+            if (d instanceof Canvas)
+                notifyCanvas((Canvas) d, true);
+            Midp.screenChanged(kindOf(d), d.getTitle());
+            if (nativeUi && !(d instanceof Screen))
+                Midp.uiPublish(null);
+            if (d instanceof Alert)
+                armAlertTimer((Alert) d);
+        }
+        requestRepaint();
+    }
+
+    // A game's showNotify or hideNotify that throws must not leave the
+    // switch of screens half done.
+    private static void notifyCanvas(Canvas canvas, boolean shown) {
+        try {
+            if (shown)
+                canvas.showNotify();
+            else
+                canvas.hideNotify();
+        } catch (Throwable t) {
+            t.printStackTrace();
+        }
+    }
+
+    static void resize(int w, int h) {
+        init();
+        if (w <= 0 || h <= 0)
+            return;
+        hostWidth = w;
+        hostHeight = h;
+        if (current == null)
+            setScreen(w, h);
+        else
+            fitScreen(current);
+    }
+
+    // A high-level screen, or a Displayable whose class has its own
+    // sizeChanged, follows the host's size; anything else keeps the size it
+    // was made with.
+    static void fitScreen(Displayable d) {
+        boolean follows = d instanceof Screen || Midp.handlesSizeChange(d);
+        int w = follows ? hostWidth : d.knownWidth;
+        int h = follows ? hostHeight : d.knownHeight;
+        if (w <= 0 || h <= 0 || (w == width && h == height))
+            return;
+        setScreen(w, h);
+        d.notifySize();
+    }
+
+    static void setScreen(int w, int h) {
+        if (w == width && h == height)
+            return;
+        synchronized (paintLock) {
+            width = w;
+            height = h;
+            newScreenImage();
+        }
+        requestRepaint();
     }
 
     // One call per SERIAL event; a hidden game is slowed down between them.
