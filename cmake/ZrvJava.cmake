@@ -21,8 +21,9 @@
 #   COMPILER ecj: Debian's Eclipse compiler, for test archives that look like
 #       games of the J2ME era. RELEASE defaults to cldc1.1, which means
 #       `-source 1.3 -target cldc1.1`: class-file version 45.3 with CLDC
-#       StackMap attributes (preverified). Any other RELEASE is passed as
-#       `-source <level> -target <level>`.
+#       StackMap attributes (preverified). RELEASE 1.1 or 1.2 compiles the
+#       1.3 language into class files of that version (45.3, 46); any other
+#       RELEASE is passed as `-source <level> -target <level>`.
 #   COMPILER jdk: javac against the JDK's own library instead of ours
 #       (RELEASE defaults to 8), for running the same programs on OpenJDK to
 #       get the text they must print on our VM.
@@ -81,6 +82,10 @@ function(zrv_java_classes target)
   elseif(ARG_COMPILER STREQUAL "ecj")
     if(NOT ARG_RELEASE OR ARG_RELEASE STREQUAL "cldc1.1")
       set(levels -source 1.3 -target cldc1.1)
+    elseif(ARG_RELEASE VERSION_LESS 1.3)
+      # ecj's oldest language is 1.3; it still writes 1.1 (45.3) and 1.2
+      # (46) class files.
+      set(levels -source 1.3 -target ${ARG_RELEASE})
     else()
       set(levels -source ${ARG_RELEASE} -target ${ARG_RELEASE})
     endif()
