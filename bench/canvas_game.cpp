@@ -5,7 +5,9 @@
 // session announced and the session thread's own CPU time per frame, read
 // from /proc for the thread the engine names "j2me-session". By default it
 // plays the scrolling shooter (its world drawn into an off-screen image on a
-// java.util.Timer thread every 20 ms and shown with drawImage).
+// java.util.Timer thread every 20 ms and shown with drawImage); the swarm
+// game (a full-screen tiled layer and 50 colliding sprites flushed as fast
+// as it can go) shows what the engine manages at most.
 //
 //   bench_canvas_game [jar [seconds [session fps]]]   (default: shooter, 6 s, 60)
 #include "api/tests/game_host.h"

@@ -60,6 +60,7 @@ struct RulesCase {
 
 constexpr RulesCase RULES_CASES[] = {
     { "GraphicsRules" }, // colours, clips, outlines, anchors, image factories and their errors, metrics, keys
+    { "GameRules" },     // tiles, layer order and view window, frames, transforms, the collision table, Nokia
 };
 
 TEST(DrawingProgram, PublicDrawingClassesFollowTheirRules)
