@@ -57,9 +57,11 @@ struct Input {
     std::int32_t coordinate()
     {
         std::int32_t v = next();
+        // 0..15 from the top bits: a signed shift would step past the extremes.
+        std::int32_t near = std::int32_t(std::uint32_t(v) >> 28);
         switch (std::uint32_t(v) & 7) {
-        case 0: return INT32_MIN + (v >> 28);
-        case 1: return INT32_MAX - (v >> 28);
+        case 0: return INT32_MIN + near;
+        case 1: return INT32_MAX - near;
         case 2: return v;
         default: return (v >> 3) % 600;
         }
