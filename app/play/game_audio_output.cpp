@@ -336,11 +336,12 @@ struct GameAudioOutput::State : std::enable_shared_from_this<GameAudioOutput::St
 
     void applyAudioVolumes()
     {
-        for (auto& [id, player] : players)
-            ignoringFailure([&, id = id] { player->setVolume(effectiveVolume(id)); });
+        // Entries, not structured bindings: clang 14 cannot capture those.
+        for (auto& entry : players)
+            ignoringFailure([&] { entry.second->setVolume(effectiveVolume(entry.first)); });
         if (!audible())
-            for (auto& [number, tone] : tones)
-                ignoringFailure([&] { tone.first->stop(); });
+            for (auto& entry : tones)
+                ignoringFailure([&] { entry.second.first->stop(); });
     }
 
     void dispose()
