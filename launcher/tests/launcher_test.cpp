@@ -331,7 +331,7 @@ TEST(OtherProcesses, AreReachedOnlyWhenTheyRunThisProgram)
     EXPECT_EQ(b->process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(b->process().exitCode(), 0);
     EXPECT_FALSE(QFile::exists(launchers.registration(bPid)));
-    EXPECT_EQ(callNow(channel, "alivePids", QVariantList({ aPid, bPid })), QVariant(QVariantList({ aPid })));
+    EXPECT_EQ(callNow(channel, "alivePids", QVariantList({ aPid, bPid })), QVariant(QVariantList { QVariant(aPid) }));
 
     // A raise request leaves A running.
     EXPECT_EQ(callNow(channel, "focusWindow", aPid), QVariant(true));
