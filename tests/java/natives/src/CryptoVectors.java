@@ -1,5 +1,5 @@
 // Known-answer vectors: FIPS 180-4 (SHA-1, SHA-2), RFC 2202 and 4231 (HMAC),
-// SP 800-38A (AES ECB and CBC), the GCM specification's test cases
+// SP 800-38A (AES ECB and CBC), the published GCM test cases
 // (SP 800-38D), FIPS 81 (DES), Eric Young's Blowfish vectors, and the
 // padding, IV, key-length and GCM-reuse errors, as Java SE gives them.
 import java.security.MessageDigest;
@@ -142,7 +142,7 @@ public class CryptoVectors {
         check("Blowfish 3", crypt("Blowfish/ECB/NoPadding", 1, bytes("3000000000000000"), "Blowfish", null,
             bytes("1000000000000001")), "7d856f9a613063f2");
 
-        // The GCM specification's test cases 1 to 4.
+        // The published GCM test cases 1 to 4.
         byte[] zeroKey = new byte[16];
         Cipher g = Cipher.getInstance("AES/GCM/NoPadding");
         g.init(1, new SecretKeySpec(zeroKey, "AES"), new GCMParameterSpec(128, new byte[12]));
