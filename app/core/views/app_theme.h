@@ -69,6 +69,10 @@ enum class AppIcon : char32_t {
     apple = 0xea80,
     person = 0xe7fd,
     games = 0xea28,
+    keyboardArrowUp = 0xe316,
+    keyboardArrowDown = 0xe313,
+    keyboardArrowLeft = 0xe314,
+    keyboardArrowRight = 0xe315,
 };
 QString iconText(AppIcon icon);
 
