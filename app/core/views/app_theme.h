@@ -73,6 +73,13 @@ enum class AppIcon : char32_t {
     keyboardArrowDown = 0xe313,
     keyboardArrowLeft = 0xe314,
     keyboardArrowRight = 0xe315,
+    add = 0xe145,
+    keyboard = 0xe312,
+    keyboardHide = 0xe31a,
+    moreVert = 0xe5d4,
+    settings = 0xe8b8,
+    backspace = 0xe14a,
+    bookmarkAdd = 0xe598,
 };
 QString iconText(AppIcon icon);
 

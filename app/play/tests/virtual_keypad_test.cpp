@@ -7,8 +7,8 @@
 
 #include "app/core/tests/test_support.h"
 #include "app/core/views/app_theme.h"
+#include "app/play/tests/golden_image.h"
 
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGraphicsOpacityEffect>
@@ -62,34 +62,13 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), views::currentTheme().background); }
 };
 
-QString goldenPath(const QString& name)
-{
-    return QStringLiteral(ZRV_SOURCE_DIR "/tests/golden/play/") + name + QStringLiteral(".png");
-}
-
-void compareWithGolden(const QImage& actual, const QString& name)
-{
-    if (qEnvironmentVariableIsSet("ZRV_UPDATE_GOLDEN")) {
-        QDir().mkpath(QStringLiteral(ZRV_SOURCE_DIR "/tests/golden/play"));
-        ASSERT_TRUE(actual.save(goldenPath(name)));
-        return;
-    }
-    const QImage golden(goldenPath(name));
-    ASSERT_FALSE(golden.isNull()) << "no golden " << goldenPath(name).toStdString();
-    const QString written = QStringLiteral(ZRV_BINARY_DIR "/") + name + QStringLiteral(".actual.png");
-    if (golden.convertToFormat(QImage::Format_ARGB32) != actual.convertToFormat(QImage::Format_ARGB32)) {
-        actual.save(written);
-        FAIL() << name.toStdString() << " differs from its golden; the image is at " << written.toStdString();
-    }
-}
-
 void showAndCompare(const VirtualKeypadConfig& config, bool dark, const QString& name)
 {
     views::setCurrentTheme(dark ? AppTheme::darkTheme() : AppTheme::light());
     Stage stage(config);
     stage.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
-    compareWithGolden(stage.grab().toImage(), name);
+    testing::compareWithGolden(stage.grab().toImage(), name);
     views::setCurrentTheme(AppTheme::light());
 }
 
@@ -181,7 +160,8 @@ TEST_F(KeypadPresses, TwoTouchPointsOnOneKeyPressAndReleaseOnce)
 {
     KeypadButton* five = showKeypad();
     ASSERT_NE(five, nullptr);
-    QPointingDevice* screen = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* screen = device.get();
     const QPoint a = five->rect().center() - QPoint(5, 0);
     const QPoint b = five->rect().center() + QPoint(5, 0);
     QTest::touchEvent(five, screen).press(0, a, five);
