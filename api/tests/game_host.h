@@ -27,6 +27,32 @@ struct HostFrame {
     bool operator==(const HostFrame&) const = default;
 };
 
+// Running, finished and the failure text of a session's statistics.
+struct SessionStats {
+    bool running = false;
+    bool finished = false;
+    std::optional<std::string> error;
+};
+
+// Reads the statistics of the session behind `handle`, skipping the figures
+// (frame count, rate, memory, status text, paused) no test here looks at.
+inline SessionStats session_stats(HostEngine& engine, uint64_t handle)
+{
+    constexpr int32_t STATS = 12;
+    Reply reply(engine.call_sync_on(handle, STATS, {}));
+    EXPECT_EQ(reply.u8(), 0);
+    reply.u64();
+    reply.f32();
+    reply.optional([&] { return reply.i32(); });
+    reply.text();
+    reply.boolean();
+    SessionStats s;
+    s.running = reply.boolean();
+    s.error = reply.optional([&] { return reply.text(); });
+    s.finished = reply.boolean();
+    return s;
+}
+
 class GameHost {
 public:
     enum Id : int32_t {
@@ -141,27 +167,8 @@ public:
         return f;
     }
 
-    // Running, finished and the failure text of the session's statistics.
-    struct Stats {
-        bool running = false;
-        bool finished = false;
-        std::optional<std::string> error;
-    };
-    Stats stats()
-    {
-        Reply reply(engine().call_sync_on(m_handle, STATS, {}));
-        EXPECT_EQ(reply.u8(), 0);
-        reply.u64();
-        reply.f32();
-        reply.optional([&] { return reply.i32(); });
-        reply.text();
-        reply.boolean();
-        Stats s;
-        s.running = reply.boolean();
-        s.error = reply.optional([&] { return reply.text(); });
-        s.finished = reply.boolean();
-        return s;
-    }
+    using Stats = SessionStats;
+    Stats stats() { return session_stats(engine(), m_handle); }
 
     void stop()
     {

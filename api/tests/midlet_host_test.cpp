@@ -2,6 +2,7 @@
 // them: each test game is a .jar of CLDC classes built by ecj at test-build
 // time (api/tests/midlets), started with GameSession_start and watched
 // through its frames, its log, its statistics and its published screen.
+#include "game_host.h"
 #include "host_engine.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +44,7 @@ enum Id : int32_t {
     AUDIO_SOUNDFONT = 30,
 };
 
-struct Stats {
-    bool running = false;
-    std::optional<std::string> error;
-    bool finished = false;
-};
+using Stats = SessionStats;
 
 std::string jar(const std::string& name)
 {
@@ -135,21 +132,7 @@ protected:
         EXPECT_EQ(s_engine.call_sync_on(game.handle, id, rest), HostBytes { 0 }) << "function " << id;
     }
 
-    Stats stats(Game& game)
-    {
-        Reply reply(s_engine.call_sync_on(game.handle, STATS, {}));
-        EXPECT_EQ(reply.u8(), 0);
-        reply.u64();
-        reply.f32();
-        reply.optional([&] { return reply.i32(); });
-        reply.text();
-        reply.boolean();
-        Stats s;
-        s.running = reply.boolean();
-        s.error = reply.optional([&] { return reply.text(); });
-        s.finished = reply.boolean();
-        return s;
-    }
+    Stats stats(Game& game) { return session_stats(s_engine, game.handle); }
 
     // Waits (at most 10 s) until the game's log holds the text.
     bool log_shows(Game& game, const std::string& text, std::chrono::milliseconds limit = 10s)
