@@ -35,6 +35,19 @@ QFuture<void> readyTask()
     return promise.future();
 }
 
+QString failureDescription(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return QStringLiteral("no failure");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown failure");
+}
+
 namespace detail {
 
 void startOnPool(std::function<void()> job)

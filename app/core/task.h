@@ -15,6 +15,7 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QString>
 
 #include <exception>
 #include <functional>
@@ -75,6 +76,22 @@ void settleFrom(QPromise<T>& promise, const QFuture<T>& done)
     }
     promise.finish();
 }
+
+// The failure a finished future holds, or null (also for a cancelled one).
+template<typename T>
+std::exception_ptr taskFailure(const QFuture<T>& done)
+{
+    try {
+        QFuture<T> copy = done;
+        copy.waitForFinished();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+// A failure as one log text: the exception's what(), else "unknown failure".
+QString failureDescription(const std::exception_ptr& failure);
 
 // Calls task and turns an exception thrown while starting it into a failed
 // future, so callers handle one road only.

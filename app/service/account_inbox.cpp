@@ -8,6 +8,7 @@
 #include "app/service/envelope.h"
 #include "app/service/json_members.h"
 #include "app/service/system_notifications.h"
+#include "app/service/uri_component.h"
 
 #include <QUrl>
 
@@ -147,7 +148,7 @@ QFuture<NotificationPage> AccountService::fetchNotificationsPage()
 QFuture<void> AccountService::markNotificationReadAndCount(const QString& notificationId)
 {
     const QString path = QStringLiteral("/v1/notifications/")
-        + QString::fromLatin1(QUrl::toPercentEncoding(notificationId)) + QStringLiteral("/read");
+        + encodeUriComponent(notificationId) + QStringLiteral("/read");
     return authorizedJson(QStringLiteral("POST"), path).then(this, [this](const Json&) {
         if (m_unreadCount.value_or(0) > 0)
             m_unreadCount = *m_unreadCount - 1;

@@ -6,6 +6,7 @@
 #include "app/service/envelope.h"
 #include "app/service/json_members.h"
 #include "app/service/multipart_body.h"
+#include "app/service/uri_component.h"
 
 #include <QUrl>
 
@@ -53,11 +54,10 @@ AccountException internalError()
         QStringLiteral("INTERNAL_ERROR"), QStringLiteral("Máy Chủ Trả Dữ Liệu Lạ — Thử Lại Sau."), 0);
 }
 
-// A path segment from an id of the service's: encoded as one URI component,
-// so "../x" or "a?b" stays inside its segment.
+// A path segment from an id of the service's.
 QString pathSegment(const QString& id)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+    return encodeUriComponent(id);
 }
 
 } // namespace

@@ -301,6 +301,11 @@ Json FakeServer::command(const Json& command)
     } else if (name == "expire") {
         m_state.expireAccessTokens();
         reply["ok"] = true;
+    } else if (name == "scenario") {
+        // One top-level key of the scenario replaced mid-test (the service's
+        // data changing between two calls).
+        m_state.scenario[command.value("key", "")] = command.value("value", Json());
+        reply["ok"] = true;
     } else if (name == "clear") {
         m_requests.clear();
         m_violations.clear();

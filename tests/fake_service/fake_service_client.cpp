@@ -142,6 +142,11 @@ void FakeService::setFault(const QString& method, const QString& path, const Jso
     command(Json { { "cmd", "fault" }, { "method", method.toStdString() }, { "path", path.toStdString() }, { "fault", fault } });
 }
 
+void FakeService::setScenarioKey(const QString& key, const Json& value)
+{
+    command(Json { { "cmd", "scenario" }, { "key", key.toStdString() }, { "value", value } });
+}
+
 void FakeService::clear()
 {
     command(Json { { "cmd", "clear" } });

@@ -47,6 +47,8 @@ public:
     // Scripts what method + path answer (see Fault in fake_server.h).
     void setFault(const QString& method, const QString& path, const nlohmann::ordered_json& fault);
     void clear();
+    // Replaces one top-level key of the running scenario ("games", "tabs").
+    void setScenarioKey(const QString& key, const nlohmann::ordered_json& value);
     // A token pair for the account, as a sign-in would give
     // ({"accessToken", "refreshToken", "accessTtlSec"}).
     nlohmann::ordered_json issueTokens(const QString& accountId);

@@ -93,7 +93,7 @@ const std::vector<Route> CORE_ROUTES = {
 std::vector<Route> allRoutes()
 {
     std::vector<Route> routes = CORE_ROUTES;
-    for (auto more : { accountRoutes(), inboxRoutes() })
+    for (auto more : { accountRoutes(), inboxRoutes(), gameRoutes(), cloudRoutes() })
         routes.insert(routes.end(), more.begin(), more.end());
     return routes;
 }
@@ -201,6 +201,15 @@ std::optional<QString> checkBody(const HttpRequest& request, const BodyRule& rul
         return checkMultipart(request);
     }
     return std::nullopt;
+}
+
+// The raw query a route must carry: as written, with DEVICE_MAC_QUERY naming
+// the request's own X-Device-Mac as one encoded query value.
+QByteArray expectedQuery(const char* rule, const HttpRequest& request)
+{
+    if (QByteArray(rule) != DEVICE_MAC_QUERY)
+        return rule;
+    return "mac=" + QUrl::toPercentEncoding(QString::fromLatin1(request.header("x-device-mac").value_or("")));
 }
 
 // The bearer's account; none for a missing, unknown or expired token.
@@ -325,7 +334,7 @@ Routed routeRequest(const HttpRequest& request, FakeState& state)
         RouteCall call { request, state, std::move(params), bearerAccount(request, state), EMPTY_OBJECT };
         if (auto bad = checkBody(request, route.body, call.body))
             return violation(*bad);
-        if (route.query && request.query != QByteArray(route.query))
+        if (route.query && request.query != expectedQuery(route.query, request))
             return violation(QStringLiteral("query off the rules: ") + QString::fromLatin1(request.query.value_or("(none)")));
         if (route.authorised && !call.accountId)
             return Routed { envelopeError(401, "AUTH_UNAUTHENTICATED", QStringLiteral("Vui lòng đăng nhập.")), {} };

@@ -99,6 +99,14 @@ const std::vector<Route>& routeTable();
 // The account operations' and the inbox's rows (account_routes.cpp).
 std::vector<Route> accountRoutes();
 std::vector<Route> inboxRoutes();
+// The account's games (game_routes.cpp) and the cloud tabs and game versions
+// (cloud_routes.cpp).
+std::vector<Route> gameRoutes();
+std::vector<Route> cloudRoutes();
+
+// A route query naming the request's X-Device-Mac: "mac=" and the address
+// encoded as one query value.
+inline const char* const DEVICE_MAC_QUERY = "mac=<X-Device-Mac>";
 
 // The user as the service sends it: every member but the password and the
 // fake's own bookkeeping.

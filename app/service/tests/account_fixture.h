@@ -78,6 +78,13 @@ inline QStringList pathsOf(const QList<RecordedRequest>& requests)
 
 class AccountServiceTest : public ::testing::Test {
 protected:
+    AccountServiceTest() = default;
+    // A fixture of another area whose fake needs more than the accounts.
+    explicit AccountServiceTest(Json fakeScenario)
+        : m_fake(std::move(fakeScenario))
+    {
+    }
+
     void SetUp() override { ASSERT_TRUE(m_fake.started()); }
     void TearDown() override { EXPECT_EQ(m_fake.violations(), QStringList()); }
 
