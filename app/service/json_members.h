@@ -20,6 +20,17 @@ std::optional<QString> textOrNone(const Json& object, const char* key);
 // A JSON integer (not a real), saturated to 64 bits; none otherwise.
 std::optional<qint64> integerValue(const Json& value);
 std::optional<qint64> integerMember(const Json& object, const char* key);
+// A JSON number (integer or real) with its fraction dropped; none for any
+// other value and for a number outside the 64-bit range (it would overflow).
+std::optional<qint64> truncatedNumber(const Json& value);
+// A JSON number rounded half away from zero; none as truncatedNumber.
+std::optional<qint64> roundedNumber(const Json& value);
+// A JSON number as a real; none for any other value.
+std::optional<double> realNumber(const Json& value);
+// The member when it is a JSON object, else null.
+const Json* objectMember(const Json& object, const char* key);
+// A string member whose text is not empty (kept as it is); none otherwise.
+std::optional<QString> nonEmptyText(const Json& object, const char* key);
 // A JSON bool member; none for any other value.
 std::optional<bool> boolMember(const Json& object, const char* key);
 // True only for the JSON value true.

@@ -4,6 +4,8 @@
 // scale by which every view multiplies its logical sizes. Qt thread only.
 #pragma once
 
+#include "app/core/app_icons.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLinearGradient>
@@ -52,35 +54,7 @@ QFont appFont(double logicalPixelSize, int weight = 500);
 // The icon font at a logical pixel size.
 QFont iconFont(double logicalPixelSize);
 
-// Icons of the Material icon font, by codepoint.
-enum class AppIcon : char32_t {
-    none = 0,
-    checkCircle = 0xe86c,
-    dangerous = 0xe99a, // octagon with a cross
-    warning = 0xe002,
-    info = 0xe88e,
-    close = 0xe5cd,
-    arrowBack = 0xe5c4,
-    check = 0xe5ca,
-    gridView = 0xe9b0,
-    viewList = 0xe8ef,
-    error = 0xe000,
-    refresh = 0xe5d5,
-    apple = 0xea80,
-    person = 0xe7fd,
-    games = 0xea28,
-    keyboardArrowUp = 0xe316,
-    keyboardArrowDown = 0xe313,
-    keyboardArrowLeft = 0xe314,
-    keyboardArrowRight = 0xe315,
-    add = 0xe145,
-    keyboard = 0xe312,
-    keyboardHide = 0xe31a,
-    moreVert = 0xe5d4,
-    settings = 0xe8b8,
-    backspace = 0xe14a,
-    bookmarkAdd = 0xe598,
-};
+using zrv::app::AppIcon;
 QString iconText(AppIcon icon);
 
 // A pill (fully rounded ends) filling rect.

@@ -1,0 +1,48 @@
+// app/core app icons: the icons of the Material icon font the app shows, by
+// codepoint. Widget-free, so services and models can name the icon of what
+// they describe; the shared views draw them (iconText, iconFont).
+#pragma once
+
+namespace zrv::app {
+
+// Icons of the Material icon font, by codepoint.
+enum class AppIcon : char32_t {
+    none = 0,
+    checkCircle = 0xe86c,
+    dangerous = 0xe99a, // octagon with a cross
+    warning = 0xe002,
+    info = 0xe88e,
+    close = 0xe5cd,
+    arrowBack = 0xe5c4,
+    check = 0xe5ca,
+    gridView = 0xe9b0,
+    viewList = 0xe8ef,
+    error = 0xe000,
+    refresh = 0xe5d5,
+    apple = 0xea80,
+    person = 0xe7fd,
+    games = 0xea28,
+    keyboardArrowUp = 0xe316,
+    keyboardArrowDown = 0xe313,
+    keyboardArrowLeft = 0xe314,
+    keyboardArrowRight = 0xe315,
+    add = 0xe145,
+    keyboard = 0xe312,
+    keyboardHide = 0xe31a,
+    moreVert = 0xe5d4,
+    settings = 0xe8b8,
+    backspace = 0xe14a,
+    bookmarkAdd = 0xe598,
+    lock = 0xe897,
+    sync = 0xe627,
+    power = 0xe8ac, // power_settings_new
+    cloudOff = 0xe2c1,
+    help = 0xe887,
+    playArrow = 0xe037,
+    bedtime = 0xef44, // a crescent moon
+    hourglass = 0xe88b,
+    stop = 0xe047,
+    block = 0xe14b,
+};
+
+} // namespace zrv::app
