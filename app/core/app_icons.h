@@ -43,6 +43,8 @@ enum class AppIcon : char32_t {
     hourglass = 0xe88b,
     stop = 0xe047,
     block = 0xe14b,
+    download = 0xe2c4,     // file_download
+    systemUpdate = 0xe62a,
 };
 
 } // namespace zrv::app

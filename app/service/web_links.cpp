@@ -8,6 +8,9 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QPointer>
+
+#include <map>
 
 namespace zrv::app {
 
@@ -174,6 +177,60 @@ QFuture<std::optional<QByteArray>> fetchServiceImage(
             return response.body;
         return std::nullopt;
     });
+}
+
+namespace {
+
+using IconBytes = std::optional<QByteArray>;
+
+// The account service's icons by address; a child of the service, so it
+// lives exactly as long.
+class ServiceIconCache : public QObject {
+public:
+    explicit ServiceIconCache(AccountService& account)
+        : QObject(&account)
+    {
+        setObjectName(QStringLiteral("serviceIconCache"));
+    }
+    std::map<QString, SharedTask<IconBytes>> icons;
+};
+
+ServiceIconCache& iconCacheOf(AccountService& account)
+{
+    auto* cache = account.findChild<ServiceIconCache*>(QStringLiteral("serviceIconCache"), Qt::FindDirectChildrenOnly);
+    return cache ? *cache : *new ServiceIconCache(account);
+}
+
+QFuture<IconBytes> requestIcon(AccountService& account, const QString& address)
+{
+    if (account.tokens() && !account.readOnly()) {
+        return account.callAuthorized<IconBytes>([&account, address](const QString& token) {
+            return fetchServiceImage(account.apiClient(), token, address);
+        });
+    }
+    return startTask<IconBytes>([&] { return fetchServiceImage(account.apiClient(), std::nullopt, address); });
+}
+
+} // namespace
+
+QFuture<std::optional<QByteArray>> serviceIconBytes(AccountService& account, const QString& address)
+{
+    ServiceIconCache& cache = iconCacheOf(account);
+    if (const auto found = cache.icons.find(address); found != cache.icons.end())
+        return found->second.subscribe();
+    SharedTask<IconBytes> pending;
+    cache.icons.emplace(address, pending);
+    QPointer<ServiceIconCache> guard(&cache);
+    requestIcon(account, address).then(&cache, [guard, address, pending](QFuture<IconBytes> done) {
+        if (taskFailure(done)) {
+            if (guard)
+                guard->icons.erase(address);
+            pending.settle(readyTask(IconBytes()));
+            return;
+        }
+        pending.settle(done);
+    });
+    return pending.subscribe();
 }
 
 } // namespace zrv::app

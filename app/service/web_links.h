@@ -60,4 +60,12 @@ QString resolveMediaUrl(const QString& address, const QString& endpoint);
 QFuture<std::optional<QByteArray>> fetchServiceImage(
     ApiClient& api, const std::optional<QString>& token, const QString& address);
 
+// The icon at a service address, fetched once per address and kept as long
+// as the account service: every caller of one address shares the one
+// request. Through callAuthorized when signed in and not read-only, else
+// without a token. A failed request completes with none and is forgotten, so
+// the next caller asks again; an answer (bytes, or none for a missing
+// image) is kept. Never fails.
+QFuture<std::optional<QByteArray>> serviceIconBytes(AccountService& account, const QString& address);
+
 } // namespace zrv::app

@@ -3,13 +3,13 @@
 // a deliberate change of the look, run this test with ZRV_UPDATE_GOLDEN=1
 // and look at the new images before committing them.
 #include "app/core/tests/test_support.h"
+#include "app/core/views/tests/golden_image.h"
 #include "app/core/views/avatars.h"
 #include "app/core/views/badges.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/panels.h"
 #include "app/core/views/toggles.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QImage>
 #include <QPainter>
@@ -73,27 +73,6 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), currentTheme().background); }
 };
 
-QString goldenPath(const QString& name)
-{
-    return QStringLiteral(ZRV_SOURCE_DIR "/tests/golden/ui/") + name + QStringLiteral(".png");
-}
-
-void compareWithGolden(const QImage& actual, const QString& name)
-{
-    if (qEnvironmentVariableIsSet("ZRV_UPDATE_GOLDEN")) {
-        QDir().mkpath(QStringLiteral(ZRV_SOURCE_DIR "/tests/golden/ui"));
-        ASSERT_TRUE(actual.save(goldenPath(name)));
-        return;
-    }
-    const QImage golden(goldenPath(name));
-    ASSERT_FALSE(golden.isNull()) << "no golden " << goldenPath(name).toStdString();
-    const QString written = QStringLiteral(ZRV_BINARY_DIR "/") + name + QStringLiteral(".actual.png");
-    if (golden.convertToFormat(QImage::Format_ARGB32) != actual.convertToFormat(QImage::Format_ARGB32)) {
-        actual.save(written);
-        FAIL() << name.toStdString() << " differs from its golden; the image is at " << written.toStdString();
-    }
-}
-
 TEST(Gallery, EveryViewInBothThemesAtScalesOneAndTwo)
 {
     for (bool dark : { false, true }) {
@@ -105,7 +84,7 @@ TEST(Gallery, EveryViewInBothThemesAtScalesOneAndTwo)
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
             const QString name = QStringLiteral("gallery_%1_x%2").arg(dark ? "dark" : "light").arg(scale);
             SCOPED_TRACE(name.toStdString());
-            compareWithGolden(gallery.grab().toImage(), name);
+            zrv::app::testing::compareWithGolden(gallery.grab().toImage(), QStringLiteral("ui"), name);
         }
     }
     setCurrentTheme(AppTheme::light());
