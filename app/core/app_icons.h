@@ -45,6 +45,8 @@ enum class AppIcon : char32_t {
     block = 0xe14b,
     download = 0xe2c4,     // file_download
     systemUpdate = 0xe62a,
+    openInBrowser = 0xe89d,
+    openInNew = 0xe89e,
 };
 
 } // namespace zrv::app

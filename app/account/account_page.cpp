@@ -1,0 +1,119 @@
+// app/account account page frame.
+#include "app/account/account_page.h"
+
+#include "app/core/log.h"
+#include "app/core/views/app_theme.h"
+#include "app/core/views/page_navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+namespace zrv::app {
+
+using namespace views;
+
+ProgressRing::ProgressRing(double size, QWidget* parent)
+    : QWidget(parent)
+    , m_size(size)
+{
+    setFixedSize(sizeHint());
+    m_timer = startTimer(16);
+}
+
+QSize ProgressRing::sizeHint() const
+{
+    return QSize(ipx(m_size), ipx(m_size));
+}
+
+void ProgressRing::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double stroke = px(m_size / 9);
+    const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+    painter.setPen(QPen(withAlpha(currentTheme().primary, 0.2), stroke));
+    painter.drawEllipse(box);
+    painter.setPen(QPen(currentTheme().primary, stroke, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(box, -m_angle * 16, 100 * 16);
+}
+
+void ProgressRing::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_timer)
+        return;
+    m_angle = (m_angle + 6) % 360;
+    update();
+}
+
+AccountPage::AccountPage(const QString& title, double maxWidth, QWidget* parent)
+    : QWidget(parent)
+{
+    const AppTheme& theme = currentTheme();
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(ipx(12), ipx(10), ipx(12), ipx(6));
+    bar->setSpacing(ipx(8));
+    bar->addWidget(backButton(this));
+    bar->addWidget(themedLabel(title, appFont(17, 800), theme.text), 1);
+    page->addLayout(bar);
+
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto* centring = new QHBoxLayout(holder);
+    centring->setContentsMargins(ipx(16), ipx(12), ipx(16), ipx(32));
+    auto* column = new QWidget;
+    column->setMaximumWidth(ipx(maxWidth));
+    m_content = new QVBoxLayout(column);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(ipx(12));
+    m_content->setAlignment(Qt::AlignTop);
+    centring->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignTop);
+    scroller->setWidget(holder);
+    page->addWidget(scroller, 1);
+}
+
+void AccountPage::clearContent()
+{
+    while (QLayoutItem* item = m_content->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // Later: clearContent may run from inside one of the content's own
+            // signals (a button's press).
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void AccountPage::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    busyChanged();
+}
+
+void AccountPage::closeWith(const QVariant& result)
+{
+    PageNavigator* navigator = PageNavigator::of(this);
+    if (navigator && navigator->isCurrentRoute(this))
+        navigator->maybePop(result);
+}
+
+void logContinuationFailure(const char* what)
+{
+    logFailure(QStringLiteral("Màn tài khoản"), QString::fromUtf8(what));
+}
+
+} // namespace zrv::app

@@ -1,0 +1,85 @@
+// app/account account page frame: the frame of every account screen: a top
+// bar with the back button and the title, then a centred column that
+// scrolls, and the busy state of its form. A screen closes itself with a
+// result through its navigator. Continuations of a screen's calls hold a
+// QPointer to it, so an answer that comes after the screen closed changes
+// nothing. Qt thread only.
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace zrv::app {
+
+// A turning ring of the theme's accent.
+class ProgressRing : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgressRing(double size = 28, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    double m_size;
+    int m_angle = 0;
+    int m_timer = 0;
+};
+
+class AccountPage : public QWidget {
+    Q_OBJECT
+public:
+    // maxWidth: of the centred column (logical pixels).
+    AccountPage(const QString& title, double maxWidth = 480, QWidget* parent = nullptr);
+
+    // The column the screen builds into; emptied by clearContent.
+    QVBoxLayout* content() const { return m_content; }
+    void clearContent();
+
+    bool isBusy() const { return m_busy; }
+    void setBusy(bool busy);
+
+    // Closes this page on its navigator with the result, when it is the top
+    // page; nothing otherwise.
+    void closeWith(const QVariant& result);
+
+protected:
+    // The busy state changed: the screen rebuilds or disables its form.
+    virtual void busyChanged() {}
+
+private:
+    QVBoxLayout* m_content;
+    bool m_busy = false;
+};
+
+// One log line for a failure that escaped a screen's continuation.
+void logContinuationFailure(const char* what);
+
+// Runs fn with the page while it still exists; a late answer for a closed
+// page is dropped. A failure thrown by fn is logged as one line, never let
+// into the event loop.
+// Arg is what the continuation receives (a QFuture to see failures too).
+template<typename Arg, typename Page, typename Fn>
+auto whileAlive(Page* page, Fn fn)
+{
+    return [guard = QPointer<Page>(page), fn = std::move(fn)](Arg arg) {
+        if (!guard)
+            return;
+        try {
+            fn(guard.data(), std::move(arg));
+        } catch (const std::exception& error) {
+            logContinuationFailure(error.what());
+        } catch (...) {
+            logContinuationFailure("unknown failure");
+        }
+    };
+}
+
+} // namespace zrv::app
