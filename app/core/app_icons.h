@@ -47,6 +47,12 @@ enum class AppIcon : char32_t {
     systemUpdate = 0xe62a,
     openInBrowser = 0xe89d,
     openInNew = 0xe89e,
+    visibility = 0xe8f4,
+    visibilityOff = 0xe8f5,
+    badge = 0xea67,
+    alternateEmail = 0xe0e6,
+    dialpad = 0xe0bc,
+    markEmailRead = 0xf18c,
 };
 
 } // namespace zrv::app
