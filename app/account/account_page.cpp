@@ -111,6 +111,29 @@ void AccountPage::closeWith(const QVariant& result)
         navigator->maybePop(result);
 }
 
+QWidget* makeHolder()
+{
+    auto* widget = new QWidget;
+    auto* box = new QVBoxLayout(widget);
+    box->setContentsMargins(0, 0, 0, 0);
+    return widget;
+}
+
+void fillHolder(QWidget* holder, QWidget* content)
+{
+    QLayout* box = holder->layout();
+    while (QLayoutItem* item = box->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    if (content)
+        box->addWidget(content);
+    holder->setVisible(content != nullptr);
+}
+
 void logContinuationFailure(const char* what)
 {
     logFailure(QStringLiteral("Màn tài khoản"), QString::fromUtf8(what));

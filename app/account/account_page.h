@@ -59,6 +59,13 @@ private:
     bool m_busy = false;
 };
 
+// A place in a form whose one widget is replaced on each refresh (buttons
+// and banners take their texts and actions when made).
+QWidget* makeHolder();
+// Empties the holder (the old widget deleted later: this may run inside
+// its own signal) and puts content in it; hidden without content.
+void fillHolder(QWidget* holder, QWidget* content);
+
 // One log line for a failure that escaped a screen's continuation.
 void logContinuationFailure(const char* what);
 

@@ -26,30 +26,6 @@ const QStringList FORM_KEYS = { QStringLiteral("displayName"), QStringLiteral("u
 const QStringList CODE_KEYS = { QStringLiteral("otp") };
 constexpr int TWO_COLUMN_WIDTH = 400;
 
-// Empties a holder and puts one widget (or none) in it.
-void refill(QWidget* holder, QWidget* content)
-{
-    QLayout* box = holder->layout();
-    while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
-    if (content)
-        box->addWidget(content);
-    holder->setVisible(content != nullptr);
-}
-
-QWidget* holder()
-{
-    auto* widget = new QWidget;
-    auto* box = new QVBoxLayout(widget);
-    box->setContentsMargins(0, 0, 0, 0);
-    return widget;
-}
-
 } // namespace
 
 bool isValidEmail(const QString& text)
@@ -106,9 +82,9 @@ void RegisterScreen::buildForm()
     m_formGrid->setHorizontalSpacing(ipx(14));
     m_formGrid->setVerticalSpacing(ipx(12));
     column->addLayout(m_formGrid);
-    m_formBanner = holder();
+    m_formBanner = makeHolder();
     column->addWidget(m_formBanner);
-    m_registerHolder = holder();
+    m_registerHolder = makeHolder();
     column->addWidget(m_registerHolder);
     auto* login = new QWidget;
     auto* loginRow = new QHBoxLayout(login);
@@ -131,12 +107,12 @@ void RegisterScreen::buildCodeStep()
     column->setSpacing(ipx(12));
     column->addWidget(new DialogHero(AppIcon::markEmailRead, currentTheme().primary, QStringLiteral("Xác Thực Email"),
         QString()));
-    m_sendHolder = holder();
+    m_sendHolder = makeHolder();
     column->addWidget(m_sendHolder);
     column->addWidget(m_fields.at(QStringLiteral("otp")));
-    m_codeBanner = holder();
+    m_codeBanner = makeHolder();
     column->addWidget(m_codeBanner);
-    m_confirmHolder = holder();
+    m_confirmHolder = makeHolder();
     column->addWidget(m_confirmHolder);
     column->addWidget(new AppButton(AppIcon::arrowBack, QStringLiteral("Sửa Thông Tin Đăng Ký"), [this] { leaveCodeStep(); },
         ButtonPalette::neutral(), 36));
@@ -207,13 +183,13 @@ void RegisterScreen::refresh()
         f->setEnabled(!m_busy);
     }
     const auto banner = bannerText();
-    refill(m_codeStep ? m_codeBanner : m_formBanner, banner ? new ErrorBox(*banner) : nullptr);
-    refill(m_codeStep ? m_formBanner : m_codeBanner, nullptr);
-    refill(m_registerHolder, new GradientButton(QStringLiteral("Đăng Ký"), m_busy ? Action() : Action([this] { submitRegister(); }),
+    fillHolder(m_codeStep ? m_codeBanner : m_formBanner, banner ? new ErrorBox(*banner) : nullptr);
+    fillHolder(m_codeStep ? m_formBanner : m_codeBanner, nullptr);
+    fillHolder(m_registerHolder, new GradientButton(QStringLiteral("Đăng Ký"), m_busy ? Action() : Action([this] { submitRegister(); }),
                                  AppIcon::none, m_busy));
-    refill(m_confirmHolder, new GradientButton(QStringLiteral("Xác Nhận Đăng Ký"),
+    fillHolder(m_confirmHolder, new GradientButton(QStringLiteral("Xác Nhận Đăng Ký"),
                                 m_busy ? Action() : Action([this] { submitRegisterCode(); }), AppIcon::none, m_busy));
-    refill(m_sendHolder, new AppButton(AppIcon::markEmailRead, sendButtonLabel(),
+    fillHolder(m_sendHolder, new AppButton(AppIcon::markEmailRead, sendButtonLabel(),
                              canSendCode() ? Action([this] { sendRegisterCode(); }) : Action(), ButtonPalette::green()));
     if (auto* hero = m_codeView->findChild<DialogHero*>()) {
         // The heading names the e-mail as it stands now.

@@ -53,6 +53,10 @@ enum class AppIcon : char32_t {
     alternateEmail = 0xe0e6,
     dialpad = 0xe0bc,
     markEmailRead = 0xf18c,
+    login = 0xea77,
+    verifiedUser = 0xe8e8,
+    pin = 0xf045,
+    lockOpen = 0xe898,
 };
 
 } // namespace zrv::app

@@ -1,12 +1,12 @@
 // app/library account games bar.
 #include "app/library/account_games_bar.h"
 
+#include "app/account/login_screen.h"
 #include "app/core/log.h"
 #include "app/core/text_format.h"
 #include "app/core/views/badges.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/page_navigator.h"
-#include "app/core/views/panels.h"
 #include "app/core/views/toast.h"
 #include "app/library/download_games_dialog.h"
 #include "app/library/library_store.h"
@@ -51,19 +51,13 @@ private:
     CountBadge* m_badge = nullptr;
 };
 
-// Stands for the login screen until it exists: a page saying what to do,
-// closed with the back button.
-QFuture<void> pushSignInPlaceholder(QWidget* context)
+// The login screen on the context's navigator; finishes when it closes.
+QFuture<void> pushLoginScreen(QWidget* context, AccountService& account)
 {
     PageNavigator* navigator = PageNavigator::of(context);
     if (!navigator)
         return readyTask();
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->addWidget(backButton(page), 0, Qt::AlignLeft);
-    column->addWidget(new EmptyState(AppIcon::person, QStringLiteral("Đăng Nhập"),
-        QStringLiteral("Đăng Nhập Để Tải Game Của Gói")), 1);
-    return navigator->push(page).then([](const QVariant&) {});
+    return navigator->push(new LoginScreen(account)).then([](const QVariant&) {});
 }
 
 void showServiceFailure(const QWidget* context, const std::exception_ptr& failure)
@@ -120,7 +114,7 @@ AccountGamesBar::AccountGamesBar(AccountGamesSync& sync, AccountService& account
     , m_sync(sync)
     , m_account(account)
     , m_library(library)
-    , m_openSignIn(pushSignInPlaceholder)
+    , m_openSignIn([this](QWidget* context) { return pushLoginScreen(context, m_account); })
     , m_row(new QHBoxLayout(this))
 {
     m_row->setContentsMargins(0, 0, 0, 0);

@@ -40,8 +40,7 @@ public:
 
     AccountGamesBar(AccountGamesSync& sync, AccountService& account, LibraryStore& library, QWidget* parent = nullptr);
 
-    // Until the login screen is there: a page naming the sign-in, pushed on
-    // the bar's navigator.
+    // The login screen pushed on the bar's navigator unless set.
     void setSignInOpener(SignInOpener opener) { m_openSignIn = std::move(opener); }
 
     // "Cập Nhật": a pass, its detailed toast.

@@ -3,6 +3,7 @@
 // icons' one request per address. Grabs are compared with
 // tests/golden/library/; to rebase after a deliberate change of the look,
 // run with ZRV_UPDATE_GOLDEN=1 and look at the new images first.
+#include "app/account/login_screen.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/tests/golden_image.h"
@@ -194,7 +195,7 @@ TEST_F(AccountGamesViews, GamesTickedAfterTheSessionEndedDownloadOnceSignedIn)
     EXPECT_EQ(currentToast()->message(), QStringLiteral("Đã Tải 2 Game Của Gói"));
 }
 
-TEST_F(AccountGamesViews, TheSignInPlaceholderIsAPageOnTheNavigator)
+TEST_F(AccountGamesViews, TheLoginScreenOpensOnTheNavigator)
 {
     awaitValue(m_sync->syncAccountGames());
     TestWindow window;
@@ -213,6 +214,7 @@ TEST_F(AccountGamesViews, TheSignInPlaceholderIsAPageOnTheNavigator)
     awaitDone(m_account->clearSignedInState());
     dialog->accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return navigator->pageCount() == 2; }));
+    EXPECT_TRUE(qobject_cast<LoginScreen*>(navigator->currentWidget()));
     // Closed while still signed out: nothing is downloaded.
     EXPECT_TRUE(navigator->maybePop());
     QTest::qWait(100);

@@ -1,0 +1,181 @@
+// Tests of the login screen and the two-step page on the offscreen platform
+// against the fake service: what is sent, what each failure shows, and the
+// two-step code's rules.
+#include "app/account/login_screen.h"
+#include "app/core/views/page_navigator.h"
+#include "app/core/views/toast.h"
+#include "app/service/tests/account_fixture.h"
+
+#include <QVBoxLayout>
+
+namespace zrv::app::testing {
+namespace {
+
+using namespace views;
+
+class Login : public AccountServiceTest {
+protected:
+    void SetUp() override
+    {
+        AccountServiceTest::SetUp();
+        new RootOverlay(&m_window);
+        m_navigator = new PageNavigator(new QWidget, &m_window);
+        (new QVBoxLayout(&m_window))->addWidget(m_navigator);
+        m_window.resize(520, 700);
+        m_window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        m_account = makeService();
+        awaitDone(m_account->loadAccountCache());
+        m_login = new LoginScreen(*m_account);
+        m_result = m_navigator->push(m_login);
+        QTest::qWait(30);
+    }
+
+    QByteArrayList bodiesTo(const char* path)
+    {
+        QByteArrayList bodies;
+        for (const RecordedRequest& request : m_fake.requests()) {
+            if (request.path == QLatin1String(path))
+                bodies.append(request.body);
+        }
+        return bodies;
+    }
+
+    void signIn(const char* identifier, const char* password)
+    {
+        m_login->identifierField()->setText(QString::fromUtf8(identifier));
+        m_login->passwordField()->setText(QString::fromUtf8(password));
+        m_login->submitLogin();
+    }
+
+    TwoFactorChallengePage* twoStepPage()
+    {
+        TwoFactorChallengePage* page = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            page = qobject_cast<TwoFactorChallengePage*>(m_navigator->currentWidget());
+            return page != nullptr;
+        }));
+        return page;
+    }
+
+    void failWith(const char* path, int status, const char* code)
+    {
+        m_fake.setFault(QStringLiteral("POST"), QString::fromLatin1(path),
+            Json { { "status", status },
+                { "body", std::string(R"({"success":false,"error":{"code":")") + code + R"(","message":"tài khoản bị khóa ở máy khác."}})" },
+                { "times", 1 } });
+    }
+
+    QWidget m_window;
+    PageNavigator* m_navigator = nullptr;
+    std::unique_ptr<AccountService> m_account;
+    LoginScreen* m_login = nullptr;
+    QFuture<QVariant> m_result;
+};
+
+TEST_F(Login, TheIdentifierIsTrimmedAndThePasswordSentAsTyped)
+{
+    signIn("", "");
+    EXPECT_EQ(m_login->identifierField()->error(), QStringLiteral("Nhập Tên Đăng Nhập Hoặc Email"));
+    EXPECT_EQ(m_login->passwordField()->error(), QStringLiteral("Nhập Mật Khẩu"));
+    signIn("   ", "x");
+    EXPECT_EQ(m_login->identifierField()->error(), QStringLiteral("Nhập Tên Đăng Nhập Hoặc Email"));
+    EXPECT_FALSE(m_login->passwordField()->error());
+    EXPECT_TRUE(bodiesTo("/v1/app/auth/login").isEmpty());
+
+    signIn(" bob ", "   ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_login->bannerText().has_value(); }));
+    EXPECT_EQ(*m_login->bannerText(), QStringLiteral("Sai Tài Khoản Hoặc Mật Khẩu."));
+    EXPECT_EQ(bodiesTo("/v1/app/auth/login"), QByteArrayList { QByteArray(R"({"identifier":"bob","password":"   "})") });
+
+    signIn("  lan  ", "mật-khẩu");
+    EXPECT_TRUE(awaitValue(m_result).toBool());
+    EXPECT_TRUE(m_account->isSignedIn());
+}
+
+TEST_F(Login, TheTwoStepCodeIsSixAsciiDigitsWithoutBlanks)
+{
+    signIn("minh", "pw-minh");
+    TwoFactorChallengePage* page = twoStepPage();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->headingText().endsWith(QStringLiteral(" Của Tài Khoản minh")));
+    for (const char* bad : { "12345", "1234567", "12a456", "١٢٣٤٥٦", "" }) {
+        page->codeField()->setText(QString::fromUtf8(bad));
+        page->submitTwoFactorLogin();
+        EXPECT_EQ(page->codeField()->error(), QStringLiteral("Nhập Mã 6 Số")) << bad;
+    }
+    EXPECT_TRUE(bodiesTo("/v1/app/auth/2fa").isEmpty());
+
+    page->codeField()->setText(QStringLiteral("654 321"));
+    page->submitTwoFactorLogin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->bannerText().has_value(); }));
+    EXPECT_EQ(page->codeField()->text(), QString()) << "a refused code is emptied";
+
+    page->codeField()->setText(QStringLiteral(" 123 456 "));
+    page->submitTwoFactorLogin();
+    EXPECT_TRUE(awaitValue(m_result).toBool()) << "the login closes after the two-step page";
+    EXPECT_EQ(bodiesTo("/v1/app/auth/2fa").last(), QByteArray(R"({"token":"tf-u2","code":"123456"})"));
+    EXPECT_EQ(m_navigator->pageCount(), 1);
+}
+
+TEST_F(Login, AnExpiredChallengeReturnsToAnIdleLogin)
+{
+    signIn("minh", "pw-minh");
+    TwoFactorChallengePage* page = twoStepPage();
+    ASSERT_TRUE(page);
+    failWith("/v1/app/auth/2fa", 401, "AUTH_2FA_CHALLENGE_INVALID");
+    page->codeField()->setText(QStringLiteral("123456"));
+    page->submitTwoFactorLogin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->currentWidget() == m_login; }));
+    ASSERT_TRUE(currentToast());
+    EXPECT_EQ(currentToast()->message(), QStringLiteral("Tài Khoản Bị Khóa Ở Máy Khác."));
+    EXPECT_FALSE(m_login->bannerText());
+    EXPECT_FALSE(m_login->isBusy());
+    EXPECT_FALSE(m_account->isSignedIn());
+}
+
+TEST_F(Login, ServiceRefusalsShowTheirTextsAndTheDeviceLockLink)
+{
+    failWith("/v1/app/auth/login", 403, "AUTH_DEVICE_LOCKED");
+    signIn("lan", "mật-khẩu");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_login->bannerText().has_value(); }));
+    EXPECT_EQ(*m_login->bannerText(), QStringLiteral("Tài Khoản Bị Khóa Ở Máy Khác."));
+    EXPECT_TRUE(m_login->offersDeviceUnlock());
+    EXPECT_TRUE(m_login->findChild<QWidget*>(QStringLiteral("lostDeviceLink")));
+
+    failWith("/v1/app/auth/login", 429, "RATE_LIMITED");
+    signIn("lan", "mật-khẩu");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_login->bannerText() == QStringLiteral("Thử Quá Nhiều Lần — Đợi Một Lát Rồi Thử Lại"); }));
+    EXPECT_FALSE(m_login->offersDeviceUnlock());
+}
+
+TEST_F(Login, RegistrationIsOfferedUnlessSwitchedOff)
+{
+    EXPECT_TRUE(m_login->offersRegistration());
+    m_fake.setScenarioKey(QStringLiteral("config"), Json { { "allowRegistration", false } });
+    awaitDone(m_account->syncAccount());
+    EXPECT_FALSE(m_login->offersRegistration());
+    EXPECT_TRUE(m_login->isWide()) << "a form of 400 and more puts the fields side by side";
+}
+
+TEST_F(Login, LeavingWhileTheServiceStallsLeavesNothingOnScreen)
+{
+    m_fake.setFault(QStringLiteral("POST"), QStringLiteral("/v1/app/auth/login"),
+        Json { { "kind", "stallBeforeHeaders" }, { "times", 1 } });
+    m_account->apiClient().setWaits(ApiWaits { std::chrono::milliseconds(2000), std::chrono::milliseconds(300),
+        std::chrono::milliseconds(100), std::chrono::milliseconds(300) });
+    signIn("lan", "mật-khẩu");
+    m_navigator->popToFirst();
+    QTest::qWait(600);
+    EXPECT_EQ(m_navigator->pageCount(), 1);
+}
+
+TEST(TwoStepRules, StripAndMatch)
+{
+    EXPECT_EQ(stripWhitespace(QStringLiteral(" 1 2\t3\n456 ")), QStringLiteral("123456"));
+    EXPECT_TRUE(isSixDigitCode(QStringLiteral("012345")));
+    EXPECT_FALSE(isSixDigitCode(QStringLiteral("０１２３４５"))) << "full-width digits are not ASCII";
+}
+
+} // namespace
+} // namespace zrv::app::testing
