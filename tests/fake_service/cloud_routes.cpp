@@ -86,6 +86,97 @@ HttpAnswer versionDelete(RouteCall& call)
     return envelopeError(404, "GAME_NOT_FOUND", QStringLiteral("không tìm thấy phiên bản."));
 }
 
+// The parts of a multipart body, each {name, filename or none, content type
+// or none, bytes}; none when the body is off the form the client writes.
+struct Part {
+    QByteArray name;
+    std::optional<QByteArray> fileName;
+    std::optional<QByteArray> contentType;
+    QByteArray bytes;
+};
+
+std::optional<std::vector<Part>> multipartParts(const HttpRequest& request)
+{
+    const QByteArray type = request.header("content-type").value_or("");
+    const QByteArray boundary = type.mid(QByteArray("multipart/form-data; boundary=").size());
+    const QByteArray delimiter = "--" + boundary;
+    QByteArray rest = request.body;
+    if (!rest.startsWith(delimiter + "\r\n") || !rest.endsWith("\r\n" + delimiter + "--\r\n"))
+        return std::nullopt;
+    rest.chop(delimiter.size() + 4);
+    std::vector<Part> parts;
+    // Split on "\r\n--boundary\r\n" by hand: file bytes may hold anything.
+    qsizetype at = delimiter.size() + 2;
+    const QByteArray separator = "\r\n" + delimiter + "\r\n";
+    while (at <= rest.size()) {
+        qsizetype end = rest.indexOf(separator, at);
+        if (end < 0)
+            end = rest.size() - 2; // the last part ends before the closing CRLF
+        const QByteArray chunk = rest.mid(at, end - at);
+        const qsizetype headEnd = chunk.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return std::nullopt;
+        Part part;
+        for (const QByteArray& line : chunk.left(headEnd).split('\n')) {
+            const QByteArray header = line.trimmed();
+            if (header.startsWith("Content-Disposition: form-data; name=\"")) {
+                const QByteArray after = header.mid(38);
+                const qsizetype quote = after.indexOf('"');
+                part.name = after.left(quote);
+                const qsizetype file = after.indexOf("; filename=\"");
+                if (file >= 0)
+                    part.fileName = after.mid(file + 12, after.size() - file - 13);
+            } else if (header.startsWith("Content-Type: ")) {
+                part.contentType = header.mid(14);
+            } else {
+                return std::nullopt;
+            }
+        }
+        part.bytes = chunk.mid(headEnd + 4);
+        parts.push_back(part);
+        if (end >= rest.size() - 2)
+            break;
+        at = end + separator.size();
+    }
+    return parts;
+}
+
+// A new own version from the upload; the parts must come as the client
+// writes them: name, note (optional), screenWidth, screenHeight, file.
+HttpAnswer versionUpload(RouteCall& call)
+{
+    const auto parts = multipartParts(call.request);
+    const auto off = [](const char* why) { return envelopeError(400, "FAKE_VIOLATION", QString::fromLatin1(why)); };
+    if (!parts)
+        return off("multipart body off its form");
+    std::vector<QByteArray> names;
+    for (const Part& part : *parts)
+        names.push_back(part.name);
+    const bool withNote = names.size() == 5 && names[1] == "note";
+    const std::vector<QByteArray> expected = withNote
+        ? std::vector<QByteArray> { "name", "note", "screenWidth", "screenHeight", "file" }
+        : std::vector<QByteArray> { "name", "screenWidth", "screenHeight", "file" };
+    if (names != expected)
+        return off("multipart parts out of order");
+    const Part& file = parts->back();
+    if (!file.fileName || file.contentType != QByteArray("application/java-archive"))
+        return off("file part without its name or type");
+    Json& data = call.state.scenario["catalog"];
+    const bool approve = data.is_object() && data.value("autoApprove", false);
+    Json version = Json::object();
+    version["id"] = "up-" + std::to_string(++call.state.issued);
+    version["name"] = (*parts)[0].bytes.toStdString();
+    version["screenWidth"] = (*parts)[withNote ? 2 : 1].bytes.toInt();
+    version["screenHeight"] = (*parts)[withNote ? 3 : 2].bytes.toInt();
+    version["own"] = true;
+    version["fileName"] = file.fileName->toStdString();
+    version["size"] = file.bytes.size();
+    version["status"] = approve ? "APPROVED" : "PENDING";
+    if (data.is_object() && data["mine"].is_array())
+        data["mine"].push_back(version);
+    return envelopeOk(version);
+}
+
 } // namespace
 
 std::vector<Route> cloudRoutes()
@@ -98,6 +189,7 @@ std::vector<Route> cloudRoutes()
         { "POST",   "/v1/client/tabs/{id}/restart", true, {}, [](RouteCall& c) { return tabAction(c, "restart"); } },
         { "DELETE", "/v1/client/tabs/{id}", true, {}, tabDelete },
         { "GET",    "/v1/client/emulator-games", true, {}, catalog },
+        { "POST",   "/v1/client/emulator-games", true, { BodyRule::Kind::multipart, {} }, versionUpload },
         { "DELETE", "/v1/client/emulator-games/{id}", true, {}, versionDelete },
     };
     // clang-format on
