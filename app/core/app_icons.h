@@ -57,6 +57,8 @@ enum class AppIcon : char32_t {
     verifiedUser = 0xe8e8,
     pin = 0xf045,
     lockOpen = 0xe898,
+    smartphone = 0xe32c,
+    computer = 0xe30a,
 };
 
 } // namespace zrv::app
