@@ -64,6 +64,65 @@ HttpAnswer tabDelete(RouteCall& call)
     return tabNotFound();
 }
 
+// A tab made or changed by a form, as the service answers it.
+HttpAnswer tabCreate(RouteCall& call)
+{
+    Json tab = Json::object();
+    tab["id"] = "tab-" + std::to_string(++call.state.issued);
+    tab["number"] = int(tabsOf(call).size()) + 1;
+    tab["name"] = call.body["name"];
+    tab["enabled"] = true;
+    tab["status"] = "STARTING";
+    tab["screenWidth"] = call.body["screenWidth"];
+    tab["screenHeight"] = call.body["screenHeight"];
+    tab["game"] = Json { { "id", call.body["gameId"] } };
+    tabsOf(call).push_back(tab);
+    return envelopeOk(tab);
+}
+
+HttpAnswer tabUpdate(RouteCall& call)
+{
+    Json* tab = findTab(call);
+    if (!tab)
+        return tabNotFound();
+    if (call.body.contains("carryRms") && call.body["carryRms"] != Json(true))
+        return envelopeError(400, "FAKE_VIOLATION", QStringLiteral("carryRms sent as something else than true"));
+    if (call.body.contains("carryRms") && !call.body.contains("gameId"))
+        return envelopeError(400, "FAKE_VIOLATION", QStringLiteral("carryRms without gameId"));
+    (*tab)["name"] = call.body["name"];
+    for (const char* key : { "screenWidth", "screenHeight" }) {
+        if (call.body.contains(key))
+            (*tab)[key] = call.body[key];
+    }
+    if (call.body.contains("gameId"))
+        (*tab)["game"] = Json { { "id", call.body["gameId"] } };
+    return envelopeOk(*tab);
+}
+
+HttpAnswer tabClone(RouteCall& call)
+{
+    Json* source = findTab(call);
+    if (!source)
+        return tabNotFound();
+    Json copy = *source;
+    copy["id"] = "tab-" + std::to_string(++call.state.issued);
+    copy["name"] = call.body["name"];
+    copy["enabled"] = call.body["enabled"];
+    tabsOf(call).push_back(copy);
+    return envelopeOk(copy);
+}
+
+HttpAnswer tabSchedule(RouteCall& call)
+{
+    Json* tab = findTab(call);
+    if (!tab)
+        return tabNotFound();
+    if (!call.body["slots"].is_array())
+        return envelopeError(400, "FAKE_VIOLATION", QStringLiteral("slots is not a list"));
+    (*tab)["restartSchedule"] = call.body["slots"];
+    return envelopeOk(Json::object());
+}
+
 HttpAnswer catalog(RouteCall& call)
 {
     return envelopeOk(call.state.scenario.value("catalog", Json::object()));
@@ -141,6 +200,11 @@ std::optional<std::vector<Part>> multipartParts(const HttpRequest& request)
     return parts;
 }
 
+BodyRule json(std::vector<BodyKey> keys)
+{
+    return BodyRule { BodyRule::Kind::json, std::move(keys) };
+}
+
 // A new own version from the upload; the parts must come as the client
 // writes them: name, note (optional), screenWidth, screenHeight, file.
 HttpAnswer versionUpload(RouteCall& call)
@@ -184,6 +248,11 @@ std::vector<Route> cloudRoutes()
     // clang-format off
     return {
         { "GET",    "/v1/client/tabs", true, {}, tabList },
+        { "POST",   "/v1/client/tabs", true, json({ { "gameId", true }, { "name", true }, { "screenWidth", true }, { "screenHeight", true } }), tabCreate },
+        { "PATCH",  "/v1/client/tabs/{id}", true,
+            json({ { "name", true }, { "screenWidth", false }, { "screenHeight", false }, { "gameId", false }, { "carryRms", false } }), tabUpdate },
+        { "POST",   "/v1/client/tabs/{id}/clone", true, json({ { "name", true }, { "enabled", true } }), tabClone },
+        { "PUT",    "/v1/client/tabs/{id}/restart-schedule", true, json({ { "slots", true } }), tabSchedule },
         { "POST",   "/v1/client/tabs/{id}/start", true, {}, [](RouteCall& c) { return tabAction(c, "start"); } },
         { "POST",   "/v1/client/tabs/{id}/stop", true, {}, [](RouteCall& c) { return tabAction(c, "stop"); } },
         { "POST",   "/v1/client/tabs/{id}/restart", true, {}, [](RouteCall& c) { return tabAction(c, "restart"); } },
