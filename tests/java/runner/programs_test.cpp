@@ -95,6 +95,9 @@ const std::vector<Suite>& suites()
             { javac_classes("tests/java/conformance/classes") } },
         { "natives", "tests/java/natives/expected", "tests/java/natives/classes-jdk",
             { javac_classes("tests/java/natives/classes") } },
+        { "net", "tests/java/net/expected", "tests/java/net/classes-jdk",
+            { javac_classes("tests/java/net/classes"),
+                { "ecj", ClassForm::Directories, "tests/java/net/classes-cldc" } } },
         { "screens", "tests/java/screens/expected", nullptr,
             { { "javac", ClassForm::LibraryDirectories, "tests/java/screens/classes" },
                 { "ecj", ClassForm::LibraryDirectories, "tests/java/screens/classes-cldc" } } },
@@ -197,6 +200,12 @@ const Program PROGRAMS[] = {
     // OpenJDK's text but for one line: an interrupted sleep carries no
     // message here.
     { "threads", "ThreadStates", Expected::File },
+
+    // URLs, addresses and the connection settings: Java SE's parts of
+    // well-formed URLs, then the library's own rules (only http and https,
+    // no look-up, control characters refused).
+    { "net", "UrlTable", Expected::OpenJdk },
+    { "net", "NetAddressRules", Expected::File },
 
     // The high-level screens: the objects' own rules, and the measures,
     // layout and soft keys of the screens at the era's screen sizes.

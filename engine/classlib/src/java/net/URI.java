@@ -170,6 +170,14 @@ public final class URI implements Comparable {
         return getSchemeSpecificPart();
     }
 
+    // The same text parsed as a URL; only absolute http and https URIs
+    // make one.
+    public URL toURL() throws MalformedURLException {
+        if (!isAbsolute())
+            throw new IllegalArgumentException("URI is not absolute");
+        return new URL(string);
+    }
+
     public String toString() {
         return string;
     }

@@ -80,7 +80,7 @@ public class HttpConn implements HttpConnection {
 
     // CR, LF and the other control characters would let a URL or a header
     // value add lines of its own to the request.
-    static void refuseControls(String text, String what) {
+    public static void refuseControls(String text, String what) {
         for (int i = 0; i < text.length(); i++) {
             char c = text.charAt(i);
             if (c < 0x20 || c == 0x7f)

@@ -1,0 +1,10 @@
+package javax.net.ssl;
+
+public class SSLHandshakeException extends SSLException {
+    public SSLHandshakeException() {
+    }
+
+    public SSLHandshakeException(String message) {
+        super(message);
+    }
+}
