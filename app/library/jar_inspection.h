@@ -3,6 +3,8 @@
 // engine cannot be asked, and the user texts of the ways that fails.
 #pragma once
 
+#include "app/core/task.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -56,6 +58,15 @@ JarInfo readManifest(const QByteArray& bytes);
 // The fallback handle's inspection: the bytes when given, else the file at
 // path (its read errors pass on as they are), else an argument error.
 JarInfo inspectJarWithoutEngine(const std::optional<QString>& path, const std::optional<QByteArray>& bytes);
+
+// What the library needs of the engine: inspection of one .jar, by path
+// when one is given, else by its bytes. Both engine handles answer it; a
+// failure is a JarFormatError (over the engine) or the fallback's errors.
+class JarInspector {
+public:
+    virtual ~JarInspector() = default;
+    virtual QFuture<JarInfo> inspectJar(const std::optional<QString>& path, const std::optional<QByteArray>& bytes) = 0;
+};
 
 // The user text for an engine inspection error.
 QString jarErrorText(const QString& engineError);

@@ -46,6 +46,50 @@ QFuture<std::shared_ptr<SessionBackend>> NativeEngineHandle::startSession(const 
         });
 }
 
+namespace {
+
+// The JarInfo record of the engine API; the MIDlet names it also carries
+// are not used by the UI.
+JarInfo readJarInfo(EngineReply reply)
+{
+    JarInfo info;
+    info.name = reply.text();
+    info.vendor = reply.text();
+    info.version = reply.text();
+    info.profile = reply.text();
+    info.configuration = reply.text();
+    const int32_t midlets = reply.i32();
+    for (int32_t i = 0; i < midlets; ++i)
+        reply.text();
+    info.icon = reply.optional([](EngineReply& r) { return r.bytes(); });
+    return info;
+}
+
+} // namespace
+
+QFuture<JarInfo> NativeEngineHandle::inspectJar(const std::optional<QString>& path, const std::optional<QByteArray>& bytes)
+{
+    QFuture<QByteArray> call = path
+        ? EngineBridge::instance().callAsync(EngineFunction::inspectJarFile, EngineRequest().text(*path))
+        : EngineBridge::instance().callAsync(EngineFunction::inspectJarBytes, EngineRequest().bytes(bytes.value_or(QByteArray())));
+    return call.then([](QFuture<QByteArray> done) {
+        try {
+            return readJarInfo(EngineReply(done.result()));
+        } catch (const std::exception& error) {
+            throw JarFormatError(jarErrorText(QString::fromUtf8(error.what())));
+        }
+    });
+}
+
+QFuture<JarInfo> FallbackEngineHandle::inspectJar(const std::optional<QString>& path, const std::optional<QByteArray>& bytes)
+{
+    try {
+        return readyTask(inspectJarWithoutEngine(path, bytes));
+    } catch (...) {
+        return failedTask<JarInfo>(std::current_exception());
+    }
+}
+
 QFuture<std::shared_ptr<SessionBackend>> FallbackEngineHandle::startSession(const GameRecord& game,
     std::optional<int> width, std::optional<int> height, const QString&)
 {

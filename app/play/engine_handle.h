@@ -6,6 +6,7 @@
 
 #include "app/core/task.h"
 #include "app/library/game_record.h"
+#include "app/library/jar_inspection.h"
 #include "app/play/session_backend.h"
 
 #include <QString>
@@ -15,7 +16,7 @@
 
 namespace zrv::app {
 
-class EngineHandle {
+class EngineHandle : public JarInspector {
 public:
     virtual ~EngineHandle() = default;
 
@@ -41,6 +42,9 @@ public:
     // demo game, when it has none); fails when the engine refuses.
     QFuture<std::shared_ptr<SessionBackend>> startSession(const GameRecord& game, std::optional<int> width,
         std::optional<int> height, const QString& dataFolder) override;
+    // inspect_jar_file with the path, else inspect_jar_bytes; a failure is a
+    // JarFormatError of jarErrorText(the engine's text).
+    QFuture<JarInfo> inspectJar(const std::optional<QString>& path, const std::optional<QByteArray>& bytes) override;
     // ui_set_native: the engine publishes high-level screens to the UI
     // instead of drawing them.
     void setNativeUi(bool native);
@@ -54,6 +58,8 @@ public:
     // A DemoBackend; never fails.
     QFuture<std::shared_ptr<SessionBackend>> startSession(const GameRecord& game, std::optional<int> width,
         std::optional<int> height, const QString& dataFolder) override;
+    // The manifest reader, on the Qt thread.
+    QFuture<JarInfo> inspectJar(const std::optional<QString>& path, const std::optional<QByteArray>& bytes) override;
 };
 
 } // namespace zrv::app

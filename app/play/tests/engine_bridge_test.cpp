@@ -13,8 +13,10 @@
 #include "app/play/engine_backend.h"
 #include "app/play/engine_bridge.h"
 #include "app/play/engine_handle.h"
+#include "app/library/tests/test_jars.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -439,10 +441,65 @@ int squareColumn(const RgbaFrame& frame)
     return -1;
 }
 
+// Every archive of the shared table through the handle, by its bytes and by
+// its path: the names, icons and user texts the manifest reader gives. The
+// engine hands icons over as PNG (it decodes a JPEG and encodes it again),
+// so a JPEG icon is compared by the manifest reader only.
+void expectInspectsEveryArchive(EngineHandle& engine)
+{
+    const auto isJpeg = [](const std::optional<QByteArray>& icon) { return icon && icon->startsWith("\xFF\xD8\xFF"); };
+    QTemporaryDir folder;
+    for (const test::JarCase& c : test::jarCases()) {
+        const QString path = folder.filePath(QString::fromLatin1(c.what) + QStringLiteral(".jar"));
+        ASSERT_TRUE(test::writeTestFile(path, c.archive));
+        for (bool byPath : { false, true }) {
+            SCOPED_TRACE(std::string(c.what) + (byPath ? " by path" : " by bytes"));
+            const QFuture<JarInfo> inspected = byPath ? engine.inspectJar(path, std::nullopt)
+                                                      : engine.inspectJar(std::nullopt, c.archive);
+            ASSERT_TRUE(testing::waitFinished(inspected));
+            try {
+                const JarInfo info = QFuture<JarInfo>(inspected).result();
+                EXPECT_EQ(c.error, "");
+                EXPECT_EQ(info.name, c.name);
+                EXPECT_EQ(info.vendor, c.vendor);
+                if (!(engine.isNative() && isJpeg(c.icon))) {
+                    EXPECT_EQ(info.icon, c.icon);
+                }
+            } catch (const JarFormatError& error) {
+                EXPECT_EQ(error.userText(), c.error);
+            }
+        }
+    }
+}
+
+TEST(EngineFallback, InspectsArchivesWithTheManifestReader)
+{
+    REQUIRE_MODE("none");
+    FallbackEngineHandle engine;
+    expectInspectsEveryArchive(engine);
+}
+
+TEST(RealEngine, InspectsArchivesAsTheManifestReaderDoes)
+{
+    REQUIRE_MODE("real");
+    std::shared_ptr<EngineHandle> engine = nativeEngine();
+    ASSERT_TRUE(engine && engine->isNative());
+    expectInspectsEveryArchive(*engine);
+    // A file that is not there is one the engine cannot read.
+    const QFuture<JarInfo> missing = engine->inspectJar(QStringLiteral("/nonexistent/game.jar"), std::nullopt);
+    ASSERT_TRUE(testing::waitFinished(missing));
+    try {
+        QFuture<JarInfo>(missing).result();
+        ADD_FAILURE() << "a missing file inspected";
+    } catch (const JarFormatError& error) {
+        EXPECT_EQ(error.userText(), "Không Đọc Được File Jar");
+    }
+}
+
 TEST(RealEngine, DemoGameRunsMovesAndStops)
 {
     REQUIRE_MODE("real");
-    std::shared_ptr<EngineHandle> engine = testing::awaitValue(loadEngine());
+    std::shared_ptr<EngineHandle> engine = nativeEngine();
     ASSERT_TRUE(engine && engine->isNative());
     GameRecord game; // no .jar: the engine's demo game
     game.settings.fps = 30;
