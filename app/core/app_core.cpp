@@ -9,6 +9,7 @@
 #include "app/core/log.h"
 #include "app/core/timing_log.h"
 #include "app/core/window_channel.h"
+#include "app/library/jar_import.h"
 
 namespace zrv::app {
 
@@ -104,6 +105,8 @@ QFuture<AppCore*> buildCore(std::shared_ptr<EngineHandle> engine, std::optional<
             std::move(coordinator));
         pushed.then([core](QFuture<void> done) { core->startupTask.settle(done); });
         core->coordinator->startCoordinator();
+        if (!windowId) // one process fills in icons; the others follow its save
+            backfillIcons(*core->library, *core->engine);
         g_core = core;
         return core;
     });

@@ -59,6 +59,9 @@ enum class AppIcon : char32_t {
     lockOpen = 0xe898,
     smartphone = 0xe32c,
     computer = 0xe30a,
+    contentCopy = 0xe14d,
+    radioChecked = 0xe837,
+    radioUnchecked = 0xe836,
 };
 
 } // namespace zrv::app

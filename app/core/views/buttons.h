@@ -43,6 +43,7 @@ public:
     AppButton(AppIcon icon, const QString& label, Action action, ButtonPalette palette, double height = 40,
         const QString& tooltip = QString(), QWidget* parent = nullptr);
 
+    const QString& label() const { return m_label; }
     bool isHighlighted() const { return m_enabled && (m_hovered || m_pressed); }
     bool isIconOnly() const { return m_label.isEmpty() && m_icon != AppIcon::none; }
     QSize sizeHint() const override;
@@ -78,6 +79,7 @@ public:
     GradientButton(const QString& label, Action action, AppIcon icon = AppIcon::none, bool busy = false,
         QColor colour = QColor(0x16, 0xA3, 0x4A), double height = 40, QWidget* parent = nullptr);
 
+    const QString& label() const { return m_label; }
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
     bool isClickable() const { return m_action && !m_busy; }

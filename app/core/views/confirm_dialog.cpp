@@ -12,36 +12,28 @@
 
 namespace zrv::app::views {
 
-namespace {
+DialogSurface::DialogSurface(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
 
-class ConfirmDialog : public QDialog {
-public:
-    explicit ConfirmDialog(QWidget* parent)
-        : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(18), px(18));
-        painter.fillPath(box, currentTheme().surface);
-        painter.setPen(QPen(currentTheme().border, px(1)));
-        painter.drawPath(box);
-    }
-};
-
-} // namespace
+void DialogSurface::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(18), px(18));
+    painter.fillPath(box, currentTheme().surface);
+    painter.setPen(QPen(currentTheme().border, px(1)));
+    painter.drawPath(box);
+}
 
 QFuture<bool> confirmDialog(QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,
     AppIcon icon, const QColor& accent, const QString& cancelLabel)
 {
     const AppTheme& theme = currentTheme();
-    auto* dialog = new ConfirmDialog(context ? context->window() : nullptr);
+    auto* dialog = new DialogSurface(context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(title);

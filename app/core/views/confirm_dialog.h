@@ -5,11 +5,22 @@
 #include "app/core/task.h"
 #include "app/core/views/app_theme.h"
 
+#include <QDialog>
 #include <QWidget>
 
 namespace zrv::app::views {
 
 inline constexpr double CONFIRM_DIALOG_MAX_WIDTH = 300;
+
+// The frameless rounded card every app dialog is drawn on.
+class DialogSurface : public QDialog {
+    Q_OBJECT
+public:
+    explicit DialogSurface(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 // A window-modal dialog at most 300 wide: the icon in the accent colour,
 // the title, the centred message, and the cancel and confirm buttons side
