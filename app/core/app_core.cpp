@@ -73,6 +73,7 @@ QFuture<AppCore*> buildCore(std::shared_ptr<EngineHandle> engine, std::optional<
     }
     auto library = std::make_unique<LibraryStore>(libraryFolder);
     auto settings = std::make_unique<SettingsStore>(JsonFileStore(dataFolder + QStringLiteral("/prefs.json")));
+    settings->setGameSettingsReader(canonicalGameSettings);
     auto account = createAccountService(dataFolder);
     QFuture<void> loaded = whenAll({ library->loadLibrary(), settings->loadSettings(), account->loadAccountCache() });
 

@@ -149,7 +149,21 @@ QSize clampScreenSize(QSize size)
     return QSize(std::clamp(size.width(), MIN_SCREEN_SIDE, MAX_SCREEN_SIDE), std::clamp(size.height(), MIN_SCREEN_SIDE, MAX_SCREEN_SIDE));
 }
 
-void readSettings(AppSettings& settings, const Json& object)
+std::optional<Json> readKeypadDefault(const Json* stored, const GameSettingsReader& readGameSettings)
+{
+    if (!stored || !stored->is_object())
+        return std::nullopt;
+    if (!readGameSettings)
+        return *stored;
+    try {
+        return readGameSettings(*stored);
+    } catch (const std::exception& error) {
+        logLine(QStringLiteral("Bỏ qua bàn phím mặc định lỗi: ") + QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+void readSettings(AppSettings& settings, const Json& object, const GameSettingsReader& readGameSettings)
 {
     settings.themeMode = memberEnum<ThemeMode>(object, "themeMode").value_or(ThemeMode::system);
     settings.keepScreenOn = memberBool(object, "keepScreenOn").value_or(false);
@@ -167,8 +181,7 @@ void readSettings(AppSettings& settings, const Json& object)
     settings.librarySort = memberEnum<LibrarySort>(object, "librarySort").value_or(LibrarySort::fixed);
     settings.keypadTemplates = readTemplates(member(object, "keypadTemplates"));
     settings.hideAction = memberEnum<HideAction>(object, "hideAction");
-    const Json* keypadDefault = member(object, "keypadDefault");
-    settings.keypadDefault = keypadDefault && keypadDefault->is_object() ? std::optional<Json>(*keypadDefault) : std::nullopt;
+    settings.keypadDefault = readKeypadDefault(member(object, "keypadDefault"), readGameSettings);
 }
 
 Json writeSettings(const AppSettings& settings)
@@ -229,7 +242,7 @@ QFuture<void> SettingsStore::loadSettings()
         }
         self->m_saveBlocked = false;
         if (value && value->is_object())
-            readSettings(self->m_settings, *value);
+            readSettings(self->m_settings, *value, self->m_readGameSettings);
     });
 }
 
@@ -300,6 +313,8 @@ void SettingsStore::setKeyMap(std::map<qint64, KeyMapping> keyMap)
 
 void SettingsStore::setKeypadDefault(std::optional<Json> gameSettings)
 {
+    if (gameSettings)
+        gameSettings = readKeypadDefault(&*gameSettings, m_readGameSettings);
     updateSettings([&](AppSettings& s) { s.keypadDefault = std::move(gameSettings); });
 }
 

@@ -68,9 +68,16 @@ inline constexpr int MAX_SCREEN_SIDE = 8192;
 double clampUiZoom(double zoom);
 QSize clampScreenSize(QSize size);
 
+// Reads a stored game-settings object into its canonical form (every field
+// defaulted, clamped and in order); throws for one that does not read. Game
+// settings belong to the library, which app/core does not know, so the core
+// installs the library's reader; without one the object is kept as read.
+using GameSettingsReader = std::function<Json(const Json& object)>;
+
 // Sets every field from a prefs object (a missing key resets its field); a
-// value of the wrong type counts as absent.
-void readSettings(AppSettings& settings, const Json& object);
+// value of the wrong type counts as absent, and so does a keypadDefault the
+// reader refuses.
+void readSettings(AppSettings& settings, const Json& object, const GameSettingsReader& readGameSettings = {});
 // The prefs object, keys in the written order.
 Json writeSettings(const AppSettings& settings);
 
@@ -108,7 +115,10 @@ public:
     void setUiZoom(double zoom);
     void setLibrarySort(LibrarySort sort);
     void setKeyMap(std::map<qint64, KeyMapping> keyMap);
+    // Stored as the game-settings reader answers it.
     void setKeypadDefault(std::optional<Json> gameSettings);
+    // Installed before loadSettings (by the core).
+    void setGameSettingsReader(GameSettingsReader reader) { m_readGameSettings = std::move(reader); }
 
     // Replaces the first template of the same name (sameTextIgnoringCase) in
     // place, or appends; the name is stored trimmed.
@@ -145,6 +155,7 @@ private:
     std::optional<std::optional<QSize>> m_sessionScreenSize;
     std::optional<RunningView> m_runningView;
     std::unique_ptr<JsonWatch> m_watch;
+    GameSettingsReader m_readGameSettings;
 };
 
 } // namespace zrv::app

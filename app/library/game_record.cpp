@@ -322,4 +322,9 @@ Json mergeKeypadDefaults(Json settings, const Json& keypadDefault)
     return merged;
 }
 
+Json canonicalGameSettings(const Json& object)
+{
+    return gameSettingsToJson(parseGameSettings(object));
+}
+
 } // namespace zrv::app

@@ -80,6 +80,9 @@ GameSettings parseGameSettings(const Json& object);
 // optional keys only when set; equal records give equal compact texts.
 Json gameRecordToJson(const GameRecord& record);
 Json gameSettingsToJson(const GameSettings& settings);
+// A stored settings object as the library writes it: read, then written.
+// Throws GameRecordError for one that does not read.
+Json canonicalGameSettings(const Json& object);
 
 // Fields a copy replaces; what is not given keeps its value.
 struct GameRecordChanges {

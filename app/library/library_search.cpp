@@ -52,4 +52,22 @@ bool matchesSearch(const QString& name, const QString& fileName, const QString& 
     return foldVietnameseMarks(name).contains(key) || foldVietnameseMarks(fileName).contains(key);
 }
 
+QList<GameRecord> sortGames(QList<GameRecord> games, LibrarySort sort)
+{
+    switch (sort) {
+    case LibrarySort::fixed:
+        break;
+    case LibrarySort::name:
+        std::stable_sort(games.begin(), games.end(),
+            [](const GameRecord& a, const GameRecord& b) { return a.name.toLower() < b.name.toLower(); });
+        break;
+    case LibrarySort::recent:
+        std::stable_sort(games.begin(), games.end(), [](const GameRecord& a, const GameRecord& b) {
+            return a.lastPlayedAt.value_or(a.addedAt) > b.lastPlayedAt.value_or(b.addedAt);
+        });
+        break;
+    }
+    return games;
+}
+
 } // namespace zrv::app

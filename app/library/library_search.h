@@ -3,6 +3,9 @@
 // of the list.
 #pragma once
 
+#include "app/core/enum_texts.h"
+#include "app/library/game_record.h"
+
 #include <QList>
 #include <QString>
 
@@ -19,6 +22,14 @@ QString foldVietnameseMarks(const QString& text);
 // A blank search finds every game; else the folded key is looked for in the
 // folded name and the folded file name.
 bool matchesSearch(const QString& name, const QString& fileName, const QString& search);
+inline bool matchesSearch(const GameRecord& game, const QString& search)
+{
+    return matchesSearch(game.name, game.fileName, search);
+}
+
+// A new list in the sort's order: the stored order (fixed), by lower-case
+// name, or newest play (else newest add) first.
+QList<GameRecord> sortGames(QList<GameRecord> games, LibrarySort sort);
 
 // Takes the item out at from and inserts it at to, limited to the shortened
 // list. False (the list untouched) when from is no position or equals to.

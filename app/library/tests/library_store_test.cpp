@@ -3,6 +3,7 @@
 // file is all they share), and a library holding a record that cannot be
 // read.
 #include "app/core/tests/test_support.h"
+#include "app/core/settings_store.h"
 #include "app/library/library_store.h"
 
 #include <QDir>
@@ -155,6 +156,42 @@ TEST(LibraryStore, NewGameFileIds)
     EXPECT_EQ(LibraryStore::newGameFileId(36, 0), "100");
     EXPECT_EQ(LibraryStore::newGameFileId(35, 1048575), "zmh33"); // four digits
     EXPECT_TRUE(LibraryStore::newGameFileId().contains(QRegularExpression("^[0-9a-z]+$")));
+}
+
+} // namespace
+} // namespace zrv::app
+
+namespace zrv::app {
+namespace {
+
+// The app settings' default keypad is a game-settings value: read and written
+// through the library's reader, as the core installs it.
+TEST(KeypadDefaultSetting, IsStoredInTheGameSettingsForm)
+{
+    QTemporaryDir dir;
+    const QString prefs = dir.filePath(QStringLiteral("prefs.json"));
+    testing::writeAll(prefs, R"({"keypadDefault": {"keypadOpacity": 0.1, "keySize": "huge", "hiddenKeys": ["5", 7, "5"]}})");
+    SettingsStore settings { JsonFileStore(prefs) };
+    settings.setGameSettingsReader(canonicalGameSettings);
+    testing::awaitDone(settings.loadSettings());
+    ASSERT_TRUE(settings.settings().keypadDefault.has_value());
+    const GameSettings read = parseGameSettings(*settings.settings().keypadDefault);
+    EXPECT_DOUBLE_EQ(read.keypadOpacity, 0.3);
+    EXPECT_EQ(read.keySize, KeySize::medium);
+    EXPECT_EQ(read.hiddenKeys, std::set<QString> { "5" });
+    EXPECT_EQ(*settings.settings().keypadDefault, gameSettingsToJson(read)); // every field, in order
+
+    // One that does not read (a text for a flag) is no default keypad.
+    testing::LogCapture log;
+    testing::writeAll(prefs, R"({"keypadDefault": {"showKeypad": "yes"}})");
+    testing::awaitDone(settings.loadSettings());
+    EXPECT_FALSE(settings.settings().keypadDefault.has_value());
+    EXPECT_TRUE(log.contains(QStringLiteral("Bỏ qua bàn phím mặc định lỗi")));
+
+    // A new value is stored canonical too.
+    settings.setKeypadDefault(Json { { "keyHeight", 100 } });
+    EXPECT_EQ(parseGameSettings(*settings.settings().keypadDefault).keyHeight, 80.0);
+    EXPECT_EQ(settings.settings().keypadDefault->size(), defaultGameSettings().size() + 1);
 }
 
 } // namespace
