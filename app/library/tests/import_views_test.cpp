@@ -3,12 +3,12 @@
 // (run with ZRV_UPDATE_GOLDEN=1 to rewrite them, then look at them before
 // committing), and the import toast's text and kind.
 #include "app/core/tests/test_support.h"
+#include "app/core/views/tests/golden_image.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/toast.h"
 #include "app/library/import_views.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -69,19 +69,7 @@ void click(QWidget* widget)
 
 void compareWithGolden(const QImage& actual, const QString& name)
 {
-    const QString golden = QStringLiteral(ZRV_SOURCE_DIR "/tests/golden/library/") + name + QStringLiteral(".png");
-    if (qEnvironmentVariableIsSet("ZRV_UPDATE_GOLDEN")) {
-        QDir().mkpath(QStringLiteral(ZRV_SOURCE_DIR "/tests/golden/library"));
-        ASSERT_TRUE(actual.save(golden));
-        return;
-    }
-    const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "no golden " << golden.toStdString();
-    if (expected.convertToFormat(QImage::Format_ARGB32) != actual.convertToFormat(QImage::Format_ARGB32)) {
-        const QString written = QStringLiteral(ZRV_BINARY_DIR "/") + name + QStringLiteral(".actual.png");
-        actual.save(written);
-        FAIL() << name.toStdString() << " differs from its golden; the image is at " << written.toStdString();
-    }
+    testing::compareWithGolden(actual, QStringLiteral("library"), name);
 }
 
 TEST(OverwriteDialog, OneCandidateAsksAndOverwritesIt)
