@@ -2,6 +2,8 @@
 // lookup.
 #include "app/library/library_store.h"
 
+#include "app/core/file_lock.h"
+
 #include "app/core/file_ops.h"
 #include "app/core/log.h"
 #include "app/core/task.h"
@@ -244,11 +246,53 @@ QFuture<void> LibraryStore::saveLibrary()
     return result->future();
 }
 
+namespace {
+
+constexpr int LOCK_POLL_MS = 10;
+constexpr int LOCK_PATIENCE_MS = 5000;
+
+// The lock on "library.json.lock" that one save holds from reading the file
+// to writing it back; none when the lock file cannot be opened, or when
+// another process held it longer than any save takes (a save then goes on
+// unlocked rather than never).
+QFuture<std::shared_ptr<FileLock>> lockLibraryFile(const QString& path, int waitedMs = 0)
+{
+    std::shared_ptr<FileLock> lock(FileLock::open(path));
+    if (!lock || lock->tryLock())
+        return readyTask(lock);
+    if (waitedMs >= LOCK_PATIENCE_MS) {
+        logLine(QStringLiteral("Kho đang bị khóa quá lâu, lưu không khóa: ") + path);
+        return readyTask(std::shared_ptr<FileLock>());
+    }
+    return delayTask(LOCK_POLL_MS).then([path, waitedMs] { return lockLibraryFile(path, waitedMs + LOCK_POLL_MS); }).unwrap();
+}
+
+} // namespace
+
 QFuture<void> LibraryStore::runSave()
 {
     // The disk copy is merged in once another process may write it, and
     // whenever it holds records this process cannot read (they stay there).
     const bool readDisk = m_watching || m_readFailed || m_hasUnreadable;
+    if (!readDisk)
+        return writeMerged(false);
+    // Two processes saving at one moment would both merge the same old file,
+    // and the later write would drop the earlier one's change: one process at
+    // a time reads, merges and writes.
+    QPointer<LibraryStore> self(this);
+    return lockLibraryFile(m_libraryFolder + QStringLiteral("/library.json.lock"))
+        .then([self](std::shared_ptr<FileLock> lock) {
+            if (!self)
+                return failedTask(std::make_exception_ptr(std::runtime_error("library store is gone")));
+            return self->writeMerged(true).then([lock](QFuture<void> done) {
+                QFuture<void>(done).waitForFinished(); // the lock goes with the last reference
+            });
+        })
+        .unwrap();
+}
+
+QFuture<void> LibraryStore::writeMerged(bool readDisk)
+{
     QFuture<std::optional<Json>> disk = readDisk ? m_file.loadJson(m_readFailed ? ReadMode::strict : ReadMode::tolerant)
                                                  : readyTask<std::optional<Json>>(std::nullopt);
     QPointer<LibraryStore> self(this);

@@ -82,6 +82,7 @@ private:
     void keepSnapshot(const Json& list);
     Json memoryJson() const;
     QFuture<void> runSave();
+    QFuture<void> writeMerged(bool readDisk);
     void reloadFromDisk();
     void applyReload(const Json& value);
     std::optional<GameRecord> parseOrSkip(const Json& item);
