@@ -308,6 +308,10 @@ void LibraryHome::rebuild()
         const auto [text, icon] = m_deps.notice();
         m_contentColumn->addWidget(new AnnouncementBanner(text, icon.isEmpty() ? QStringLiteral("bell") : icon));
     }
+    if (!m_reordering && !isSearching() && m_deps.accountGamesBar) {
+        if (QWidget* bar = m_deps.accountGamesBar())
+            m_contentColumn->addWidget(bar);
+    }
     if (m_deps.store->games().isEmpty()) {
         auto* state = new EmptyState(AppIcon::gamepad, QStringLiteral("Chưa Có Game Nào"),
             QStringLiteral("Bấm Nhập File Jar Để Thêm Game Java Đầu Tiên"),
@@ -329,6 +333,7 @@ void LibraryHome::rebuild()
             GameCardState state;
             state.running = m_deps.isRunning && m_deps.isRunning(game.id);
             state.mayOpenWindow = m_deps.mayOpenWindow && m_deps.mayOpenWindow(game.id);
+            state.hasNewVersion = m_deps.hasNewVersion && m_deps.hasNewVersion(game);
             if (m_reordering)
                 state.reorderPosition = i;
             auto* card = new GameCard(game, state);

@@ -58,6 +58,10 @@ struct LibraryHomeDeps {
     // The service's announcement (text, icon name); none until the account
     // screens provide it.
     std::function<std::pair<QString, QString>()> notice;
+    // The account's games bar under the announcement (built anew with the
+    // list), and whether the service has a newer file for a linked game.
+    std::function<QWidget*()> accountGamesBar;
+    std::function<bool(const GameRecord& game)> hasNewVersion;
     // Where the page is rebuilt from besides the stores (running games,
     // process registrations, the account service).
     QList<QPair<QObject*, const char*>> changeSignals;

@@ -118,6 +118,8 @@ protected:
         deps.isRunning = [this](const QString& id) { return running.contains(id); };
         deps.mayOpenWindow = [this](const QString& id) { return !running.contains(id); };
         deps.notice = [this] { return notice; };
+        deps.accountGamesBar = accountGamesBar;
+        deps.hasNewVersion = [](const GameRecord& game) { return game.id == "ninja"; };
         deps.importJars = [this] { ++imports; };
         deps.play = [this](const GameRecord& game, QWidget*) { played.append(game.id); };
         deps.stop = [this](const GameRecord& game) {
@@ -155,6 +157,7 @@ protected:
     QStringList stopped;
     int imports = 0;
     std::pair<QString, QString> notice;
+    std::function<QWidget*()> accountGamesBar;
 };
 
 TEST_F(Home, ThreeGamesInBothThemes)
@@ -197,6 +200,11 @@ TEST_F(Home, SearchesByNameOrFileWithoutMarks)
 {
     addThreeGames();
     notice = { "Có game mới", "gift" };
+    accountGamesBar = [] {
+        auto* bar = new QWidget;
+        bar->setObjectName("accountGamesBar");
+        return bar;
+    };
     auto home = makeHome();
     const std::pair<const char*, QStringList> rows[] = {
         { "Đ", { "de" } }, { "đ", { "de" } }, { "Dế", { "de" } }, { "de", { "de" } }, { "me", { "de" } },
@@ -207,9 +215,11 @@ TEST_F(Home, SearchesByNameOrFileWithoutMarks)
         home->searchField()->setText(QString::fromUtf8(search));
         settle();
         EXPECT_EQ(shownIds(*home), expected);
-        // The banner shows only while not searching (blanks are no search).
+        // The banner and the account's games bar show only while not searching
+        // (blanks are no search).
         const bool banner = !home->findChildren<AnnouncementBanner*>().isEmpty();
         EXPECT_EQ(banner, QString::fromUtf8(search).trimmed().isEmpty());
+        EXPECT_EQ(home->findChild<QWidget*>("accountGamesBar") != nullptr, banner);
     }
     // Escape in the field clears it.
     home->searchField()->setText("zoo");
