@@ -5,6 +5,7 @@
 #include "app/core/views/app_theme.h"
 #include "app/core/views/page_navigator.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -132,6 +133,11 @@ void fillHolder(QWidget* holder, QWidget* content)
     if (content)
         box->addWidget(content);
     holder->setVisible(content != nullptr);
+}
+
+QObject* continuationContext()
+{
+    return QCoreApplication::instance();
 }
 
 void logContinuationFailure(const char* what)

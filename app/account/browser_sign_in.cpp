@@ -92,7 +92,7 @@ void BrowserSignInScreen::startBrowserLogin()
     const quint16 port = listener->port();
     m_listener = std::move(listener);
     m_account.startDesktopSignIn(m_provider, port)
-        .then(this, whileAlive<QFuture<BrowserSignInStart>>(this, [](BrowserSignInScreen* self, QFuture<BrowserSignInStart> done) {
+        .then(continuationContext(), whileAlive<QFuture<BrowserSignInStart>>(this, [](BrowserSignInScreen* self, QFuture<BrowserSignInStart> done) {
             if (const std::exception_ptr failure = taskFailure(done)) {
                 self->m_failure = failure;
                 self->closeLoopbackListener();
@@ -113,7 +113,7 @@ void BrowserSignInScreen::openBrowserLoginPage()
 {
     if (!m_start)
         return;
-    openExternalUrl(m_start->url).then(this, whileAlive<QFuture<bool>>(this, [](BrowserSignInScreen* self, QFuture<bool> done) {
+    openExternalUrl(m_start->url).then(continuationContext(), whileAlive<QFuture<bool>>(this, [](BrowserSignInScreen* self, QFuture<bool> done) {
         if (taskFailure(done) || !done.result())
             showToast(self, QStringLiteral("Không Mở Được Trình Duyệt"), TOAST_MS, ToastType::error);
     }));
@@ -138,7 +138,7 @@ LoopbackAnswer BrowserSignInScreen::handleLoopbackRequest(const LoopbackRequest&
 void BrowserSignInScreen::exchange(const QString& grant)
 {
     m_account.exchangeDesktopGrant(grant, m_start->verifier)
-        .then(this, whileAlive<QFuture<void>>(this, [](BrowserSignInScreen* self, QFuture<void> done) {
+        .then(continuationContext(), whileAlive<QFuture<void>>(this, [](BrowserSignInScreen* self, QFuture<void> done) {
             self->closeLoopbackListener();
             focusOwnWindow();
             if (const std::exception_ptr failure = taskFailure(done)) {

@@ -186,7 +186,7 @@ void LoginScreen::refresh()
         row->addWidget(new AppButton(AppIcon::none, QStringLiteral("Đăng Ký"), busy ? Action() : Action([this] {
             if (PageNavigator* navigator = PageNavigator::of(this)) {
                 navigator->push(new RegisterScreen(m_account))
-                    .then(this, whileAlive<QVariant>(this, [](LoginScreen* self, const QVariant& result) {
+                    .then(continuationContext(), whileAlive<QVariant>(this, [](LoginScreen* self, const QVariant& result) {
                         if (result.toBool())
                             self->closeWith(true);
                     }));
@@ -217,7 +217,7 @@ void LoginScreen::submitLogin()
     setBusy(true);
     refresh();
     m_account.signInWithPassword(identifier.trimmed(), password)
-        .then(this, whileAlive<QFuture<void>>(this, [](LoginScreen* self, QFuture<void> done) {
+        .then(continuationContext(), whileAlive<QFuture<void>>(this, [](LoginScreen* self, QFuture<void> done) {
             const std::exception_ptr failure = taskFailure(done);
             if (!failure) {
                 self->setBusy(false);
@@ -230,7 +230,7 @@ void LoginScreen::submitLogin()
                 self->setBusy(false);
                 self->refresh();
                 askTwoFactorCode(self, self->m_account, challenge)
-                    .then(self, whileAlive<bool>(self, [](LoginScreen* login, bool signedIn) {
+                    .then(continuationContext(), whileAlive<bool>(self, [](LoginScreen* login, bool signedIn) {
                         if (signedIn)
                             login->closeWith(true);
                     }));
@@ -308,7 +308,7 @@ void TwoFactorChallengePage::submitTwoFactorLogin()
     setBusy(true);
     refresh();
     m_account.signInWithTwoFactor(m_challenge.twoFactorToken(), code)
-        .then(this, whileAlive<QFuture<void>>(this, [](TwoFactorChallengePage* self, QFuture<void> done) {
+        .then(continuationContext(), whileAlive<QFuture<void>>(this, [](TwoFactorChallengePage* self, QFuture<void> done) {
             const std::exception_ptr failure = taskFailure(done);
             self->setBusy(false);
             if (!failure) {

@@ -196,7 +196,8 @@ void RegisterScreen::refresh()
         auto* fresh = new DialogHero(AppIcon::markEmailRead, currentTheme().primary, QStringLiteral("Xác Thực Email"),
             QStringLiteral("Gửi Mã Tới ") + field(QStringLiteral("email"))->text().trimmed()
                 + QStringLiteral(" Rồi Nhập Mã 6 Số Để Hoàn Tất Đăng Ký"));
-        static_cast<QVBoxLayout*>(m_codeView->layout())->replaceWidget(hero, fresh);
+        // The layout hands back the old widget's item, which is ours to delete.
+        delete m_codeView->layout()->replaceWidget(hero, fresh);
         hero->deleteLater();
     }
 }
@@ -261,7 +262,7 @@ void RegisterScreen::registerNow()
     m_account
         .submitRegistration(field(QStringLiteral("displayName"))->text(), field(QStringLiteral("username"))->text(),
             email.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(email), field(QStringLiteral("password"))->text(), otp)
-        .then(this, whileAlive<QFuture<void>>(this, [](RegisterScreen* self, QFuture<void> done) {
+        .then(continuationContext(), whileAlive<QFuture<void>>(this, [](RegisterScreen* self, QFuture<void> done) {
             self->m_busy = false;
             if (const std::exception_ptr failure = taskFailure(done)) {
                 self->m_error = failure;
@@ -284,7 +285,7 @@ void RegisterScreen::sendRegisterCode()
     m_fieldErrors.clear();
     refresh();
     m_account.requestRegisterCode(field(QStringLiteral("email"))->text())
-        .then(this, whileAlive<QFuture<CodeSentInfo>>(this, [](RegisterScreen* self, QFuture<CodeSentInfo> done) {
+        .then(continuationContext(), whileAlive<QFuture<CodeSentInfo>>(this, [](RegisterScreen* self, QFuture<CodeSentInfo> done) {
             self->m_sending = false;
             if (const std::exception_ptr failure = taskFailure(done)) {
                 self->m_error = failure;
