@@ -2,8 +2,8 @@
 #include "app/core/views/app_scope.h"
 
 #include "app/core/window_channel.h"
+#include "app/service/web_links.h"
 
-#include <QDesktopServices>
 #include <QVariant>
 
 #include <stdexcept>
@@ -13,8 +13,6 @@ namespace zrv::app::views {
 namespace {
 
 constexpr const char* SCOPE_PROPERTY = "zrvAppCore";
-
-UrlLauncher* g_urlLauncher = nullptr;
 
 bool isWebAddress(const QUrl& url)
 {
@@ -39,17 +37,12 @@ AppCore& AppScope::of(const QWidget* context)
     throw std::logic_error("AppScope.of: the widget has no AppScope above it");
 }
 
-void installUrlLauncher(UrlLauncher* launcher)
-{
-    g_urlLauncher = launcher;
-}
-
 QFuture<bool> openExternalUrl(const QString& address)
 {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!isWebAddress(url))
         return readyTask(false);
-    return readyTask(g_urlLauncher ? g_urlLauncher->open(url) : QDesktopServices::openUrl(url));
+    return readyTask(launchExternalUrl(url));
 }
 
 void focusOwnWindow()

@@ -24,19 +24,11 @@ public:
     static AppCore& of(const QWidget* context);
 };
 
-// Opens addresses in the system browser. The desktop's own handler unless
-// another is installed (tests install one; not owned, null restores).
-class UrlLauncher {
-public:
-    virtual ~UrlLauncher() = default;
-    virtual bool open(const QUrl& url) = 0;
-};
-void installUrlLauncher(UrlLauncher* launcher);
-
-// Opens the address in the system browser; true when it opened. Only http
-// and https addresses with a host are opened: a service-supplied link of
-// another scheme (file:, javascript:, a custom handler) would start a local
-// program, so it answers false without opening anything.
+// Opens the address in the system browser through the service layer's one
+// launcher (launchExternalUrl); true when it opened. Only http and https
+// addresses with a host are opened: a service-supplied link of another
+// scheme (file:, javascript:, a custom handler) would start a local program,
+// so it answers false without opening anything.
 QFuture<bool> openExternalUrl(const QString& address);
 
 // Brings this process's window to the front ("focusSelf").

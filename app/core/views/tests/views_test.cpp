@@ -12,6 +12,7 @@
 #include "app/core/views/rows.h"
 #include "app/core/views/toast.h"
 #include "app/core/views/toggles.h"
+#include "app/service/web_links.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -262,8 +263,8 @@ TEST(ConfirmDialog, IsTrueOnlyForTheConfirmButton)
     EXPECT_TRUE(awaitValue(confirmed, 2000));
 }
 
-struct RecordingUrlLauncher : UrlLauncher {
-    bool open(const QUrl& url) override
+struct RecordingUrlLauncher : zrv::app::UrlLauncher {
+    bool launch(const QUrl& url) override
     {
         opened.append(url.toString());
         return true;
@@ -274,7 +275,7 @@ struct RecordingUrlLauncher : UrlLauncher {
 TEST(ExternalUrls, OnlyWebAddressesAreOpened)
 {
     RecordingUrlLauncher browser;
-    installUrlLauncher(&browser);
+    zrv::app::setUrlLauncher(&browser);
     const struct {
         const char* address;
         bool opens;
@@ -290,7 +291,7 @@ TEST(ExternalUrls, OnlyWebAddressesAreOpened)
     for (const auto& row : cases)
         EXPECT_EQ(awaitValue(openExternalUrl(QString::fromLatin1(row.address)), 1000), row.opens) << row.address;
     EXPECT_EQ(browser.opened.size(), 2);
-    installUrlLauncher(nullptr);
+    zrv::app::setUrlLauncher(nullptr);
 }
 
 TEST(AppScopeLookup, FindsTheCoreUpTheTreeAndFailsLoudlyWithout)
