@@ -86,6 +86,26 @@ enum class AppIcon : char32_t {
     event = 0xe878,
     favorite = 0xe87d,
     notificationsActive = 0xe7f7,
+    videogameAsset = 0xe338, // the outlined game controller
+    cloud = 0xe2bd,
+    cloudQueue = 0xe2c2, // the outlined cloud
+    playCircle = 0xe038,
+    playCircleOutline = 0xe039,
+    personOutline = 0xe7ff,
+    settingsOutline = 0xe8b9, // settings_applications
+    fileOpen = 0xe2c7, // folder_open
+    history = 0xe889,
+    language = 0xe894, // the globe
+    support = 0xe0c6,
+    zoomIn = 0xe8ff,
+    darkMode = 0xe51c,
+    rotate = 0xe41a, // screen_rotation
+    palette = 0xe40a,
+    brightnessAuto = 0xe1ab,
+    lightMode = 0xe518,
+    inventory = 0xe1a1, // the box
+    group = 0xe7fb, // people
+    chevronRight = 0xe5cc,
 };
 
 } // namespace zrv::app

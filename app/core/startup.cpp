@@ -7,6 +7,7 @@
 #include "app/core/file_ops.h"
 #include "app/core/game_windows.h"
 #include "app/core/log.h"
+#include "app/core/shell/app_root.h"
 #include "app/core/timing_log.h"
 #include "app/core/window_channel.h"
 #include "app/library/library_store.h"
@@ -53,31 +54,35 @@ class FirstFrameMark : public QObject {
 public:
     explicit FirstFrameMark(QWidget* window)
         : QObject(window)
+        , m_window(window)
     {
-        window->installEventFilter(this);
+        // The root covers the whole window, so the first paint may be any
+        // view of it rather than the window itself.
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_window) {
+            QCoreApplication::instance()->removeEventFilter(this);
             // Queued: the mark follows the paint it stands for.
             QTimer::singleShot(0, [] { timingMark(QStringLiteral("first-frame")); });
             deleteLater();
         }
         return false;
     }
+
+private:
+    QWidget* m_window;
 };
 
-// The root view until the app root is built: a plain page.
-void showRoot(const RouteRef& route, const QString& text)
+void showRoot(const RouteRef& route, AppCore& core)
 {
     if (!route->window)
         return;
-    auto* page = new QLabel(text, route->window);
-    page->setAlignment(Qt::AlignCenter);
-    route->window->setCentralWidget(page);
+    route->window->setCentralWidget(new shell::AppRoot(core, route->window));
     route->window->show();
 }
 
@@ -98,7 +103,7 @@ void startMainRoot(const RouteRef& route, AppCore& core)
 {
     if (route->openPath)
         core.coordinator->setPendingOpen(*route->openPath, SeparateWindow::yes);
-    showRoot(route, QStringLiteral("Vantorelle"));
+    showRoot(route, core);
     timingMark(QStringLiteral("runApp"));
     // Only the main process talks to the service for the account, and never
     // in timing mode (its account service is read-only there).
@@ -125,7 +130,7 @@ void startGameWindowRoot(const RouteRef& route, AppCore& core)
     }
     if (std::optional<GameRecord> game = core.library->findGame(gameId); game && game->iconPng)
         invokeWindow(QStringLiteral("setIcon"), *game->iconPng);
-    showRoot(route, route->title.value_or(gameId));
+    showRoot(route, core);
 }
 
 void startCore(const RouteRef& route)

@@ -57,6 +57,17 @@ public:
     const std::optional<QString>& currentGameId() const { return m_currentGameId; }
     void setCurrentGameId(std::optional<QString> gameId) { m_currentGameId = std::move(gameId); }
 
+    // The app's window is minimised, unexposed or the app hidden; the root
+    // sets it on every lifecycle change (a change notifies).
+    bool isAppHidden() const { return m_appHidden; }
+    void setAppHidden(bool hidden)
+    {
+        if (hidden == m_appHidden)
+            return;
+        m_appHidden = hidden;
+        emit gamesChanged();
+    }
+
     // For changes outside the registry that its listeners show (the other
     // processes' games).
     void notifyListeners() { emit gamesChanged(); }
@@ -68,6 +79,7 @@ private:
     QList<RunningGame> m_games;
     std::optional<QString> m_currentGameId;
     std::function<int()> m_otherProcessCount;
+    bool m_appHidden = false;
 };
 
 } // namespace zrv::app

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace zrv::app::testing {
@@ -22,6 +23,10 @@ public:
         calls.append({ method, argument });
         if (onCall)
             onCall(method, argument);
+        if (answer) {
+            if (std::optional<QVariant> scripted = answer(method, argument))
+                return readyTask(*scripted);
+        }
         if (method == QStringLiteral("hwnd"))
             return readyTask(QVariant::fromValue(static_cast<qint64>(::getpid())));
         if (method == QStringLiteral("alivePids")) {
@@ -50,6 +55,8 @@ public:
 
     QList<QPair<QString, QVariant>> calls;
     std::function<void(const QString&, const QVariant&)> onCall;
+    // A scripted answer, consulted first; none falls through to the above.
+    std::function<std::optional<QVariant>(const QString&, const QVariant&)> answer;
     std::function<void(const QString&, const QVariant&)> callHandler;
     bool focusAnswer = true;
 };

@@ -1,0 +1,70 @@
+// app/core shell pages: the slots through which each area hands the shell
+// its screens. The shell links none of them: an area's screens sit above
+// the shell's views, so each area installs its factory at start (the UI
+// library's entry does it) and the shell builds what is installed. A slot
+// left empty gets a plain placeholder, so every page exists from the start.
+#pragma once
+
+#include "app/core/process_record.h"
+#include "app/core/task.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace zrv::app {
+struct AppCore;
+}
+
+namespace zrv::app::shell {
+
+class MainShell;
+
+// What a home page is built with. The shell owns the page; a page that
+// wants to know whether it is shown follows MainShell::tabChanged.
+struct HomePageContext {
+    AppCore& core;
+    MainShell& shell;
+};
+
+using HomePageFactory = std::function<QWidget*(const HomePageContext&)>;
+using ScreenFactory = std::function<QWidget*(AppCore&)>;
+
+struct ScreenSlots {
+    // The five home pages.
+    HomePageFactory libraryHome; // "games"
+    HomePageFactory cloudTabs; // "hosting"
+    HomePageFactory runningGames; // "running"
+    HomePageFactory accountTab; // first page of the account page's navigator
+    HomePageFactory settings; // "settings"
+
+    // Pages pushed by the shell and its menus.
+    ScreenFactory loginScreen;
+    ScreenFactory notificationsScreen;
+    ScreenFactory keyMappingScreen;
+    // The play screen of a game-window process (its separate-window form).
+    std::function<QWidget*(AppCore&, const QString& gameId)> gameWindowScreen;
+    // The status strip below the main window's page.
+    std::function<QWidget*(AppCore&)> statusStrip;
+
+    // Actions of other areas the shell and its menus call.
+    std::function<void(MainShell&)> importAndOpenJars;
+    std::function<QFuture<void>(MainShell&, const QString& path, bool separateWindow)> addAndOpen;
+    std::function<void(MainShell&, const QString& gameId)> showGameScreen;
+    // Answers false when another window already shows the game (it is
+    // brought forward) or the game may not start here.
+    std::function<bool(MainShell&, const QString& gameId)> tryLaunchGame;
+    std::function<void(MainShell&, const QString& gameId, const std::optional<ProcessRecord>& window)> closeRunningGame;
+    std::function<void(MainShell&)> showSessionReplacedDialog;
+    std::function<void(MainShell&)> promptSelfUpdate;
+    std::function<void(MainShell&)> showAccountSyncResult;
+};
+
+// The process's slots (Qt thread). Filled before the root is built.
+ScreenSlots& screenSlots();
+
+} // namespace zrv::app::shell

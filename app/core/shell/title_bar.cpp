@@ -1,0 +1,735 @@
+// app/core shell title bar.
+#include "app/core/shell/title_bar.h"
+
+#include "app/core/app_core.h"
+#include "app/core/build_settings.h"
+#include "app/core/game_windows.h"
+#include "app/core/shell/main_shell.h"
+#include "app/core/shell/screen_size_menu.h"
+#include "app/core/shell/shell_pages.h"
+#include "app/core/shell/ui_zoom.h"
+#include "app/core/text_format.h"
+#include "app/core/views/app_scope.h"
+#include "app/core/views/buttons.h"
+#include "app/core/views/page_navigator.h"
+#include "app/core/views/toast.h"
+#include "app/play/window_sizing.h"
+#include "app/service/web_links.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QIconEngine>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zrv::app::shell {
+
+using views::AppIcon;
+using views::ipx;
+using views::px;
+
+namespace {
+
+AppIcon iconFor(MenuIcon icon)
+{
+    switch (icon) {
+    case MenuIcon::none: return AppIcon::none;
+    case MenuIcon::fileOpen: return AppIcon::fileOpen;
+    case MenuIcon::history: return AppIcon::history;
+    case MenuIcon::games: return AppIcon::games;
+    case MenuIcon::close: return AppIcon::close;
+    case MenuIcon::power: return AppIcon::power;
+    case MenuIcon::playCircle: return AppIcon::playCircle;
+    case MenuIcon::globe: return AppIcon::language;
+    case MenuIcon::support: return AppIcon::support;
+    case MenuIcon::info: return AppIcon::info;
+    case MenuIcon::logout: return AppIcon::logout;
+    case MenuIcon::login: return AppIcon::login;
+    case MenuIcon::settings: return AppIcon::settings;
+    case MenuIcon::zoomIn: return AppIcon::zoomIn;
+    case MenuIcon::aspectRatio: return AppIcon::aspectRatio;
+    case MenuIcon::keyboard: return AppIcon::keyboard;
+    case MenuIcon::darkMode: return AppIcon::darkMode;
+    case MenuIcon::rotate: return AppIcon::rotate;
+    }
+    return AppIcon::none;
+}
+
+// A glyph of the icon font as a menu icon, drawn at whatever size and pixel
+// ratio the menu asks, so it stays sharp at every zoom.
+class GlyphIconEngine : public QIconEngine {
+public:
+    explicit GlyphIconEngine(AppIcon icon)
+        : m_icon(icon)
+    {
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        QFont font = views::iconFont(1);
+        font.setPixelSize(std::max(1, rect.height()));
+        painter->setFont(font);
+        QColor colour = views::currentTheme().text;
+        if (mode == QIcon::Disabled)
+            colour = views::currentTheme().muted;
+        painter->setPen(colour);
+        painter->drawText(rect, Qt::AlignCenter, views::iconText(m_icon));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap image(size);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return image;
+    }
+    QIconEngine* clone() const override { return new GlyphIconEngine(m_icon); }
+
+private:
+    AppIcon m_icon;
+};
+
+QIcon glyphIcon(MenuIcon icon)
+{
+    return icon == MenuIcon::none ? QIcon() : QIcon(new GlyphIconEngine(iconFor(icon)));
+}
+
+QFont labelFont()
+{
+    return views::appFont(TITLE_LABEL_SIZE, 600);
+}
+
+MenuEntry entry(const char* label, MenuIcon icon, std::function<void()> action)
+{
+    return MenuEntry { QString::fromUtf8(label), std::nullopt, icon, std::move(action), std::nullopt };
+}
+
+MenuEntry checkEntry(const QString& label, bool checked, std::function<void()> action)
+{
+    return MenuEntry { label, std::nullopt, MenuIcon::none, std::move(action), checked };
+}
+
+// Runs an action once the menu that holds it has closed and the stores'
+// listeners are done: rebuilding deletes the menu a row lives in.
+std::function<void()> later(QObject* context, std::function<void()> action)
+{
+    QPointer<QObject> guard(context);
+    return [guard, action = std::move(action)] {
+        QTimer::singleShot(0, guard, action);
+    };
+}
+
+void openGameRoute(MainShell& shell, const QString& gameId)
+{
+    if (!shell.core().library->findGame(gameId))
+        return;
+    const ScreenSlots& screens = screenSlots();
+    if (screens.tryLaunchGame && !screens.tryLaunchGame(shell, gameId))
+        return;
+    if (views::PageNavigator* navigator = views::PageNavigator::of(&shell))
+        navigator->push(views::gameScreenRoute(gameId));
+}
+
+void closeRunningGame(MainShell& shell, const QString& gameId, const std::optional<ProcessRecord>& window)
+{
+    if (screenSlots().closeRunningGame) {
+        screenSlots().closeRunningGame(shell, gameId, window);
+        return;
+    }
+    AppCore& core = shell.core();
+    if (window) {
+        closeProcessWindow(*window);
+        core.coordinator->rescanRegistrations();
+    } else {
+        core.runningGames->stopGame(gameId);
+    }
+}
+
+struct RunningEntry {
+    QString gameId;
+    QString label;
+    std::optional<ProcessRecord> window;
+};
+
+std::vector<RunningEntry> runningEntries(AppCore& core)
+{
+    std::vector<RunningEntry> entries;
+    for (const QString& id : core.runningGames->gameIds()) {
+        if (std::optional<GameRecord> game = core.library->findGame(id))
+            entries.push_back({ id, game->name, std::nullopt });
+    }
+    for (const ProcessRecord& peer : core.coordinator->windowPeers()) {
+        if (!peer.window)
+            continue;
+        if (std::optional<GameRecord> game = core.library->findGame(*peer.window))
+            entries.push_back({ *peer.window, game->name + QStringLiteral(" (Cửa Sổ Riêng)"), peer });
+    }
+    return entries;
+}
+
+std::vector<MenuItem> recentGames(AppCore& core, MainShell& shell)
+{
+    std::vector<GameRecord> played;
+    for (const GameRecord& game : core.library->games()) {
+        if (game.lastPlayedAt)
+            played.push_back(game);
+    }
+    std::stable_sort(played.begin(), played.end(),
+        [](const GameRecord& a, const GameRecord& b) { return a.lastPlayedAt->instant > b.lastPlayedAt->instant; });
+    std::vector<MenuItem> entries;
+    QPointer<MainShell> guard(&shell);
+    for (const GameRecord& game : played) {
+        if (static_cast<int>(entries.size()) == RECENT_GAMES_SHOWN)
+            break;
+        entries.push_back(MenuEntry { game.name, std::nullopt, MenuIcon::games, later(&shell, [guard, id = game.id] {
+                                         if (guard)
+                                             openGameRoute(*guard, id);
+                                     }),
+            std::nullopt });
+    }
+    if (entries.empty())
+        entries.push_back(entry("Chưa Mở Game Nào", MenuIcon::none, nullptr));
+    return entries;
+}
+
+MenuItem closeFileItem(AppCore& core, MainShell& shell)
+{
+    QPointer<MainShell> guard(&shell);
+    auto closer = [&shell, guard](const RunningEntry& running) {
+        return later(&shell, [guard, running] {
+            if (guard)
+                closeRunningGame(*guard, running.gameId, running.window);
+        });
+    };
+    const std::vector<RunningEntry> running = runningEntries(core);
+    if (running.size() == 1)
+        return entry("Đóng File", MenuIcon::close, closer(running.front()));
+    SubMenu menu { QStringLiteral("Đóng File"), MenuIcon::close, {} };
+    for (const RunningEntry& game : running)
+        menu.entries.push_back(MenuEntry { game.label, std::nullopt, MenuIcon::power, closer(game), std::nullopt });
+    if (running.empty())
+        menu.entries.push_back(entry("Không Có Game Đang Chạy", MenuIcon::none, nullptr));
+    return menu;
+}
+
+void openSiteLink(MainShell& shell, const QString& path)
+{
+    QPointer<MainShell> guard(&shell);
+    openWebLink(shell.core().account.get(), path, [guard] {
+        if (guard)
+            views::showToast(guard, QStringLiteral("Đã Chép Link — Dán Vào Trình Duyệt Để Mở"));
+    });
+}
+
+TitleMenu fileMenu(AppCore& core, MainShell& shell)
+{
+    QPointer<MainShell> guard(&shell);
+    auto onShell = [&shell, guard](std::function<void(MainShell&)> action) {
+        return later(&shell, [guard, action] {
+            if (guard)
+                action(*guard);
+        });
+    };
+    TitleMenu menu { QStringLiteral("File"), {} };
+    menu.entries.push_back(entry("Mở File .Jar", MenuIcon::fileOpen, onShell([](MainShell& s) {
+        if (screenSlots().importAndOpenJars)
+            screenSlots().importAndOpenJars(s);
+        else
+            s.popToRootAndSelect(HomeTab::games);
+    })));
+    menu.entries.push_back(SubMenu { QStringLiteral("File Mở Gần Đây"), MenuIcon::history, recentGames(core, shell) });
+    menu.entries.push_back(closeFileItem(core, shell));
+    menu.entries.push_back(MenuDivider {});
+    menu.entries.push_back(entry("Kho Game", MenuIcon::games, onShell([](MainShell& s) { s.popToRootAndSelect(HomeTab::games); })));
+    menu.entries.push_back(
+        entry("Game Đang Chạy", MenuIcon::playCircle, onShell([](MainShell& s) { s.popToRootAndSelect(HomeTab::running); })));
+    menu.entries.push_back(MenuDivider {});
+    menu.entries.push_back(entry("Mở Website", MenuIcon::globe, onShell([](MainShell& s) { openSiteLink(s, QStringLiteral("/")); })));
+    menu.entries.push_back(
+        entry("Liên Hệ Hỗ Trợ", MenuIcon::support, onShell([](MainShell& s) { openSiteLink(s, QStringLiteral("/app/support")); })));
+    menu.entries.push_back(entry("Thông Tin", MenuIcon::info, onShell([](MainShell& s) { showAboutBox(&s); })));
+    menu.entries.push_back(MenuDivider {});
+    menu.entries.push_back(entry("Thoát", MenuIcon::logout, onShell([](MainShell& s) { quitApp(&s); })));
+    return menu;
+}
+
+TitleMenu configMenu(AppCore& core, MainShell& shell)
+{
+    QPointer<MainShell> guard(&shell);
+    SettingsStore* settings = core.settings.get();
+    TitleMenu menu { QStringLiteral("Cấu Hình"), {} };
+    menu.entries.push_back(entry("Cài Đặt App", MenuIcon::settings, later(&shell, [guard] {
+        if (guard)
+            guard->popToRootAndSelect(HomeTab::settings);
+    })));
+
+    SubMenu zoom { QStringLiteral("Phóng To"), MenuIcon::zoomIn, {} };
+    for (double step : UI_ZOOM_STEPS) {
+        zoom.entries.push_back(checkEntry(zoomLabel(step), UiZoomNotifier::instance().value() == step, later(&shell, [settings, step] {
+            UiZoomNotifier::instance().setValue(step);
+            settings->setUiZoom(step);
+        })));
+    }
+    menu.entries.push_back(zoom);
+
+    const MenuActionRegistry& registry = MenuActionRegistry::instance();
+    if (registry.screenSizeMenu())
+        menu.entries.push_back(*registry.screenSizeMenu());
+    else
+        menu.entries.push_back(sessionScreenSizeMenu(shell, *settings));
+
+    menu.entries.push_back(entry("Gán Phím…", MenuIcon::keyboard, later(&shell, [guard] {
+        if (!guard || !screenSlots().keyMappingScreen)
+            return;
+        if (views::PageNavigator* navigator = views::PageNavigator::of(guard))
+            navigator->push(screenSlots().keyMappingScreen(guard->core()));
+    })));
+
+    SubMenu look { QStringLiteral("Giao Diện"), MenuIcon::darkMode, {} };
+    const ThemeMode mode = settings->settings().themeMode;
+    const std::pair<ThemeMode, const char*> modes[] = { { ThemeMode::system, "Theo Máy" }, { ThemeMode::light, "Sáng" },
+        { ThemeMode::dark, "Tối" } };
+    for (const auto& [value, label] : modes)
+        look.entries.push_back(checkEntry(QString::fromUtf8(label), mode == value, later(&shell, [settings, value] { settings->setThemeMode(value); })));
+    menu.entries.push_back(look);
+
+    const bool stats = settings->settings().showStats;
+    menu.entries.push_back(checkEntry(QStringLiteral("Hiện Thông Số FPS"), stats, later(&shell, [settings, stats] { settings->setShowStats(!stats); })));
+    const bool sleep = settings->settings().autoSleep.value_or(true);
+    menu.entries.push_back(checkEntry(QStringLiteral("Chế Độ Tự Ngủ"), sleep, later(&shell, [settings, sleep] { settings->setAutoSleep(!sleep); })));
+
+    if (const std::optional<GameMenuState>& game = registry.gameMenu()) {
+        menu.entries.push_back(MenuDivider {});
+        menu.entries.push_back(checkEntry(QStringLiteral("Hiện Bàn Phím"), game->keypadShown, later(&shell, game->toggleKeypad)));
+        menu.entries.push_back(entry("Xoay Dọc / Ngang", MenuIcon::rotate, later(&shell, game->rotate)));
+    }
+    return menu;
+}
+
+double textWidth(const QString& text, const QFont& font)
+{
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+// One action of the bar: icon and label, or the icon alone at level 2.
+class TitleActionButton : public QWidget {
+public:
+    TitleActionButton(const MenuEntry& entry, int level, QWidget* parent)
+        : QWidget(parent)
+        , m_entry(entry)
+        , m_level(level)
+    {
+        setCursor(m_entry.action ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (iconOnly())
+            setToolTip(m_entry.label);
+        setFixedSize(static_cast<int>(std::ceil(actionsWidth({ m_entry }, m_level, labelFont()) - px(8))), ipx(24));
+    }
+    bool iconOnly() const { return m_level == 2 && m_entry.icon != MenuIcon::none; }
+    QString shownLabel() const { return m_level >= 1 && m_entry.shortLabel ? *m_entry.shortLabel : m_entry.label; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const views::AppTheme& theme = views::currentTheme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(views::withAlpha(theme.primary, m_hovered ? 0.22 : 0.12));
+        painter.drawPath(views::pillPath(rect()));
+        painter.setPen(theme.primary);
+        const QRectF box = QRectF(rect()).adjusted(px(iconOnly() ? 0 : 10), 0, -px(iconOnly() ? 0 : 10), 0);
+        if (iconOnly()) {
+            painter.setFont(views::iconFont(16));
+            painter.drawText(box, Qt::AlignCenter, views::iconText(iconFor(m_entry.icon)));
+            return;
+        }
+        double x = box.left();
+        if (m_entry.icon != MenuIcon::none) {
+            painter.setFont(views::iconFont(16));
+            painter.drawText(QRectF(x, 0, px(16), height()), Qt::AlignCenter, views::iconText(iconFor(m_entry.icon)));
+            x += px(16 + 13);
+        }
+        painter.setFont(labelFont());
+        painter.drawText(QRectF(x, 0, box.right() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, shownLabel());
+    }
+    void enterEvent(QEnterEvent*) override
+    {
+        m_hovered = true;
+        update();
+    }
+    void leaveEvent(QEvent*) override
+    {
+        m_hovered = false;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_entry.action)
+            m_entry.action();
+    }
+
+private:
+    MenuEntry m_entry;
+    int m_level;
+    bool m_hovered = false;
+};
+
+QString appIconPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../assets/icon/app_icon_ios.png");
+}
+
+} // namespace
+
+std::vector<TitleMenu> titleMenus(AppCore& core, MainShell* shell)
+{
+    if (!shell)
+        return {};
+    return { fileMenu(core, *shell), configMenu(core, *shell) };
+}
+
+std::vector<MenuEntry> titleActions(AppCore& core, MainShell* shell)
+{
+    if (core.account->isSignedIn())
+        return {};
+    QPointer<MainShell> guard(shell);
+    return { entry("Đăng Nhập", MenuIcon::login, [guard] {
+        if (guard && screenSlots().loginScreen)
+            guard->openAccountTab(screenSlots().loginScreen(guard->core()));
+        else if (guard)
+            guard->popToRootAndSelect(HomeTab::account);
+    }) };
+}
+
+int titleBarLevel(const TitleBarWidths& widths)
+{
+    const double w = widths.width;
+    if (!widths.chipFull)
+        return w >= widths.actions[0] + widths.menus ? 0 : (w >= widths.actions[1] + widths.menus ? 1 : 2);
+    const double gap = px(18);
+    if (w - widths.menus - widths.actions[0] - gap >= *widths.chipFull)
+        return 0;
+    if (w - widths.menus - widths.actions[1] - gap >= widths.chipCompact)
+        return 1;
+    return 2;
+}
+
+double menusWidth(const std::vector<TitleMenu>& menus, const QFont& font)
+{
+    double width = px(8);
+    for (const TitleMenu& menu : menus)
+        width += textWidth(menu.label, font) + px(20);
+    return width;
+}
+
+double actionsWidth(const std::vector<MenuEntry>& actions, int level, const QFont& font)
+{
+    double width = 0;
+    for (const MenuEntry& action : actions) {
+        const bool icon = action.icon != MenuIcon::none;
+        if (level == 2 && icon) {
+            width += px(8 + 16 + 17);
+            continue;
+        }
+        const QString label = level >= 1 && action.shortLabel ? *action.shortLabel : action.label;
+        width += px(8 + 20) + (icon ? px(29) : 0) + textWidth(label, font);
+    }
+    return width;
+}
+
+void buildMenuEntries(QMenu* menu, const std::vector<MenuItem>& entries)
+{
+    for (const MenuItem& item : entries) {
+        if (const auto* row = std::get_if<MenuEntry>(&item)) {
+            QAction* action = menu->addAction(row->label);
+            if (row->checked) {
+                action->setCheckable(true);
+                action->setChecked(*row->checked);
+            } else {
+                action->setIcon(glyphIcon(row->icon));
+            }
+            action->setEnabled(static_cast<bool>(row->action));
+            if (row->action)
+                QObject::connect(action, &QAction::triggered, menu, [run = row->action] { run(); });
+        } else if (const auto* sub = std::get_if<SubMenu>(&item)) {
+            QMenu* child = menu->addMenu(glyphIcon(sub->icon), sub->label);
+            buildMenuEntries(child, sub->entries);
+        } else {
+            menu->addSeparator();
+        }
+    }
+}
+
+// ---- AccountChip
+
+namespace {
+constexpr double CHIP_NAME_MAX = 120;
+constexpr double CHIP_AVATAR = 24;
+QFont chipFont()
+{
+    return views::appFont(12, 800);
+}
+} // namespace
+
+AccountChip::AccountChip(AppCore& core, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent)
+    , m_onTap(std::move(onTap))
+{
+    setToolTip(QStringLiteral("Tài Khoản"));
+    setCursor(Qt::PointingHandCursor);
+    if (core.account->isSignedIn())
+        m_name = capitalizeWords(core.account->userDisplayName());
+    setFixedHeight(ipx(26));
+}
+
+double AccountChip::nameWidth() const
+{
+    return std::min(textWidth(m_name, chipFont()), px(CHIP_NAME_MAX));
+}
+
+double AccountChip::fullWidth() const
+{
+    return nameWidth() + px(43);
+}
+
+double AccountChip::compactWidth() const
+{
+    return nameWidth() + px(12);
+}
+
+void AccountChip::setAvailableWidth(double width)
+{
+    m_showAvatar = fullWidth() <= width;
+    setFixedWidth(static_cast<int>(std::ceil(m_showAvatar ? fullWidth() : compactWidth())));
+    update();
+}
+
+QSize AccountChip::sizeHint() const
+{
+    return { static_cast<int>(std::ceil(fullWidth())), ipx(26) };
+}
+
+void AccountChip::paintEvent(QPaintEvent*)
+{
+    const views::AppTheme& theme = views::currentTheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(views::withAlpha(theme.primary, 0.12));
+    painter.drawPath(views::pillPath(rect()));
+    double x = px(6);
+    if (m_showAvatar) {
+        const QRectF avatar(px(1), (height() - px(CHIP_AVATAR)) / 2, px(CHIP_AVATAR), px(CHIP_AVATAR));
+        painter.setBrush(views::accentGradient(theme.primary, avatar));
+        painter.drawEllipse(avatar);
+        painter.setPen(Qt::white);
+        painter.setFont(views::iconFont(14));
+        painter.drawText(avatar, Qt::AlignCenter, views::iconText(AppIcon::star));
+        x = avatar.right() + px(7);
+    }
+    painter.setPen(theme.text);
+    painter.setFont(chipFont());
+    const QRectF text(x, 0, nameWidth() + px(1), height());
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(chipFont()).elidedText(m_name, Qt::ElideRight, text.width()));
+}
+
+void AccountChip::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+        m_onTap();
+}
+
+// ---- TitleBar
+
+TitleBar::TitleBar(AppCore& core, QWidget* parent)
+    : QWidget(parent)
+    , m_core(core)
+{
+    setObjectName(QStringLiteral("TitleBar"));
+    setFixedHeight(ipx(TITLE_BAR_HEIGHT));
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setNativeMenuBar(false);
+    m_menuBar->setFont(labelFont());
+    QPalette palette = m_menuBar->palette();
+    palette.setColor(QPalette::Window, views::currentTheme().surface);
+    palette.setColor(QPalette::Button, views::currentTheme().surface);
+    palette.setColor(QPalette::ButtonText, views::currentTheme().text);
+    palette.setColor(QPalette::WindowText, views::currentTheme().text);
+    palette.setColor(QPalette::Text, views::currentTheme().text);
+    palette.setColor(QPalette::Base, views::currentTheme().surface);
+    palette.setColor(QPalette::Highlight, views::currentTheme().primary);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    m_menuBar->setPalette(palette);
+    // The bar's own strip shows through; the style's panel and its line
+    // under the menus would not match it.
+    m_menuBar->setStyleSheet(QStringLiteral("QMenuBar { background: transparent; border: none; }"
+                                            "QMenuBar::item { background: transparent; padding: %1px %2px; border-radius: %3px; }"
+                                            "QMenuBar::item:selected { background: %4; }")
+                                 .arg(ipx(3))
+                                 .arg(ipx(8))
+                                 .arg(ipx(6))
+                                 .arg(views::withAlpha(views::currentTheme().primary, 0.16).name(QColor::HexArgb)));
+
+    auto queue = [this] { scheduleRebuild(); };
+    connect(core.settings.get(), &SettingsStore::settingsChanged, this, queue);
+    connect(core.library.get(), &LibraryStore::gamesChanged, this, queue);
+    connect(core.runningGames.get(), &RunningGames::gamesChanged, this, queue);
+    connect(core.coordinator.get(), &ProcessCoordinator::peersChanged, this, queue);
+    connect(core.account.get(), &AccountService::accountChanged, this, queue);
+    connect(&MenuActionRegistry::instance(), &MenuActionRegistry::changed, this, queue);
+    connect(&UiZoomNotifier::instance(), &UiZoomNotifier::changed, this, queue);
+    rebuild();
+}
+
+QList<QMenu*> TitleBar::menus() const
+{
+    QList<QMenu*> menus;
+    for (QAction* action : m_menuBar->actions()) {
+        if (action->menu())
+            menus.append(action->menu());
+    }
+    return menus;
+}
+
+QList<QWidget*> TitleBar::actionButtons() const
+{
+    QList<QWidget*> buttons;
+    if (m_actionsBox) {
+        for (QObject* child : m_actionsBox->children()) {
+            if (auto* widget = qobject_cast<QWidget*>(child))
+                buttons.append(widget);
+        }
+    }
+    return buttons;
+}
+
+void TitleBar::scheduleRebuild()
+{
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        rebuild();
+    });
+}
+
+void TitleBar::rebuild()
+{
+    MainShell* shell = shellOf(this);
+    m_menus = titleMenus(m_core, shell);
+    m_actions = titleActions(m_core, shell);
+    for (QMenu* menu : menus())
+        menu->deleteLater();
+    m_menuBar->clear();
+    for (const TitleMenu& description : m_menus) {
+        QMenu* menu = m_menuBar->addMenu(description.label);
+        menu->setFont(QApplication::font());
+        buildMenuEntries(menu, description.entries);
+    }
+    delete m_chip;
+    m_chip = nullptr;
+    if (m_core.account->isSignedIn()) {
+        QPointer<TitleBar> self(this);
+        m_chip = new AccountChip(m_core, [self] {
+            if (MainShell* target = self ? shellOf(self) : nullptr)
+                target->popToRootAndSelect(HomeTab::account);
+        }, this);
+        m_chip->show();
+    }
+    layoutForWidth();
+}
+
+void TitleBar::layoutForWidth()
+{
+    const QFont font = labelFont();
+    TitleBarWidths widths;
+    widths.width = width();
+    widths.menus = menusWidth(m_menus, font);
+    for (int level = 0; level < 3; ++level)
+        widths.actions[static_cast<size_t>(level)] = actionsWidth(m_actions, level, font);
+    if (m_chip) {
+        widths.chipFull = m_chip->fullWidth();
+        widths.chipCompact = m_chip->compactWidth();
+    }
+    m_level = titleBarLevel(widths);
+
+    const int menuHeight = std::min(height(), m_menuBar->sizeHint().height());
+    // The style may want a pixel or two more than the measure: never fold a
+    // menu into the overflow arrow for it.
+    const int menuWidth = std::max(static_cast<int>(std::ceil(widths.menus)), m_menuBar->sizeHint().width());
+    m_menuBar->setGeometry(0, (height() - menuHeight) / 2, menuWidth, menuHeight);
+    delete m_actionsBox;
+    m_actionsBox = new QWidget(this);
+    double x = 0;
+    for (const MenuEntry& action : m_actions) {
+        auto* button = new TitleActionButton(action, m_level, m_actionsBox);
+        button->move(static_cast<int>(x + px(8)), (height() - button->height()) / 2);
+        x += px(8) + button->width();
+    }
+    m_actionsBox->setGeometry(menuWidth, 0, static_cast<int>(std::ceil(x)), height());
+    m_actionsBox->show();
+
+    if (m_chip) {
+        const double room = widths.width - widths.menus - widths.actions[static_cast<size_t>(m_level)] - px(18);
+        m_chip->setAvailableWidth(room);
+        const int boxWidth = std::min(m_chip->width(), static_cast<int>(std::max(room, px(60))));
+        m_chip->setFixedWidth(boxWidth);
+        m_chip->move(width() - ipx(8) - boxWidth, (height() - m_chip->height()) / 2);
+    }
+}
+
+void TitleBar::resizeEvent(QResizeEvent*)
+{
+    layoutForWidth();
+}
+
+void TitleBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), views::currentTheme().surface);
+    painter.fillRect(QRectF(0, height() - px(1), width(), px(1)), views::currentTheme().border);
+}
+
+void showAboutBox(QWidget* context)
+{
+    auto* dialog = new QDialog(context->window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Thông Tin"));
+    dialog->setMaximumWidth(ipx(320));
+    QPalette palette = dialog->palette();
+    palette.setColor(QPalette::Window, views::currentTheme().surface);
+    dialog->setPalette(palette);
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(ipx(20), ipx(20), ipx(20), ipx(16));
+    column->setSpacing(ipx(10));
+    auto* icon = new QLabel(dialog);
+    const QPixmap image(appIconPath());
+    if (!image.isNull()) {
+        const int side = ipx(72);
+        QPixmap scaled = image.scaled(side * 2, side * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(2);
+        icon->setPixmap(scaled);
+    }
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    column->addWidget(views::themedLabel(QStringLiteral("Vantorelle"), views::appFont(18, 800), views::currentTheme().text, Qt::AlignCenter));
+    const QString text = QStringLiteral("Phiên Bản 1.1.9 (Bản 31)\nChạy Game Java (.jar) Trên macOS\n")
+        + QString::fromUtf8(WEB_DOMAIN.data(), static_cast<qsizetype>(WEB_DOMAIN.size()));
+    column->addWidget(views::themedLabel(text, views::appFont(13), views::currentTheme().muted, Qt::AlignCenter, true));
+    column->addWidget(new views::AppButton(AppIcon::close, QStringLiteral("Đóng"), [dialog] { dialog->close(); },
+        views::ButtonPalette::neutral()));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+}
+
+} // namespace zrv::app::shell

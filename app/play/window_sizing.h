@@ -1,0 +1,73 @@
+// app/play window sizing: how the main window and the game screen size each
+// other (the window fitted to the game screen, the game screen following
+// the window), and the registry through which the play screen shown in the
+// main window hands its menu entries and size control to the window's bars.
+#pragma once
+
+#include "app/core/menu_model.h"
+#include "app/core/settings_store.h"
+#include "app/core/task.h"
+
+#include <QObject>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace zrv::app {
+
+// Both sides rounded; the width kept within 400 to 8192, the height within
+// 300 to 8192.
+QSize clampWindowSize(double width, double height);
+
+// When a session screen size exists: asks for a window of its width and its
+// height plus 100 (kept on screen); each side the window got more than 2
+// smaller shrinks the screen size by the shortfall (at least 400 x 300).
+// A different result becomes the session size (stored with StoreSize::yes)
+// while the session size is still the one it started from.
+QFuture<void> fitGameWindow(SettingsStore& settings, StoreSize store);
+
+// Sets the session size without storing it; stores it once the window turns
+// out not to have just filled the screen and the session size is still it.
+QFuture<void> followWindowResize(SettingsStore& settings, QSize size);
+
+// What the play screen shown in the main window offers the menu bar.
+struct GameMenuState {
+    bool keypadShown = false;
+    std::function<void()> toggleKeypad;
+    std::function<void()> rotate;
+};
+
+// Process-wide, Qt thread. Every field is none while no play screen shows in
+// the main window; setting one notifies (later, never within the call).
+class MenuActionRegistry : public QObject {
+    Q_OBJECT
+public:
+    static MenuActionRegistry& instance();
+
+    using SizeControlBuilder = std::function<QWidget*(QWidget* parent)>;
+    const SizeControlBuilder& sizeControlBuilder() const { return m_sizeControl; }
+    const std::optional<SubMenu>& screenSizeMenu() const { return m_screenSizeMenu; }
+    const std::optional<GameMenuState>& gameMenu() const { return m_gameMenu; }
+
+    void setSizeControlBuilder(SizeControlBuilder builder);
+    void setScreenSizeMenu(std::optional<SubMenu> menu);
+    void setGameMenu(std::optional<GameMenuState> state);
+    // All three back to none (the play screen left the main window).
+    void clear();
+
+signals:
+    void changed();
+
+private:
+    void notifyLater();
+
+    SizeControlBuilder m_sizeControl;
+    std::optional<SubMenu> m_screenSizeMenu;
+    std::optional<GameMenuState> m_gameMenu;
+    bool m_notifyQueued = false;
+};
+
+} // namespace zrv::app
