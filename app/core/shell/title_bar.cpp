@@ -11,6 +11,7 @@
 #include "app/core/text_format.h"
 #include "app/core/views/app_scope.h"
 #include "app/core/views/buttons.h"
+#include "app/core/views/headers.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/toast.h"
 #include "app/play/window_sizing.h"
@@ -383,11 +384,6 @@ private:
     bool m_hovered = false;
 };
 
-QString appIconPath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../assets/icon/app_icon_ios.png");
-}
-
 } // namespace
 
 std::vector<TitleMenu> titleMenus(AppCore& core, MainShell* shell)
@@ -713,13 +709,9 @@ void showAboutBox(QWidget* context)
     column->setContentsMargins(ipx(20), ipx(20), ipx(20), ipx(16));
     column->setSpacing(ipx(10));
     auto* icon = new QLabel(dialog);
-    const QPixmap image(appIconPath());
-    if (!image.isNull()) {
-        const int side = ipx(72);
-        QPixmap scaled = image.scaled(side * 2, side * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(2);
-        icon->setPixmap(scaled);
-    }
+    const QPixmap image = views::appIconPixmap(72);
+    if (!image.isNull())
+        icon->setPixmap(image);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
     column->addWidget(views::themedLabel(QStringLiteral("Vantorelle"), views::appFont(18, 800), views::currentTheme().text, Qt::AlignCenter));

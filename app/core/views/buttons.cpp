@@ -20,6 +20,8 @@ QColor mix(const QColor& from, const QColor& to, double t)
         from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
+} // namespace
+
 QSize labelSize(const QString& label, AppIcon icon, bool compact)
 {
     const QFontMetricsF text(appFont(compact ? 13 : 15, 700));
@@ -28,8 +30,6 @@ QSize labelSize(const QString& label, AppIcon icon, bool compact)
         width += px(compact ? 16 : 20) + (label.isEmpty() ? 0 : px(6));
     return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(text.height())));
 }
-
-} // namespace
 
 QColor ButtonPalette::fill(const AppTheme& theme) const
 {
@@ -64,6 +64,50 @@ void paintButtonLabel(QPainter& painter, const QRectF& rect, const QString& labe
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
     }
     painter.restore();
+}
+
+void paintSpinner(QPainter& painter, QPointF centre, double turn, const QColor& colour)
+{
+    const double side = px(20);
+    const QRectF ring(centre.x() - side / 2, centre.y() - side / 2, side, side);
+    QPen pen(colour, px(2.5));
+    pen.setCapStyle(Qt::RoundCap);
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(ring.adjusted(px(1.25), px(1.25), -px(1.25), -px(1.25)), static_cast<int>(-turn * 16), 270 * 16);
+    painter.restore();
+}
+
+void startSpinner(QVariantAnimation& spinner, QWidget* view)
+{
+    spinner.setStartValue(0.0);
+    spinner.setEndValue(360.0);
+    spinner.setDuration(900);
+    spinner.setLoopCount(-1);
+    QObject::connect(&spinner, &QVariantAnimation::valueChanged, view, qOverload<>(&QWidget::update));
+}
+
+ButtonLabel::ButtonLabel(const QString& label, const QColor& colour, AppIcon icon, bool compact, QWidget* parent)
+    : QWidget(parent)
+    , m_label(label)
+    , m_colour(colour)
+    , m_icon(icon)
+    , m_compact(compact)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize ButtonLabel::sizeHint() const
+{
+    return labelSize(m_label, m_icon, m_compact);
+}
+
+void ButtonLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintButtonLabel(painter, rect(), m_label, m_colour, m_icon, m_compact);
 }
 
 AppButton::AppButton(AppIcon icon, const QString& label, Action action, ButtonPalette palette, double height,
@@ -181,11 +225,7 @@ GradientButton::GradientButton(const QString& label, Action action, AppIcon icon
 {
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_spinner.setStartValue(0.0);
-    m_spinner.setEndValue(360.0);
-    m_spinner.setDuration(900);
-    m_spinner.setLoopCount(-1);
-    connect(&m_spinner, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    startSpinner(m_spinner, this);
     setBusy(busy);
 }
 
@@ -214,14 +254,7 @@ void GradientButton::paintEvent(QPaintEvent*)
     const QRectF rect = QRectF(this->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.fillPath(pillPath(rect), accentGradient(m_colour, rect));
     if (m_busy) {
-        // A white ring 20 across with a turning gap.
-        const double side = px(20);
-        const QRectF ring(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
-        QPen pen(Qt::white, px(2.5));
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        const int start = static_cast<int>(-m_spinner.currentValue().toDouble() * 16);
-        painter.drawArc(ring.adjusted(px(1.25), px(1.25), -px(1.25), -px(1.25)), start, 270 * 16);
+        paintSpinner(painter, rect.center(), m_spinner.currentValue().toDouble(), Qt::white);
         return;
     }
     paintButtonLabel(painter, rect.adjusted(px(14), 0, -px(14), 0), m_label, Qt::white, m_icon, m_height < COMPACT_BELOW);

@@ -33,6 +33,33 @@ using Action = std::function<void()>;
 // Draws an icon and a one-line label centred in rect, scaled down to fit.
 void paintButtonLabel(QPainter& painter, const QRectF& rect, const QString& label, const QColor& colour, AppIcon icon, bool compact);
 
+// The natural size of a button label.
+QSize labelSize(const QString& label, AppIcon icon, bool compact);
+
+// The busy ring, 20 across, its gap turned by turn degrees.
+void paintSpinner(QPainter& painter, QPointF centre, double turn, const QColor& colour);
+// Makes the animation turn the spinner once every 900 ms, repainting view.
+void startSpinner(QVariantAnimation& spinner, QWidget* view);
+
+// The icon and the one-line label, scaled down to fit and centred; compact
+// uses smaller text and icon.
+class ButtonLabel : public QWidget {
+    Q_OBJECT
+public:
+    ButtonLabel(const QString& label, const QColor& colour, AppIcon icon = AppIcon::none, bool compact = false,
+        QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_label;
+    QColor m_colour;
+    AppIcon m_icon;
+    bool m_compact;
+};
+
 // A pill in a palette; icon-only (a square of its height) when the label is
 // empty and an icon is given. Without an action it is disabled: half
 // opacity, the ordinary cursor, no hover and no press tracking. Hover and

@@ -6,7 +6,10 @@
 #include "app/core/views/tests/golden_image.h"
 #include "app/core/views/avatars.h"
 #include "app/core/views/badges.h"
+#include "app/core/views/brand_button.h"
 #include "app/core/views/buttons.h"
+#include "app/core/views/headers.h"
+#include "app/core/views/marks.h"
 #include "app/core/views/panels.h"
 #include "app/core/views/toggles.h"
 
@@ -14,6 +17,7 @@
 #include <QImage>
 #include <QPainter>
 
+using namespace zrv::app;
 using namespace zrv::app::views;
 
 namespace {
@@ -73,6 +77,62 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), currentTheme().background); }
 };
 
+// The headers, marks, brand buttons and cards, on a page background, with
+// the mountain backdrop painted in a green box.
+class HeaderGallery : public QWidget {
+public:
+    HeaderGallery()
+    {
+        const AppTheme& theme = currentTheme();
+        auto* column = new QVBoxLayout;
+        column->setContentsMargins(ipx(16), ipx(16), ipx(16), ipx(16));
+        column->setSpacing(ipx(12));
+        column->addWidget(new PageHeader(QStringLiteral("Kho Game Của Bạn Với Một Tên Rất Dài Cần Cắt Bớt"),
+            QStringLiteral("12 Game · Cập Nhật Hôm Nay"),
+            { new AppButton(AppIcon::refresh, QString(), [] {}, ButtonPalette::green(), 36, QStringLiteral("Tải Lại")) }));
+        column->addWidget(new SectionHeader(AppIcon::palette, theme.info, QStringLiteral("Giao Diện"),
+            QStringLiteral("Sáng, Tối Hoặc Theo Máy"), new ButtonLabel(QStringLiteral("Nhãn Nút"), theme.text, AppIcon::check)));
+        auto* brands = new QHBoxLayout;
+        brands->addWidget(new BrandSignInButton(BrandKind::google, QStringLiteral("Google"), [] {}));
+        brands->addWidget(new BrandSignInButton(BrandKind::apple, QStringLiteral("Apple"), [] {}));
+        brands->addWidget(new BrandSignInButton(BrandKind::google, QStringLiteral("Tắt"), nullptr));
+        column->addLayout(brands);
+        auto* marks = new QHBoxLayout;
+        marks->addWidget(new SelectionMark(true));
+        marks->addWidget(new SelectionMark(false));
+        marks->addWidget(new ViewModeToggle(RunningView::grid, [](RunningView) {}));
+        marks->addWidget(new ViewModeToggle(RunningView::list, [](RunningView) {}));
+        marks->addStretch(1);
+        column->addLayout(marks);
+        column->addWidget(new StatRow(AppIcon::games, theme.primary, QStringLiteral("Game Đã Chơi"), 42));
+        column->addWidget(new BulletCard(AppIcon::info, theme.info, QStringLiteral("Lưu Ý"),
+            { QStringLiteral("Game Chạy Trong Cửa Sổ Riêng Vẫn Tiếp Tục"), QStringLiteral("Dữ Liệu Lưu Trong Máy") }));
+        auto* backdrop = new Backdrop;
+        backdrop->setFixedHeight(ipx(80));
+        column->addWidget(backdrop);
+        column->addStretch(1);
+        auto* content = new QWidget;
+        content->setLayout(column);
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(new PageBackground(content));
+        setFixedSize(ipx(480), ipx(560));
+    }
+
+private:
+    struct Backdrop : QWidget {
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(pillPath(rect()), accentGradient(currentTheme().primary, rect()));
+            painter.setClipPath(pillPath(rect()));
+            paintMountainBackdrop(painter, rect());
+            paintGoogleMark(painter, QRectF(px(12), px(12), px(40), px(40)));
+        }
+    };
+};
+
 TEST(Gallery, EveryViewInBothThemesAtScalesOneAndTwo)
 {
     for (bool dark : { false, true }) {
@@ -83,6 +143,24 @@ TEST(Gallery, EveryViewInBothThemesAtScalesOneAndTwo)
             gallery.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
             const QString name = QStringLiteral("gallery_%1_x%2").arg(dark ? "dark" : "light").arg(scale);
+            SCOPED_TRACE(name.toStdString());
+            zrv::app::testing::compareWithGolden(gallery.grab().toImage(), QStringLiteral("ui"), name);
+        }
+    }
+    setCurrentTheme(AppTheme::light());
+    setUiScale(1.0);
+}
+
+TEST(Gallery, HeadersMarksAndCardsInBothThemesAtScalesOneAndTwo)
+{
+    for (bool dark : { false, true }) {
+        for (double scale : { 1.0, 2.0 }) {
+            setCurrentTheme(dark ? AppTheme::darkTheme() : AppTheme::light());
+            setUiScale(scale);
+            HeaderGallery gallery;
+            gallery.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&gallery));
+            const QString name = QStringLiteral("headers_%1_x%2").arg(dark ? "dark" : "light").arg(scale);
             SCOPED_TRACE(name.toStdString());
             zrv::app::testing::compareWithGolden(gallery.grab().toImage(), QStringLiteral("ui"), name);
         }

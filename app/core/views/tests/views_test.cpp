@@ -5,8 +5,11 @@
 #include "app/core/views/app_scope.h"
 #include "app/core/views/avatars.h"
 #include "app/core/views/badges.h"
+#include "app/core/views/brand_button.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/confirm_dialog.h"
+#include "app/core/views/marks.h"
+#include "app/core/views/memory_image.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/panels.h"
 #include "app/core/views/rows.h"
@@ -15,6 +18,9 @@
 #include "app/service/web_links.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QPromise>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QMainWindow>
@@ -391,6 +397,99 @@ TEST(Rows, ASwitchRowAsksOnceForEveryClickOnTheRowOrTheSwitch)
     SectionCard card(QStringLiteral("Chơi Game"), AppIcon::games);
     card.addRow(new SwitchRow(false, [](bool) {}, QStringLiteral("Hiện Bàn Phím"), QString()));
     EXPECT_EQ(card.findChildren<SwitchRow*>().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Buttons, ABrandButtonTakesClicksOnlyWithAnActionAndWhenNotBusy)
+{
+    int clicks = 0;
+    BrandSignInButton google(BrandKind::google, QStringLiteral("Đăng Nhập Bằng Google"), [&] { ++clicks; });
+    google.resize(google.sizeHint());
+    google.show();
+    QTest::mouseClick(&google, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    google.setBusy(true);
+    QTest::mouseClick(&google, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    BrandSignInButton apple(BrandKind::apple, QStringLiteral("Apple"), nullptr);
+    EXPECT_FALSE(apple.isClickable());
+}
+
+TEST(Marks, TheSelectionMarkGrowsInOverItsTimeAndOutAgain)
+{
+    SelectionMark mark(false);
+    mark.show();
+    EXPECT_EQ(mark.markProgress(), 0.0);
+    mark.setSelected(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mark.markProgress() == 1.0; }, 1000));
+    mark.setSelected(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mark.markProgress() == 0.0; }, 1000));
+    EXPECT_EQ(SelectionMark(true).markProgress(), 1.0); // built selected: no animation
+}
+
+TEST(Marks, TheViewModeToggleAsksOnlyForTheOtherMode)
+{
+    QList<RunningView> asked;
+    ViewModeToggle toggle(RunningView::grid, [&](RunningView view) { asked.append(view); });
+    toggle.show();
+    ASSERT_NE(toggle.button(RunningView::grid), nullptr);
+    EXPECT_EQ(toggle.button(RunningView::grid)->toolTip(), QStringLiteral("Dạng Lưới Màn Hình"));
+    EXPECT_EQ(toggle.button(RunningView::list)->toolTip(), QStringLiteral("Dạng Danh Sách"));
+    QTest::mouseClick(toggle.button(RunningView::grid), Qt::LeftButton);
+    QTest::mouseClick(toggle.button(RunningView::list), Qt::LeftButton);
+    EXPECT_EQ(asked, QList<RunningView>({ RunningView::list }));
+}
+
+// The service's cache as the view sees it: answers are scripted per address.
+struct ScriptedImageCache : ImageCache {
+    QFuture<std::optional<QByteArray>> imageBytes(const QString& address) override
+    {
+        asked.append(address);
+        return promise.future();
+    }
+    QStringList asked;
+    QPromise<std::optional<QByteArray>> promise;
+};
+
+QByteArray pngBytes()
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST(MemoryImage, ShowsThePlaceholderUntilBytesCome)
+{
+    ScriptedImageCache cache;
+    cache.promise.start();
+    auto* placeholder = new QLabel(QStringLiteral("…"));
+    MemoryImageView view(&cache, QStringLiteral("https://quorlane.site/a.png"), QStringLiteral("Lan"), placeholder, 36);
+    EXPECT_EQ(cache.asked, QStringList({ "https://quorlane.site/a.png" }));
+    EXPECT_EQ(view.shown(), placeholder);
+    cache.promise.addResult(std::optional<QByteArray>(pngBytes()));
+    cache.promise.finish();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.showsImage(); }, 1000));
+    EXPECT_NE(qobject_cast<UserAvatar*>(view.shown()), nullptr);
+
+    ScriptedImageCache none;
+    none.promise.start();
+    MemoryImageView empty(&none, std::nullopt, QStringLiteral("Lan"), new QLabel, 36);
+    EXPECT_TRUE(none.asked.isEmpty());
+    ScriptedImageCache missing;
+    missing.promise.start();
+    MemoryImageView gone(&missing, QStringLiteral("https://quorlane.site/b.png"), QStringLiteral("Lan"), new QLabel, 36);
+    missing.promise.addResult(std::optional<QByteArray>());
+    missing.promise.finish();
+    spin(50);
+    EXPECT_FALSE(gone.showsImage());
+    EXPECT_NE(qobject_cast<QLabel*>(gone.shown()), nullptr);
 }
 
 } // namespace
