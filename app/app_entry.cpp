@@ -2,21 +2,31 @@
 // every area has put its screens into the shell's slots.
 #include "app/app_entry.h"
 
+#include "app/core/app_core.h"
+#include "app/core/shell/main_shell.h"
+#include "app/core/shell/settings_page.h"
 #include "app/core/shell/shell_pages.h"
+#include "app/core/shell/update_dialog.h"
 #include "app/core/startup.h"
+#include "app/play/key_mapping_screen.h"
 
 namespace {
 
+using namespace zrv::app;
+
 // The one place where the areas' screens meet the shell: each area fills
 // its slots here (a slot left empty shows a placeholder page).
-void installScreens(zrv::app::shell::ScreenSlots&)
+void installScreens(shell::ScreenSlots& screens)
 {
+    screens.settings = [](const shell::HomePageContext& context) { return new shell::AppSettingsScreen(context.core); };
+    screens.promptSelfUpdate = [](shell::MainShell& shell) { shell::promptSelfUpdate(shell); };
+    screens.keyMappingScreen = [](AppCore& core) { return new KeyMappingScreen(*core.settings); };
 }
 
 } // namespace
 
 extern "C" void zrv_app_attach(QMainWindow* window, const QStringList* args)
 {
-    installScreens(zrv::app::shell::screenSlots());
-    zrv::app::startApp(window, args ? *args : QStringList());
+    installScreens(shell::screenSlots());
+    startApp(window, args ? *args : QStringList());
 }

@@ -13,5 +13,7 @@ inline constexpr std::string_view WEB_DOMAIN = ZRV_WEB_DOMAIN;
 inline constexpr std::string_view OLD_DATA_PARENT = ZRV_OLD_DATA_PARENT;
 // The product's display title, used as the data folder's name.
 inline constexpr std::string_view DATA_FOLDER_NAME = "Vantorelle";
+// This build's number: shown on the settings page, compared with update offers.
+inline constexpr int APP_BUILD = 31;
 
 } // namespace zrv::app

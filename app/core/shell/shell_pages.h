@@ -20,6 +20,10 @@ namespace zrv::app {
 struct AppCore;
 }
 
+namespace zrv::app::views {
+class ImageCache;
+}
+
 namespace zrv::app::shell {
 
 class MainShell;
@@ -46,6 +50,8 @@ struct ScreenSlots {
     ScreenFactory loginScreen;
     ScreenFactory notificationsScreen;
     ScreenFactory keyMappingScreen;
+    // The keypad defaults of new games (opened from the settings page).
+    ScreenFactory keypadSettingsScreen;
     // The play screen of a game-window process (its separate-window form).
     std::function<QWidget*(AppCore&, const QString& gameId)> gameWindowScreen;
     // The status strip below the main window's page.
@@ -62,6 +68,10 @@ struct ScreenSlots {
     std::function<void(MainShell&)> showSessionReplacedDialog;
     std::function<void(MainShell&)> promptSelfUpdate;
     std::function<void(MainShell&)> showAccountSyncResult;
+    // Deletes every library game with its .jar and save data.
+    std::function<QFuture<void>(AppCore&)> clearLibrary;
+    // The service image cache (community logos); none shows the placeholders.
+    views::ImageCache* imageCache = nullptr;
 };
 
 // The process's slots (Qt thread). Filled before the root is built.

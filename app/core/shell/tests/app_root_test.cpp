@@ -4,6 +4,7 @@
 // with ZRV_UPDATE_GOLDEN=1 and look at the new images before committing them.
 #include "app/core/shell/system_appearance.h"
 #include "app/core/shell/tests/shell_fixture.h"
+#include "app/core/views/tests/golden_image.h"
 
 #include <QImage>
 
@@ -166,26 +167,6 @@ TEST_F(ShellTest, AGameWindowShowsItsScreenAlone)
 
 // ---- goldens
 
-QString goldenPath(const QString& name)
-{
-    return QStringLiteral(ZRV_SOURCE_DIR "/tests/golden/ui/") + name + QStringLiteral(".png");
-}
-
-void compareWithGolden(const QImage& actual, const QString& name)
-{
-    if (qEnvironmentVariableIsSet("ZRV_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(actual.save(goldenPath(name)));
-        return;
-    }
-    const QImage golden(goldenPath(name));
-    ASSERT_FALSE(golden.isNull()) << "no golden " << goldenPath(name).toStdString();
-    const QString written = QStringLiteral(ZRV_BINARY_DIR "/") + name + QStringLiteral(".actual.png");
-    if (golden.convertToFormat(QImage::Format_ARGB32) != actual.convertToFormat(QImage::Format_ARGB32)) {
-        actual.save(written);
-        FAIL() << name.toStdString() << " differs from its golden; the image is at " << written.toStdString();
-    }
-}
-
 TEST_F(ShellTest, MainWindowGoldensInBothThemesAtZoomOneAndTwo)
 {
     AppCore& core = makeCore({ game("g1", "Rắn Săn Mồi", 60) });
@@ -199,7 +180,7 @@ TEST_F(ShellTest, MainWindowGoldensInBothThemesAtZoomOneAndTwo)
             ASSERT_EQ(root.isDark(), dark);
             const QString name = QStringLiteral("main_window_%1_x%2").arg(dark ? "dark" : "light").arg(zoom);
             SCOPED_TRACE(name.toStdString());
-            compareWithGolden(m_window->grab().toImage(), name);
+            compareWithGolden(m_window->grab().toImage(), QStringLiteral("ui"), name);
         }
     }
 }

@@ -47,6 +47,7 @@ protected:
             m_fake.httpEndpoint(), userAgentFor(QStringLiteral("Debian")), [] { return readyTask(testIdentity()); });
         auto account = std::make_unique<AccountService>(std::move(api), m_keys, JsonFileStore(m_data.path() + "/account.json"));
         awaitDone(account->loadAccountCache());
+        QDir().mkpath(m_data.path() + QStringLiteral("/library"));
         auto library = std::make_unique<LibraryStore>(m_data.path() + QStringLiteral("/library"));
         library->mutableGames() = games;
         auto settings = std::make_unique<SettingsStore>(JsonFileStore(m_data.path() + QStringLiteral("/prefs.json")));

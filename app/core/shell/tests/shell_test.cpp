@@ -5,6 +5,7 @@
 #include "app/core/shell/tests/shell_fixture.h"
 #include "app/core/views/badges.h"
 #include "app/core/views/page_navigator.h"
+#include "app/core/views/tests/golden_image.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -298,12 +299,7 @@ TEST_F(ShellTest, SignedInTheChipShowsTheNameAndDropsItsAvatarWhenNarrow)
     EXPECT_TRUE(bar->chip()->showsAvatar());
     EXPECT_EQ(bar->chip()->toolTip(), QStringLiteral("Tài Khoản"));
     // The grab of the bar, by eye and against its golden.
-    const QImage grab = bar->grab().toImage();
-    if (qEnvironmentVariableIsSet("ZRV_UPDATE_GOLDEN"))
-        grab.save(QStringLiteral(ZRV_SOURCE_DIR "/tests/golden/ui/title_bar_signed_in.png"));
-    else
-        EXPECT_EQ(grab.convertToFormat(QImage::Format_ARGB32),
-            QImage(QStringLiteral(ZRV_SOURCE_DIR "/tests/golden/ui/title_bar_signed_in.png")).convertToFormat(QImage::Format_ARGB32));
+    compareWithGolden(bar->grab().toImage(), QStringLiteral("ui"), QStringLiteral("title_bar_signed_in"));
 
     m_window->setMinimumSize(0, 0);
     m_window->resize(190, 600);
