@@ -8,6 +8,7 @@
 #include "app/core/shell/shell_pages.h"
 #include "app/core/shell/update_dialog.h"
 #include "app/core/startup.h"
+#include "app/account/login_screen.h"
 #include "app/play/key_mapping_screen.h"
 
 namespace {
@@ -21,6 +22,7 @@ void installScreens(shell::ScreenSlots& screens)
     screens.settings = [](const shell::HomePageContext& context) { return new shell::AppSettingsScreen(context.core); };
     screens.promptSelfUpdate = [](shell::MainShell& shell) { shell::promptSelfUpdate(shell); };
     screens.keyMappingScreen = [](AppCore& core) { return new KeyMappingScreen(*core.settings); };
+    screens.loginScreen = [](AppCore& core) { return new LoginScreen(*core.account); };
 }
 
 } // namespace

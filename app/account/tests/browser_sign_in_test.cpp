@@ -6,6 +6,7 @@
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/toast.h"
 #include "app/service/tests/account_fixture.h"
+#include "app/service/web_links.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -18,9 +19,9 @@ namespace {
 using namespace views;
 
 // Records what would open in the browser.
-class RecordingLauncher : public views::UrlLauncher {
+class RecordingLauncher : public zrv::app::UrlLauncher {
 public:
-    bool open(const QUrl& url) override
+    bool launch(const QUrl& url) override
     {
         opened.append(url);
         return answer;
@@ -61,7 +62,7 @@ protected:
     void SetUp() override
     {
         AccountServiceTest::SetUp();
-        installUrlLauncher(&m_launcher);
+        setUrlLauncher(&m_launcher);
         new RootOverlay(&m_window);
         m_navigator = new PageNavigator(new QWidget, &m_window);
         (new QVBoxLayout(&m_window))->addWidget(m_navigator);
@@ -73,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        installUrlLauncher(nullptr);
+        setUrlLauncher(nullptr);
         AccountServiceTest::TearDown();
     }
 

@@ -135,16 +135,17 @@ void UpdateDialog::refresh()
         1);
 }
 
+// "Thoát App" works while busy too: a required update whose download hangs
+// must still leave a way out.
 void UpdateDialog::pressSecondary()
 {
-    if (isBusy())
-        return;
-    if (!m_required) {
-        done(QDialog::Rejected);
+    if (m_required) {
+        m_core.coordinator->stopHeartbeat();
+        m_exit(0);
         return;
     }
-    m_core.coordinator->stopHeartbeat();
-    m_exit(0);
+    if (!isBusy())
+        done(QDialog::Rejected);
 }
 
 void UpdateDialog::reject()

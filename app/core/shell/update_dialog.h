@@ -48,7 +48,8 @@ public:
     // The folder the running app lives in (tests give a throwaway one).
     void setInstalledFolder(QString folder) { m_installedFolder = std::move(folder); }
 
-    // The secondary button: nothing while busy; "Thoát App" ends the process.
+    // The secondary button: "Để Sau" closes (not while busy); "Thoát App"
+    // ends the process, also while busy.
     void pressSecondary();
 
 public slots:

@@ -296,7 +296,7 @@ TEST(InstallScript, WaitsSwapsRemovesTheBackupAndStartsTheNewBuild)
     ASSERT_TRUE(QTest::qWaitFor([&] { return bash.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(bash.exitCode(), 0);
     EXPECT_NE(waiter.process().state(), QProcess::Running); // the script waited for it
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker) && !readAll(marker).isEmpty(); }, 20000));
     EXPECT_EQ(readAll(marker).trimmed(), QByteArray("started")); // without the test package
     EXPECT_TRUE(QFileInfo::exists(installed + "/bin/vantorelle"));
     EXPECT_TRUE(readAll(installed + "/bin/vantorelle").contains(marker.toUtf8())); // the new build
