@@ -9,6 +9,7 @@
 #include "app/core/shell/update_dialog.h"
 #include "app/core/startup.h"
 #include "app/account/login_screen.h"
+#include "app/library/library_maintenance.h"
 #include "app/play/key_mapping_screen.h"
 
 namespace {
@@ -23,6 +24,7 @@ void installScreens(shell::ScreenSlots& screens)
     screens.promptSelfUpdate = [](shell::MainShell& shell) { shell::promptSelfUpdate(shell); };
     screens.keyMappingScreen = [](AppCore& core) { return new KeyMappingScreen(*core.settings); };
     screens.loginScreen = [](AppCore& core) { return new LoginScreen(*core.account); };
+    screens.clearLibrary = [](AppCore& core) { return removeAllGames(*core.library); };
 }
 
 } // namespace
