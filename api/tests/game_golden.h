@@ -1,5 +1,5 @@
 // game_golden: the frames and logs of games played through the API,
-// compared with golden PNGs in tests/golden/canvas/ and transcripts in
+// compared with golden PNGs in tests/golden/<area>/ and transcripts in
 // api/tests/midlets/expected/. ZRV_UPDATE_GOLDEN=1 rewrites both instead.
 #pragma once
 
@@ -31,26 +31,26 @@ inline FrameBuffer argb_frame(const HostFrame& f)
     return out;
 }
 
-inline std::string golden_path(const std::string& name)
+inline std::string golden_path(const std::string& name, const std::string& area = "canvas")
 {
-    return std::string(ZRV_SOURCE_DIR) + "/tests/golden/canvas/" + name + ".png";
+    return std::string(ZRV_SOURCE_DIR) + "/tests/golden/" + area + "/" + name + ".png";
 }
 
 // Waits for the newest frame to become the golden one (the game may still
 // be on its way there), then compares; a game that settles elsewhere fails
 // with the actual frame and a diff written into the build tree.
-inline void expect_frame(GameHost& game, const std::string& name)
+inline void expect_frame(GameHost& game, const std::string& name, const std::string& area = "canvas")
 {
     using namespace std::chrono_literals;
     if (updating_goldens()) {
         std::this_thread::sleep_for(500ms);
-    } else if (std::optional<FrameBuffer> golden = testing::read_png(golden_path(name))) {
+    } else if (std::optional<FrameBuffer> golden = testing::read_png(golden_path(name, area))) {
         game.frame_when([&](const HostFrame& f) {
             return f.width == golden->width() && f.height == golden->height()
                 && std::equal(golden->pixels().begin(), golden->pixels().end(), argb_frame(f).pixels().begin());
         });
     }
-    EXPECT_EQ(testing::compare_with_golden(argb_frame(game.frame()), golden_path(name), "canvas", name), "");
+    EXPECT_EQ(testing::compare_with_golden(argb_frame(game.frame()), golden_path(name, area), area, name), "");
 }
 
 inline void expect_transcript(const std::string& log, const std::string& name)

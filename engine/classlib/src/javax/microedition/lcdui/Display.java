@@ -344,12 +344,15 @@ public class Display {
                 if (d instanceof Canvas) {
                     ((Canvas) d).paint(g);
                 } else if (d instanceof Screen) {
-                    // Without host drawing the backdrop stands in until the
-                    // library draws its screens itself.
+                    // The host draws over the backdrop from the published
+                    // description; without it the library draws the screen.
                     Screen s = (Screen) d;
-                    if (nativeUi)
+                    if (nativeUi) {
                         ScreenUi.publish(s);
-                    ScreenUi.backdrop(s, g, width, height);
+                        ScreenUi.backdrop(s, g, width, height);
+                    } else {
+                        ScreenUi.paint(s, g, width, height);
+                    }
                 } else {
                     g.setColor(0);
                     g.fillRect(0, 0, width, height);

@@ -419,6 +419,13 @@ final class ScreenUi {
         return TEXT;
     }
 
+    // ---- Drawing ----
+
+    // The engine's own drawing, while the host does not draw the screens.
+    static void paint(Screen screen, Graphics g, int width, int height) {
+        ScreenPaint.paint(screen, g, width, height);
+    }
+
     // ---- Host drawing ----
 
     static void publish(Screen screen) {
