@@ -6,6 +6,7 @@
 #include "app/play/sound_duration.h"
 
 #include "app/core/tests/test_support.h"
+#include "app/play/tests/fake_clock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,7 @@ namespace zrv::app {
 namespace {
 
 using testing::awaitDone;
+using testing::FakeClock;
 using testing::LogCapture;
 
 void putLe(QByteArray& out, uint32_t v, int n)
@@ -163,41 +165,6 @@ struct FakePlayers : SoundPlayers {
         return player;
     }
     bool isAlive(size_t i) const { return *alive[i]; }
-};
-
-// Timers on a clock that moves only when told.
-struct FakeClock : OneShotTimers {
-    struct Entry {
-        int64_t due;
-        std::function<void()> fire;
-        bool cancelled = false;
-    };
-    struct Handle : OneShotTimer {
-        std::shared_ptr<Entry> entry;
-        ~Handle() override { entry->cancelled = true; }
-    };
-    int64_t now = 0;
-    std::vector<std::shared_ptr<Entry>> entries;
-
-    std::unique_ptr<OneShotTimer> start(int64_t ms, std::function<void()> fire) override
-    {
-        auto entry = std::make_shared<Entry>(Entry { now + ms, std::move(fire) });
-        entries.push_back(entry);
-        auto handle = std::make_unique<Handle>();
-        handle->entry = entry;
-        return handle;
-    }
-    void advanceTo(int64_t ms)
-    {
-        now = ms;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            std::shared_ptr<Entry> entry = entries[i];
-            if (!entry->cancelled && entry->due <= now) {
-                entry->cancelled = true;
-                entry->fire();
-            }
-        }
-    }
 };
 
 class GameAudioOutputTest : public ::testing::Test {
