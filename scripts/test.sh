@@ -2,7 +2,7 @@
 # Builds and runs every test: a release build, a debug build with
 # AddressSanitizer and UBSan, a clang build of the whole tree whose fuzzers
 # each run for a fixed short time, and a ThreadSanitizer pass over the
-# session, engine API and scheduler tests.
+# session, engine API, scheduler and engine bridge tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -26,9 +26,11 @@ echo "== clang build with the fuzzers, each run for ${fuzz_seconds} s"
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZRV_FUZZ=ON
 "$root/scripts/fuzz.sh" "$root/build-clang" "$fuzz_seconds"
 
-echo "== ThreadSanitizer pass over the session, engine API and scheduler tests"
+echo "== ThreadSanitizer pass over the session, engine API, scheduler and engine bridge tests"
+# The UI is configured (the engine bridge's tests need Qt); only the tests
+# labelled tsan and what they link are built.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRV_TSAN=ON \
-  -DZRV_BUILD_UI=OFF -DZRV_WERROR=$werror >/dev/null
+  -DZRV_WERROR=$werror >/dev/null
 cmake --build "$root/build-tsan" --parallel "$jobs" --target tsan_tests
 (cd "$root/build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan-suppressions.txt" \
   ctest --output-on-failure -j "$jobs" -L tsan)

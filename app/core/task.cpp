@@ -6,7 +6,59 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <deque>
+#include <mutex>
+
 namespace zrv::app {
+
+namespace {
+
+// Functions handed to another thread, in the order they were handed over.
+// Qt's own queues carry only a wake-up for each, posted while this queue is
+// locked: Qt's locks are invisible to ThreadSanitizer (Qt is not built with
+// it), this one is not, so everything the handing thread wrote before (Qt's
+// wake-up included) is known to come before the function runs there.
+struct HandOverQueue {
+    std::mutex mutex;
+    std::deque<std::function<void()>> jobs;
+
+    // post puts the wake-up in the other thread's queue.
+    template<typename Post>
+    void add(std::function<void()> job, Post post)
+    {
+        std::lock_guard lock(mutex);
+        jobs.push_back(std::move(job));
+        post();
+    }
+
+    void runNext()
+    {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(mutex);
+            if (jobs.empty())
+                return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        job();
+    }
+};
+
+// Both live until the process ends: wake-ups may be delivered late.
+HandOverQueue& qtThreadQueue()
+{
+    static auto* queue = new HandOverQueue();
+    return *queue;
+}
+
+HandOverQueue& poolQueue()
+{
+    static auto* queue = new HandOverQueue();
+    return *queue;
+}
+
+} // namespace
 
 void postToQtThread(std::function<void()> fn)
 {
@@ -15,7 +67,9 @@ void postToQtThread(std::function<void()> fn)
         fn();
         return;
     }
-    QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+    qtThreadQueue().add(std::move(fn), [app] {
+        QMetaObject::invokeMethod(app, [] { qtThreadQueue().runNext(); }, Qt::QueuedConnection);
+    });
 }
 
 QFuture<void> delayTask(int ms)
@@ -52,7 +106,7 @@ namespace detail {
 
 void startOnPool(std::function<void()> job)
 {
-    QThreadPool::globalInstance()->start(std::move(job));
+    poolQueue().add(std::move(job), [] { QThreadPool::globalInstance()->start([] { poolQueue().runNext(); }); });
 }
 
 } // namespace detail
