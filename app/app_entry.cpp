@@ -10,6 +10,7 @@
 #include "app/core/startup.h"
 #include "app/account/login_screen.h"
 #include "app/library/library_maintenance.h"
+#include "app/play/game_screen.h"
 #include "app/play/key_mapping_screen.h"
 
 namespace {
@@ -32,5 +33,6 @@ void installScreens(shell::ScreenSlots& screens)
 extern "C" void zrv_app_attach(QMainWindow* window, const QStringList* args)
 {
     installScreens(shell::screenSlots());
+    installGameScreenRoute();
     startApp(window, args ? *args : QStringList());
 }

@@ -106,6 +106,7 @@ enum class AppIcon : char32_t {
     inventory = 0xe1a1, // the box
     group = 0xe7fb, // people
     chevronRight = 0xe5cc,
+    memory = 0xe322, // a chip
 };
 
 } // namespace zrv::app

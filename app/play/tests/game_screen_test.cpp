@@ -1,0 +1,585 @@
+// Tests of the play screen: frame geometry and touches, the frame view, the
+// size control and status bar, the screen's start, reuse and retry on fake
+// and demo back ends, and a test MIDlet played through the real engine
+// library (ZRV_ENGINE_DIR names its folder), its frames compared exactly
+// with tests/golden/play/. To rebase the goldens after a deliberate change,
+// run with ZRV_UPDATE_GOLDEN=1 and look at the new images before
+// committing them. The demo back end's grab is written to the build folder
+// as play_demo_grab.png for a look by eye.
+#include "app/core/app_core.h"
+#include "app/core/engine_bootstrap.h"
+#include "app/core/tests/test_support.h"
+#include "app/core/tests/test_window_channel.h"
+#include "app/core/views/app_scope.h"
+#include "app/core/views/app_theme.h"
+#include "app/core/views/buttons.h"
+#include "app/core/views/toast.h"
+#include "app/play/frame_view.h"
+#include "app/play/game_screen.h"
+#include "app/play/size_control.h"
+#include "app/play/tests/fake_clock.h"
+#include "app/play/tests/golden_image.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace zrv::app {
+namespace {
+
+using testing::awaitDone;
+using testing::awaitValue;
+using testing::compareWithGolden;
+using testing::FakeClock;
+using testing::TestWindowChannel;
+
+// ---------------------------------------------------------------- geometry
+
+TEST(FrameGeometry, DestinationRectangles)
+{
+    struct Case {
+        double boxWidth, boxHeight;
+        int frameWidth, frameHeight;
+        ScaleMode mode;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        { 480, 640, 240, 320, ScaleMode::fit, QRectF(0, 0, 480, 640) }, // same aspect: the whole box
+        { 500, 640, 240, 320, ScaleMode::fit, QRectF(10, 0, 480, 640) }, // 4.2 % apart: scaled by 2
+        { 489, 640, 240, 320, ScaleMode::fit, QRectF(0, 0, 489, 640) }, // 1.9 % apart: the whole box
+        { 700, 700, 240, 320, ScaleMode::integer, QRectF(110, 30, 480, 640) }, // 2.19 floored to 2
+        { 200, 200, 240, 320, ScaleMode::integer, QRectF(25, 0, 150, 200) }, // 0.625 kept
+        { 700, 700, 240, 320, ScaleMode::stretch, QRectF(0, 0, 700, 700) },
+        { 0, 640, 240, 320, ScaleMode::fit, QRectF() },
+        { 480, -1, 240, 320, ScaleMode::stretch, QRectF() },
+        { 480, 640, 0, 320, ScaleMode::fit, QRectF() },
+        { 480, 640, 240, 0, ScaleMode::integer, QRectF() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<double> { c.boxWidth, c.boxHeight, double(c.frameWidth), double(c.frameHeight) }));
+        const QRectF rect = frameDestinationRect(c.boxWidth, c.boxHeight, c.frameWidth, c.frameHeight, c.mode);
+        EXPECT_EQ(rect, c.expected);
+    }
+}
+
+TEST(FrameGeometry, TouchesInsideOutsideAndPinned)
+{
+    // A 240 × 320 frame drawn at twice its size from (10, 0).
+    const QRectF rect(10, 0, 480, 640);
+    const QSize frame(240, 320);
+    struct Case {
+        PointerPhase phase;
+        QPointF at;
+        std::optional<QPoint> expected;
+    };
+    const Case cases[] = {
+        { PointerPhase::down, { 10, 0 }, QPoint(0, 0) },
+        { PointerPhase::down, { 489.9, 639.9 }, QPoint(239, 319) },
+        { PointerPhase::down, { 251, 321 }, QPoint(120, 160) },
+        { PointerPhase::down, { 9.9, 100 }, std::nullopt }, // just left of the frame
+        { PointerPhase::down, { 490, 100 }, std::nullopt }, // just right of it
+        { PointerPhase::move, { -50, 700 }, QPoint(0, 319) }, // dragged out: the edge pixel
+        { PointerPhase::up, { 900, -3 }, QPoint(239, 0) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<double> { c.at.x(), c.at.y() }));
+        EXPECT_EQ(touchPixel(rect, frame, c.phase, c.at), c.expected);
+    }
+    EXPECT_EQ(touchPixel(QRectF(), frame, PointerPhase::down, { 0, 0 }), std::nullopt);
+    EXPECT_EQ(touchPixel(rect, QSize(), PointerPhase::move, { 20, 20 }), std::nullopt);
+}
+
+// ---------------------------------------------------------------- fakes
+
+// A back end whose frames, statistics and stops the test drives.
+class FakeSession : public SessionBackend {
+public:
+    int frames(FrameBroadcast::Listener onFrame, FrameBroadcast::End onEnd) override
+    {
+        return broadcast.listen(std::move(onFrame), std::move(onEnd));
+    }
+    void cancelFrames(int listenerId) override { broadcast.cancel(listenerId); }
+    void keyDown(int32_t) override {}
+    void keyUp(int32_t) override {}
+    void pointer(PointerPhase phase, int x, int y) override { touches.append({ phase, QPoint(x, y) }); }
+    void resize(int width, int height) override { resizes.append(QSize(width, height)); }
+    void setVisible(bool visible) override { visibility.append(visible); }
+    void setPaused(bool) override {}
+    BackendStats stats() override { return currentStats; }
+    std::optional<std::pair<uint32_t, QString>> uiScreen(uint32_t) override { return std::nullopt; }
+    std::optional<QByteArray> uiImage(int32_t) override { return std::nullopt; }
+    void uiAction(int32_t, int32_t, int32_t, const std::optional<QString>&) override {}
+    QFuture<void> stop() override
+    {
+        ++stops;
+        broadcast.close();
+        return readyTask();
+    }
+
+    // A frame of one colour, from a buffer the test may overwrite later.
+    void sendFrame(int width, int height, QRgb colour)
+    {
+        auto pixels = std::shared_ptr<uint8_t>(new uint8_t[size_t(width) * height * 4], std::default_delete<uint8_t[]>());
+        for (int i = 0; i < width * height; ++i) {
+            pixels.get()[i * 4] = uint8_t(qRed(colour));
+            pixels.get()[i * 4 + 1] = uint8_t(qGreen(colour));
+            pixels.get()[i * 4 + 2] = uint8_t(qBlue(colour));
+            pixels.get()[i * 4 + 3] = 255;
+        }
+        lastPixels = pixels;
+        broadcast.add(RgbaFrame { width, height, pixels });
+    }
+
+    FrameBroadcast broadcast;
+    BackendStats currentStats;
+    std::shared_ptr<uint8_t> lastPixels;
+    QList<QPair<PointerPhase, QPoint>> touches;
+    QList<QSize> resizes;
+    QList<bool> visibility;
+    int stops = 0;
+};
+
+// Counts the starts that reach it; each gets a new FakeSession.
+class CountingEngine : public EngineHandle {
+public:
+    bool isNative() const override { return false; }
+    QFuture<std::shared_ptr<SessionBackend>> startSession(const GameRecord&, std::optional<int> width,
+        std::optional<int> height, const QString&) override
+    {
+        ++starts;
+        startSizes.append(QSize(width.value_or(0), height.value_or(0)));
+        if (failNext) {
+            failNext = false;
+            return failedTask<std::shared_ptr<SessionBackend>>(std::make_exception_ptr(std::runtime_error("engine refused")));
+        }
+        sessions.append(std::make_shared<FakeSession>());
+        return readyTask<std::shared_ptr<SessionBackend>>(sessions.last());
+    }
+
+    int starts = 0;
+    bool failNext = false;
+    QList<QSize> startSizes;
+    QList<std::shared_ptr<FakeSession>> sessions;
+};
+
+QColor pixelAt(const QImage& image, QPointF at)
+{
+    return image.pixelColor(at.toPoint());
+}
+
+// ---------------------------------------------------------------- frame view
+
+TEST(FrameView, CopiesEachFrameOnArrivalAndShowsTheStartingTextUntilTheFirst)
+{
+    auto clock = std::make_shared<FakeClock>();
+    auto session = std::make_shared<FakeSession>();
+    GameScreenView view(nullptr, clock);
+    view.resize(200, 100);
+    view.configure({ session, ScaleMode::fit, true, false });
+    EXPECT_FALSE(view.showsStartingText());
+    clock->advanceTo(699);
+    EXPECT_FALSE(view.showsStartingText());
+    clock->advanceTo(700);
+    EXPECT_TRUE(view.showsStartingText());
+
+    session->sendFrame(4, 2, qRgb(10, 20, 30));
+    EXPECT_FALSE(view.showsStartingText());
+    ASSERT_EQ(view.image().size(), QSize(4, 2));
+    const uchar* memory = view.image().constBits();
+    // The back end fills its buffer again: the view keeps what it copied.
+    std::memset(session->lastPixels.get(), 0, 4 * 2 * 4);
+    EXPECT_EQ(view.image().pixelColor(3, 1), QColor(10, 20, 30));
+    session->sendFrame(4, 2, qRgb(40, 50, 60));
+    EXPECT_EQ(view.image().pixelColor(0, 0), QColor(40, 50, 60));
+    EXPECT_EQ(view.image().constBits(), memory) << "the image memory is reused while the size holds";
+    EXPECT_EQ(view.frameRect(), QRectF(0, 0, 200, 100));
+
+    // A new session: a new stream and a new wait, the old image kept meanwhile.
+    auto next = std::make_shared<FakeSession>();
+    view.configure({ next, ScaleMode::fit, true, false });
+    session->sendFrame(4, 2, qRgb(1, 1, 1));
+    EXPECT_EQ(view.image().pixelColor(0, 0), QColor(40, 50, 60)) << "the old session's frames still arrive";
+    next->sendFrame(2, 2, qRgb(7, 8, 9));
+    EXPECT_EQ(view.image().size(), QSize(2, 2));
+    EXPECT_EQ(view.frameRect(), QRectF(50, 0, 100, 100));
+}
+
+TEST(FrameView, PointerMapsToFramePixels)
+{
+    auto session = std::make_shared<FakeSession>();
+    GameScreenView view(nullptr, std::make_shared<FakeClock>());
+    view.resize(500, 640);
+    view.configure({ session, ScaleMode::fit, true, false });
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    session->sendFrame(240, 320, qRgb(0, 0, 255));
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(5, 100)); // outside: dropped
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(5, 100));
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(250, 320));
+    QTest::mouseMove(&view, QPoint(499, 320));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(499, 320));
+    ASSERT_EQ(session->touches.size(), 4);
+    EXPECT_EQ(session->touches[0].first, PointerPhase::up); // the release of the dropped press is pinned
+    EXPECT_EQ(session->touches[1], qMakePair(PointerPhase::down, QPoint(120, 160)));
+    EXPECT_EQ(session->touches[2], qMakePair(PointerPhase::move, QPoint(239, 160)));
+    EXPECT_EQ(session->touches[3], qMakePair(PointerPhase::up, QPoint(239, 160)));
+}
+
+// ---------------------------------------------------------------- size control
+
+class SizeControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(600, 80);
+        auto* layout = new QVBoxLayout(&window);
+        control = new GameSizeControl(QSize(800, 600), [this](int w, int h) { applied.append(QSize(w, h)); });
+        layout->addWidget(control);
+        views::RootOverlay* overlay = new views::RootOverlay(&window);
+        (void)overlay;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void type(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
+    QStringList toasts() const
+    {
+        QStringList texts;
+        for (views::ToastView* toast : window.findChildren<views::ToastView*>())
+            texts.append(toast->message());
+        return texts;
+    }
+
+    QWidget window;
+    GameSizeControl* control = nullptr;
+    QList<QSize> applied;
+};
+
+TEST_F(SizeControlTest, ReturnAppliesCapsRefusesAndShowsOkOnlyWhenDirty)
+{
+    EXPECT_EQ(control->widthField()->text(), QStringLiteral("800"));
+    EXPECT_FALSE(control->okButton()->isVisible());
+    type(control->widthField(), QStringLiteral("801"));
+    EXPECT_TRUE(control->okButton()->isVisible());
+    type(control->widthField(), QStringLiteral("800"));
+    EXPECT_FALSE(control->okButton()->isVisible());
+
+    type(control->widthField(), QStringLiteral("1000"));
+    type(control->heightField(), QStringLiteral("700"));
+    QTest::keyClick(control->heightField(), Qt::Key_Return);
+    type(control->widthField(), QStringLiteral("9999"));
+    QTest::keyClick(control->widthField(), Qt::Key_Return);
+    EXPECT_EQ(applied, (QList<QSize> { QSize(1000, 700), QSize(8192, 700) }));
+    EXPECT_TRUE(toasts().isEmpty());
+
+    type(control->widthField(), QStringLiteral("12345")); // four digits at most
+    EXPECT_EQ(control->widthField()->text(), QStringLiteral("1234"));
+    type(control->widthField(), QStringLiteral("39x9")); // digits only
+    EXPECT_EQ(control->widthField()->text(), QStringLiteral("399"));
+    QTest::keyClick(control->widthField(), Qt::Key_Return);
+    EXPECT_EQ(applied.size(), 2);
+    EXPECT_EQ(toasts(), QStringList { QStringLiteral("Rộng Tối Thiểu 400, Cao Tối Thiểu 300") });
+    EXPECT_EQ(control->widthField()->text(), QStringLiteral("800"));
+    EXPECT_EQ(control->heightField()->text(), QStringLiteral("600"));
+}
+
+TEST_F(SizeControlTest, AFieldBeingEditedKeepsItsTextAndTheNarrowFormDropsTheLabels)
+{
+    type(control->widthField(), QStringLiteral("12"));
+    control->setCurrentSize(QSize(1024, 768));
+    EXPECT_EQ(control->widthField()->text(), QStringLiteral("12"));
+    EXPECT_EQ(control->heightField()->text(), QStringLiteral("768"));
+    control->setCurrentSize(std::nullopt);
+    EXPECT_EQ(control->heightField()->text(), QString());
+    EXPECT_EQ(control->heightField()->placeholderText(), QStringLiteral("Động"));
+    EXPECT_EQ(control->widthField()->placeholderText(), QStringLiteral("Tự"));
+
+    const auto labelShown = [this](const QString& text) {
+        for (QLabel* label : control->findChildren<QLabel*>()) {
+            if (label->text() == text)
+                return label->isVisible();
+        }
+        return false;
+    };
+    EXPECT_TRUE(labelShown(QStringLiteral("Màn Game")));
+    window.resize(280, 80);
+    QTest::qWait(10);
+    EXPECT_FALSE(labelShown(QStringLiteral("Màn Game")));
+    EXPECT_FALSE(labelShown(QStringLiteral("Rộng")));
+    EXPECT_TRUE(labelShown(QStringLiteral("x")));
+}
+
+// ---------------------------------------------------------------- status bar
+
+TEST(StatusBar, ShowsTheProcessFiguresFromTheWindowChannel)
+{
+    struct Case {
+        double cpu;
+        qint64 ram;
+        const char* cpuText;
+        const char* ramText;
+    };
+    const Case cases[] = {
+        { 9.96, 196083712, "10.0%", "187 MB" },
+        { 10.4, 1048576, "10%", "1 MB" },
+        { 3.5, 0, "3.5%", "0 MB" },
+    };
+    for (const Case& c : cases) {
+        bool answer = false;
+        auto clock = std::make_shared<FakeClock>();
+        // Nothing answers at first: the bar shows "—".
+        struct Answering : TestWindowChannel {
+            bool* answer;
+            QVariantMap value;
+            QFuture<QVariant> call(const QString& method, const QVariant& argument) override
+            {
+                calls.append({ method, argument });
+                if (method == QStringLiteral("processStats") && *answer)
+                    return readyTask(QVariant(value));
+                return readyTask(QVariant());
+            }
+        } answering;
+        answering.answer = &answer;
+        answering.value = { { QStringLiteral("cpu"), c.cpu }, { QStringLiteral("ram"), c.ram } };
+        installWindowChannel(&answering);
+        WindowStatusBar bar(nullptr, nullptr, clock);
+        QTest::qWait(0);
+        EXPECT_EQ(bar.cpuValue(), QStringLiteral("—"));
+        EXPECT_EQ(bar.ramValue(), QStringLiteral("—"));
+        answer = true;
+        clock->advanceTo(1000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar.cpuValue() != QStringLiteral("—"); }, 2000));
+        EXPECT_EQ(bar.cpuValue(), QString::fromUtf8(c.cpuText));
+        EXPECT_EQ(bar.ramValue(), QString::fromUtf8(c.ramText));
+        answer = false; // no answer keeps the last figures
+        clock->advanceTo(2000);
+        QTest::qWait(0);
+        EXPECT_EQ(bar.cpuValue(), QString::fromUtf8(c.cpuText));
+        EXPECT_EQ(answering.count(QStringLiteral("processStats")), 3);
+        installWindowChannel(nullptr);
+    }
+}
+
+// ---------------------------------------------------------------- the screen
+
+// A core of fresh stores around one library game, an engine handle of the
+// test's choice and a window holding the play screen.
+class PlayScreenTest : public ::testing::Test {
+protected:
+    void build(std::shared_ptr<EngineHandle> engine, const QString& libraryFolder = QString())
+    {
+        installWindowChannel(&channel);
+        wireCore(core, createAccountService(data.path()), std::move(engine),
+            std::make_unique<LibraryStore>(libraryFolder.isEmpty() ? data.path() + QStringLiteral("/library") : libraryFolder),
+            std::make_unique<SettingsStore>(JsonFileStore(data.path() + QStringLiteral("/prefs.json"))), nullptr);
+        core.startupTask.settle(readyTask());
+        GameRecord game;
+        game.id = QStringLiteral("g1");
+        game.name = QStringLiteral("Thử");
+        core.library->mutableGames().append(game);
+        views::AppScope::install(&window, &core);
+        window.resize(600, 720);
+        new QVBoxLayout(&window);
+        window.show();
+    }
+
+    void TearDown() override
+    {
+        delete screen;
+        awaitDone(core.runningGames->stopAllGames());
+        installWindowChannel(nullptr);
+    }
+
+    GameScreen* open(const QString& gameId = QStringLiteral("g1"))
+    {
+        screen = new GameScreen(gameId, false, &window, clock);
+        window.layout()->addWidget(screen);
+        screen->show();
+        return screen;
+    }
+
+    void close()
+    {
+        delete screen;
+        screen = nullptr;
+    }
+
+    QTemporaryDir data;
+    TestWindowChannel channel;
+    AppCore core;
+    QWidget window;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    GameScreen* screen = nullptr;
+};
+
+TEST_F(PlayScreenTest, ADemoGameFillsItsFrameRectangleAndBlackSurroundsIt)
+{
+    build(std::make_shared<FallbackEngineHandle>());
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
+    testing::spin(1000);
+    GameScreenView* view = screen->frameView();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->image().size(), QSize(240, 320));
+    const QImage grab = view->grab().toImage();
+    grab.save(QStringLiteral(ZRV_BINARY_DIR "/play_demo_grab.png"));
+    const QRectF frame = view->frameRect();
+    ASSERT_FALSE(frame.isEmpty());
+    // Away from the square and the road, the demo's background fills the frame.
+    EXPECT_EQ(pixelAt(grab, frame.topLeft() + QPointF(2, 2)), QColor(0x10, 0x14, 0x18));
+    EXPECT_EQ(pixelAt(grab, frame.bottomRight() - QPointF(2, 2)).rgb() == qRgb(0, 0, 0), false);
+    // The box is not of the frame's aspect: black on the sides.
+    if (frame.left() >= 1) {
+        EXPECT_EQ(pixelAt(grab, QPointF(frame.left() / 2, grab.height() / 2.0)), QColor(Qt::black));
+    }
+    if (frame.top() >= 1) {
+        EXPECT_EQ(pixelAt(grab, QPointF(grab.width() / 2.0, frame.top() / 2)), QColor(Qt::black));
+    }
+    EXPECT_TRUE(frame.left() >= 1 || frame.top() >= 1) << "the test's window must not be of the frame's aspect";
+}
+
+TEST_F(PlayScreenTest, AnErrorInTheStatisticsShowsTheErrorViewAndRetryStartsOnce)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
+    EXPECT_EQ(engine->starts, 1);
+    engine->sessions[0]->currentStats.error = QStringLiteral("java.lang.NullPointerException");
+    clock->advanceTo(500);
+    auto* errorView = screen->findChild<GameErrorView*>();
+    ASSERT_TRUE(errorView);
+    EXPECT_EQ(errorView->error(), QStringLiteral("java.lang.NullPointerException"));
+    auto* retry = errorView->findChild<views::AppButton*>(QStringLiteral("retry"));
+    ASSERT_TRUE(retry);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->starts == 2 && screen->session() != nullptr; }, 5000));
+    testing::spin(50);
+    EXPECT_EQ(engine->starts, 2);
+    EXPECT_EQ(engine->sessions[0]->stops, 1);
+    EXPECT_FALSE(screen->findChild<GameErrorView*>());
+    EXPECT_EQ(core.runningGames->runningEntryByGameId(QStringLiteral("g1"))->session, screen->session());
+}
+
+TEST_F(PlayScreenTest, AFailedStartShowsItsErrorAndRetryRunsAFreshStart)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    engine->failNext = true;
+    build(engine);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->startError().has_value(); }, 5000));
+    auto* errorView = screen->findChild<GameErrorView*>();
+    ASSERT_TRUE(errorView);
+    EXPECT_EQ(errorView->error(), QStringLiteral("engine refused"));
+    QTest::mouseClick(errorView->findChild<views::AppButton*>(QStringLiteral("retry")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
+    EXPECT_EQ(engine->starts, 2);
+    EXPECT_FALSE(screen->startError());
+}
+
+TEST_F(PlayScreenTest, ReopeningARunningGameReusesItsSessionAndSize)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
+    std::shared_ptr<SessionBackend> first = screen->session();
+    core.runningGames->setGameSize(QStringLiteral("g1"), QSize(400, 300));
+    close();
+    EXPECT_EQ(engine->sessions[0]->visibility.last(), false) << "a left game runs on hidden";
+    EXPECT_EQ(engine->sessions[0]->stops, 0);
+    ASSERT_TRUE(core.runningGames->isGameRunning(QStringLiteral("g1")));
+
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
+    EXPECT_EQ(screen->session(), first);
+    EXPECT_EQ(screen->currentSize(), QSize(400, 300));
+    EXPECT_EQ(engine->sessions[0]->visibility.last(), true);
+    testing::spin(50);
+    EXPECT_EQ(engine->starts, 1) << "no second start reached the engine handle";
+    EXPECT_EQ(core.runningGames->currentGameId(), std::optional<QString>(QStringLiteral("g1")));
+}
+
+TEST_F(PlayScreenTest, AFailingLibraryWriteAfterTheStartLeavesTheGameShown)
+{
+    // The library folder is a plain file: every save of the library fails.
+    const QString blocked = data.path() + QStringLiteral("/blocked");
+    testing::writeAll(blocked, "not a folder");
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine, blocked);
+    testing::LogCapture log;
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->isStartUnderWay() && screen->session() != nullptr; }, 5000));
+    testing::spin(100);
+    EXPECT_FALSE(screen->startError());
+    EXPECT_FALSE(screen->findChild<GameErrorView*>());
+    EXPECT_TRUE(screen->frameView());
+    EXPECT_TRUE(log.contains(QStringLiteral("Ghi lần chơi cuối")));
+}
+
+TEST_F(PlayScreenTest, AGameGoneFromTheLibraryShowsOnlyItsNotice)
+{
+    build(std::make_shared<CountingEngine>());
+    open(QStringLiteral("gone"));
+    testing::spin(50);
+    bool notice = false;
+    for (QLabel* label : screen->findChildren<QLabel*>())
+        notice |= label->text() == QStringLiteral("Game Không Còn Trong Thư Viện") && label->isVisible();
+    EXPECT_TRUE(notice);
+    EXPECT_FALSE(screen->session());
+}
+
+// ---------------------------------------------------------------- real engine
+
+TEST_F(PlayScreenTest, ATestMidletThroughTheEngineShowsCrispFramesAndItsTouches)
+{
+    std::shared_ptr<EngineHandle> engine = awaitValue(loadEngine());
+    ASSERT_TRUE(engine && engine->isNative()) << "the engine library did not load";
+    build(engine);
+    core.library->updateGame(QStringLiteral("g1"), [](const GameRecord& game) {
+        GameRecord changed = game;
+        changed.jarPath = QStringLiteral(ZRV_TOUCH_MARKS_JAR);
+        changed.settings.width = 120;
+        changed.settings.height = 160;
+        changed.settings.scale = ScaleMode::integer;
+        return changed;
+    });
+    window.resize(400, 560);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->frameView() && !screen->frameView()->image().isNull(); }, 10000));
+    GameScreenView* view = screen->frameView();
+    const QRectF frame = view->frameRect();
+    ASSERT_EQ(view->image().size(), QSize(120, 160));
+    const int scale = int(frame.width()) / 120;
+    ASSERT_GE(scale, 2);
+    ASSERT_EQ(frame.size(), QSizeF(120 * scale, 160 * scale)) << "a whole-number scale";
+    // A press at frame pixel (30, 40), a drag out of the frame to the right,
+    // the release there: marks at (30, 40) and, pinned, (119, 40).
+    const QPoint press = (frame.topLeft() + QPointF(30 * scale + 1, 40 * scale + 1)).toPoint();
+    QTest::mousePress(view, Qt::LeftButton, {}, press);
+    QTest::mouseMove(view, QPoint(view->width() - 1, press.y()));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(view->width() - 1, press.y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->image().pixelColor(119, 40) == QColor(255, 255, 0); }, 5000));
+    EXPECT_EQ(view->image().pixelColor(30, 40), QColor(255, 0, 0));
+    compareWithGolden(view->image(), QStringLiteral("touch_marks_frame"));
+    // Drawn with hard pixels at a whole-number scale.
+    const QImage grab = view->grab().toImage().copy(frame.toRect());
+    compareWithGolden(grab, QStringLiteral("touch_marks_view"));
+    EXPECT_FALSE(screen->session()->stats().error);
+}
+
+} // namespace
+} // namespace zrv::app
