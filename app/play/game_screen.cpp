@@ -12,6 +12,7 @@
 #include "app/play/game_screen_parts.h"
 #include "app/play/game_screen_input.h"
 #include "app/play/game_screen_sizing.h"
+#include "app/play/game_window.h"
 #include "app/play/size_control.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,16 @@ protected:
     }
 };
 
+// A view that goes away in a rebuild. The rebuild may run inside one of its
+// own handlers (the retry button, the sleep cover's tap), so it is hidden
+// and taken out now and deleted once that handler is done.
+void discard(QWidget* view)
+{
+    view->hide();
+    view->setParent(nullptr);
+    view->deleteLater();
+}
+
 } // namespace
 
 // The game area: the space left for the game, which reports its size on
@@ -104,7 +115,7 @@ GameScreen::GameScreen(QString gameId, bool standalone, QWidget* parent, std::sh
     , m_gameId(std::move(gameId))
     , m_standalone(standalone)
     , m_timers(timers ? std::move(timers) : qtTimers())
-    , m_input(std::make_unique<GameScreenInput>(*this))
+    , m_input(std::make_unique<GameScreenInput>(*this, m_timers))
     , m_sizing(std::make_unique<GameScreenSizing>(*this, m_timers))
 {
     setObjectName(QStringLiteral("gameScreen"));
@@ -114,6 +125,7 @@ GameScreen::GameScreen(QString gameId, bool standalone, QWidget* parent, std::sh
     layout->setSpacing(0);
     m_gameArea = new GameArea(this);
     m_gameArea->installEventFilter(this);
+    connect(this, &GameScreen::sessionChanged, this, [this] { m_input->setSession(m_session); });
 }
 
 GameScreen::~GameScreen()
@@ -154,6 +166,7 @@ void GameScreen::takeDependencies()
         m_keypadShown = *m_core->settings->settings().keypadOn;
     if (!m_standalone)
         currentMainGameScreen() = this;
+    holdAwake();
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (app)
         m_connections.append(connect(app, &QGuiApplication::applicationStateChanged, this,
@@ -187,13 +200,15 @@ void GameScreen::onRunningGamesChanged()
 void GameScreen::onViewBoxChanged(QSize box)
 {
     m_sizing->onViewBoxChanged(box);
-    if (m_started || box.isEmpty() || !m_core)
+    if (box.isEmpty() || !m_core || m_leaving || !record())
         return;
-    m_started = true;
-    // After the frame that laid the area out.
+    if (m_session || m_startUnderWay || m_startError || m_ended)
+        return;
+    // The first layout starts the game, after the frame that laid it out.
+    m_startUnderWay = true;
     QPointer<GameScreen> self(this);
     postToQtThread([self] {
-        if (self && !self->m_startUnderWay && !self->m_session)
+        if (self)
             self->startGame();
     });
 }
@@ -209,7 +224,7 @@ void GameScreen::takeSession(std::shared_ptr<SessionBackend> session, std::optio
 
 void GameScreen::startGame()
 {
-    if (!m_core || m_startUnderWay)
+    if (!m_core)
         return;
     m_startUnderWay = true;
     const std::optional<GameRecord> game = record();
@@ -343,10 +358,8 @@ void GameScreen::reloadGame()
         } catch (const std::exception& error) {
             logFailure(QStringLiteral("Dừng game"), QString::fromUtf8(error.what()));
         }
-        if (!self)
-            return;
-        self->m_startUnderWay = false;
-        self->startGame();
+        if (self)
+            self->startGame();
     });
 }
 
@@ -480,9 +493,9 @@ void GameScreen::releaseAllKeys()
     m_input->releaseAllKeys();
 }
 
-void GameScreen::noteActivity()
+bool GameScreen::noteActivity()
 {
-    m_sizing->noteActivity();
+    return m_sizing->noteActivity();
 }
 
 void GameScreen::setSleeping(bool sleeping)
@@ -514,9 +527,10 @@ void GameScreen::keyReleaseEvent(QKeyEvent* event)
         QWidget::keyReleaseEvent(event);
 }
 
+// The input notes the activity itself (a key that wakes the game goes no
+// further).
 bool GameScreen::handleKeyEvent(QKeyEvent* event, bool down)
 {
-    noteActivity();
     return m_input->handleKeyEvent(event, down);
 }
 
@@ -540,7 +554,7 @@ void GameScreen::rebuild()
     m_gameArea->setParent(nullptr);
     if (m_content) {
         layout->removeWidget(m_content);
-        delete m_content;
+        discard(m_content);
     }
     m_content = new QWidget(this);
     auto* column = new QVBoxLayout(m_content);
@@ -585,6 +599,7 @@ void GameScreen::rebuild()
     if (m_standalone) {
         auto* sizeControl = new GameSizeControl(m_sizing->sizeControlSize(),
             [this](int width, int height) { m_sizing->applyScreenSize(QSize(width, height)); });
+        sizeControl->setObjectName(QStringLiteral("sizeControl"));
         column->addWidget(new WindowStatusBar(sizeControl));
     }
     m_content->show();
@@ -608,7 +623,8 @@ void GameScreen::rebuildGameArea()
         kind = QStringLiteral("running");
     if (kind != m_gameAreaKind || (kind == QStringLiteral("running") && (!frameView() || frameView()->config().session != m_session))) {
         m_gameAreaKind = kind;
-        qDeleteAll(m_gameArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        for (QWidget* child : m_gameArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            discard(child);
         if (QWidget* content = buildGameAreaContent()) {
             content->setParent(m_gameArea);
             content->show();
@@ -635,7 +651,7 @@ void GameScreen::rebuildGameArea()
         cover->show();
         cover->raise();
     } else if (!m_sleeping && sleepCover) {
-        delete sleepCover;
+        discard(sleepCover); // its own tap may have woken the game
     }
 }
 
@@ -673,6 +689,7 @@ void GameScreen::dispose()
     for (const QMetaObject::Connection& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
+    releaseAwake();
     m_statsTimer.reset();
     m_sizing->dispose();
     m_input->dispose();

@@ -88,8 +88,9 @@ public:
 
     // Input: all held keys are let go (the keypad and keyboard input fill it).
     void releaseAllKeys();
-    // Any user activity; wakes a sleeping game (sizing and sleep fill it).
-    void noteActivity();
+    // Any user activity: wakes a sleeping game (answers whether it slept)
+    // and restarts the idle time.
+    bool noteActivity();
 
     // Rebuilds what the screen shows from its state.
     void rebuild();
@@ -140,7 +141,6 @@ private:
     QSize m_currentSize;
 
     bool m_startUnderWay = false;
-    bool m_started = false; // the first layout ran startGame
     bool m_leaving = false;
     bool m_ended = false;
     bool m_picking = false;

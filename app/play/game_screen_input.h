@@ -1,6 +1,9 @@
 // app/play game screen input: the keyboard, keypad and scroll input of one
-// play screen. Qt thread only.
+// play screen, through its PlayInput, with the screen's sleep behind the
+// input's hooks. Qt thread only.
 #pragma once
+
+#include "app/play/play_input.h"
 
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -11,7 +14,7 @@ class GameScreen;
 
 class GameScreenInput {
 public:
-    explicit GameScreenInput(GameScreen& screen);
+    GameScreenInput(GameScreen& screen, std::shared_ptr<OneShotTimers> timers);
     ~GameScreenInput();
 
     // A key of the keyboard pressed or let go over the play screen; true
@@ -21,11 +24,16 @@ public:
     void onScrollSignal(QWheelEvent* event);
     // Every held key is let go (the game sees the releases).
     void releaseAllKeys();
+    // Whether a keyboard or keypad key is held down.
+    bool holdsAnyKey() const;
+    // The session keys go to (the screen's, whenever it changes).
+    void setSession(std::shared_ptr<SessionBackend> session);
+    PlayInput& playInput() { return m_input; }
     // The screen is going away: timers stop.
     void dispose();
 
 private:
-    [[maybe_unused]] GameScreen& m_screen;
+    PlayInput m_input;
 };
 
 } // namespace zrv::app

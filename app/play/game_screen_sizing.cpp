@@ -1,9 +1,61 @@
-// app/play game screen sizing: the game's own size from its settings.
+// app/play game screen sizing: explicit and automatic sizes, the session kept
+// in step with the game area, the size at a start, and sleep.
 #include "app/play/game_screen_sizing.h"
 
+#include "app/core/app_core.h"
+#include "app/core/game_windows.h"
+#include "app/core/log.h"
+#include "app/core/views/toast.h"
 #include "app/play/game_screen.h"
+#include "app/play/game_screen_input.h"
+#include "app/play/game_window.h"
+#include "app/play/size_control.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zrv::app {
+
+namespace {
+
+constexpr int AUTO_BASE_MIN = 120;
+constexpr int AUTO_SHORT_MIN = 350;
+constexpr int AUTO_SHORT_MAX = 720;
+constexpr int TOOLBAR_HEIGHT = 58;
+constexpr int MAIN_WINDOW_BAR_HEIGHT = 42;
+
+bool nearlyEqual(QSize a, QSize b)
+{
+    return std::abs(a.width() - b.width()) <= GameScreenSizing::RESIZE_THRESHOLD
+        && std::abs(a.height() - b.height()) <= GameScreenSizing::RESIZE_THRESHOLD;
+}
+
+} // namespace
+
+QSize autoScreenSize(int autoBase, double boxWidth, double boxHeight)
+{
+    if (!std::isfinite(boxWidth) || !std::isfinite(boxHeight) || !(boxWidth > 0) || !(boxHeight > 0))
+        return QSize(240, 320);
+    const int shortSide = autoBase >= AUTO_BASE_MIN
+        ? autoBase
+        : std::clamp(int(std::lround(std::min(boxWidth, boxHeight))), AUTO_SHORT_MIN, AUTO_SHORT_MAX);
+    const auto longSide = [shortSide](double ratio) {
+        return std::clamp(int(std::lround(shortSide * ratio)), shortSide, 4 * shortSide);
+    };
+    if (boxWidth > boxHeight)
+        return QSize(longSide(boxWidth / boxHeight), shortSide);
+    return QSize(shortSide, longSide(boxHeight / boxWidth));
+}
+
+QSize clampWindowSize(double width, double height)
+{
+    // std::lround rounds halves away from zero.
+    return QSize(std::clamp(int(std::lround(width)), MIN_GAME_WIDTH, MAX_GAME_SIDE),
+        std::clamp(int(std::lround(height)), MIN_GAME_HEIGHT, MAX_GAME_SIDE));
+}
 
 GameScreenSizing::GameScreenSizing(GameScreen& screen, std::shared_ptr<OneShotTimers> timers)
     : m_screen(screen)
@@ -13,19 +65,125 @@ GameScreenSizing::GameScreenSizing(GameScreen& screen, std::shared_ptr<OneShotTi
 
 GameScreenSizing::~GameScreenSizing() = default;
 
+std::optional<QSize> GameScreenSizing::desiredScreenSize() const
+{
+    AppCore* core = m_screen.core();
+    if (!core)
+        return std::nullopt;
+    if (std::optional<QSize> session = core->settings->sessionScreenSize())
+        return session;
+    const std::optional<GameRecord> game = m_screen.record();
+    if (game && !game->settings.autoSize)
+        return QSize(game->settings.width, game->settings.height);
+    return std::nullopt;
+}
+
+bool GameScreenSizing::screenSizeIsGameOwn() const
+{
+    AppCore* core = m_screen.core();
+    return core && !core->settings->sessionScreenSize() && desiredScreenSize().has_value();
+}
+
+bool GameScreenSizing::followsWindowSize() const
+{
+    return desiredScreenSize().has_value() && !screenSizeIsGameOwn();
+}
+
+QSize GameScreenSizing::screenSizeFor(const GameSettings& settings, QSize box) const
+{
+    if (std::optional<QSize> desired = desiredScreenSize())
+        return *desired;
+    return autoScreenSize(settings.autoBase, box.width(), box.height());
+}
+
+int GameScreenSizing::toolbarHeight() const
+{
+    return TOOLBAR_HEIGHT + (m_screen.isStandalone() ? 0 : MAIN_WINDOW_BAR_HEIGHT);
+}
+
 void GameScreenSizing::onViewBoxChanged(QSize box)
 {
+    if (box.width() <= 0 || box.height() <= 0)
+        return;
     m_viewBox = box;
+    const std::optional<GameRecord> game = m_screen.record();
+    if (!game || m_screen.isLeaving() || !m_screen.session())
+        return;
+    if (desiredScreenSize())
+        return; // an explicit size does not follow the game area
+    if (nearlyEqual(screenSizeFor(game->settings, box), m_screen.currentSize()))
+        return;
+    QPointer<GameScreen> screen(&m_screen);
+    m_resizeTimer = m_timers->start(RESIZE_DEBOUNCE_MS, [this, screen] {
+        if (screen)
+            applyAutoSize();
+    });
+}
+
+void GameScreenSizing::resizeSession(QSize size)
+{
+    m_screen.setCurrentSize(size);
+    if (m_screen.session())
+        m_screen.session()->resize(size.width(), size.height());
+}
+
+void GameScreenSizing::applyAutoSize()
+{
+    const std::optional<GameRecord> game = m_screen.record();
+    if (!m_screen.session() || !m_viewBox || !game || desiredScreenSize())
+        return;
+    const QSize size = screenSizeFor(game->settings, *m_viewBox);
+    if (nearlyEqual(size, m_screen.currentSize()))
+        return;
+    resizeSession(size);
+    if (m_screen.isStandalone())
+        m_screen.rebuild();
 }
 
 QFuture<bool> GameScreenSizing::claimGame()
 {
-    return readyTask(true);
+    AppCore* core = m_screen.core();
+    if (!m_screen.isStandalone() || !core)
+        return readyTask(true);
+    QPointer<GameScreen> screen(&m_screen);
+    const QString gameId = m_screen.gameId();
+    return core->coordinator->acquireOpenLock()
+        .then([core](std::shared_ptr<FileLock> lock) {
+            // Without the lock (after 3 s) the claim goes on regardless.
+            return core->coordinator->heartbeat().then([lock] { return lock; });
+        })
+        .unwrap()
+        .then([screen, core, gameId](std::shared_ptr<FileLock> lock) -> QFuture<bool> {
+            if (!screen)
+                return readyTask(false);
+            ProcessCoordinator& coordinator = *core->coordinator;
+            std::optional<ProcessRecord> other = coordinator.peerRunningGame(gameId);
+            if (!other)
+                other = coordinator.gameOwner(gameId);
+            if (other && isLiveRecord(*other)) {
+                // Shown by another window: that one comes forward, this one goes.
+                return focusProcessWindow(*other).then([core, lock] {
+                    core->coordinator->stopHeartbeat();
+                    QCoreApplication::exit(0);
+                    return false;
+                });
+            }
+            const std::optional<GameRecord> game = screen->record();
+            if (!game || !tryLaunchGame(*screen, *game))
+                return readyTask(false);
+            coordinator.reserveGame(gameId);
+            return coordinator.heartbeat().then([lock] { return true; });
+        })
+        .unwrap();
 }
 
 QFuture<void> GameScreenSizing::awaitStoredScreenSize()
 {
-    return readyTask();
+    if (!desiredScreenSize())
+        return readyTask();
+    applyStoredScreenSize(m_screen.isStandalone());
+    // The window's answer is not waited for longer than this.
+    return delayTask(STORED_SIZE_WAIT_MS);
 }
 
 QSize GameScreenSizing::firstScreenSize() const
@@ -33,40 +191,125 @@ QSize GameScreenSizing::firstScreenSize() const
     const std::optional<GameRecord> game = m_screen.record();
     if (!game)
         return QSize(240, 320);
-    return QSize(game->settings.width, game->settings.height);
+    if (!m_viewBox)
+        return QSize(game->settings.width, game->settings.height);
+    return screenSizeFor(game->settings, *m_viewBox);
 }
 
-void GameScreenSizing::applyAutoSize()
+void GameScreenSizing::applyStoredScreenSize(bool onScreen)
 {
-}
-
-void GameScreenSizing::applyStoredScreenSize(bool)
-{
-}
-
-void GameScreenSizing::applyScreenSize(QSize size)
-{
-    if (size == m_screen.currentSize())
+    const std::optional<QSize> desired = desiredScreenSize();
+    m_lastApplied = desired;
+    if (!desired)
         return;
-    if (m_screen.session())
-        m_screen.session()->resize(size.width(), size.height());
-    m_screen.setCurrentSize(size);
+    if (m_viewBox && clampWindowSize(m_viewBox->width(), m_viewBox->height()) == *desired) {
+        if (m_screen.session() && m_screen.currentSize() != *desired)
+            resizeSession(*desired);
+        return;
+    }
+    fitWindowToGame(*desired, onScreen);
+}
+
+// The window grows or shrinks by the difference between the game area and
+// the game's size, so the area takes the size; the session takes it at once.
+QFuture<void> GameScreenSizing::fitWindowToGame(QSize size, bool onScreen)
+{
+    if (m_screen.session() && m_screen.currentSize() != size)
+        resizeSession(size);
+    QWidget* window = m_screen.window();
+    if (!window || !m_viewBox || window == &m_screen)
+        return readyTask();
+    const QSize extra = window->size() - *m_viewBox;
+    return setWindowSize(size.width() + extra.width(), size.height() + extra.height(), onScreen).then([](std::optional<QSizeF>) {});
+}
+
+void GameScreenSizing::applyScreenSize(std::optional<QSize> size)
+{
+    AppCore* core = m_screen.core();
+    const std::optional<GameRecord> game = m_screen.record();
+    if (!core || !game)
+        return;
+    if (!size && !game->settings.autoSize) {
+        GameSettings settings = game->settings;
+        settings.autoSize = true;
+        core->library->updateGameSettings(game->id, settings).onFailed([](const std::exception& error) {
+            logFailure(QStringLiteral("Lưu cỡ màn game"), QString::fromUtf8(error.what()));
+        });
+    }
+    core->settings->setScreenSize(size);
+    if (m_screen.session() && size != m_lastApplied) {
+        m_lastApplied = size;
+        if (!size) {
+            QPointer<GameScreen> screen(&m_screen);
+            postToQtThread([this, screen] {
+                if (screen)
+                    applyAutoSize();
+            });
+        } else {
+            fitWindowToGame(*size, true);
+        }
+    }
     m_screen.rebuild();
+    m_screen.setFocus();
+}
+
+void GameScreenSizing::rotateScreen()
+{
+    if (std::optional<QSize> desired = desiredScreenSize()) {
+        applyScreenSize(desired->transposed());
+    } else if (QWidget* window = m_screen.window()) {
+        setWindowSize(window->height(), window->width());
+    }
+    m_screen.setFocus();
 }
 
 std::optional<QSize> GameScreenSizing::sizeControlSize() const
 {
-    return m_screen.currentSize().isEmpty() ? std::nullopt : std::optional<QSize>(m_screen.currentSize());
+    if (std::optional<QSize> desired = desiredScreenSize())
+        return desired;
+    return m_lastApplied;
 }
 
-bool GameScreenSizing::screenSizeIsGameOwn() const
+bool GameScreenSizing::autoSleepOn() const
 {
-    return true;
+    AppCore* core = m_screen.core();
+    return !core || core->settings->settings().autoSleep.value_or(true);
 }
 
-void GameScreenSizing::noteActivity()
+void GameScreenSizing::enterSleep(bool force)
 {
-    m_screen.setSleeping(false);
+    if (!m_screen.core() || !m_screen.session() || m_screen.isPicking())
+        return;
+    if (!force && !autoSleepOn())
+        return;
+    QPointer<GameScreen> screen(&m_screen);
+    if (!force && m_screen.input().holdsAnyKey()) {
+        // A held key is play, not idleness.
+        m_idleTimer = m_timers->start(IDLE_MS, [this, screen] {
+            if (screen)
+                enterSleep(false);
+        });
+        return;
+    }
+    m_idleTimer.reset();
+    m_screen.releaseAllKeys();
+    m_screen.setSleeping(true);
+}
+
+bool GameScreenSizing::noteActivity()
+{
+    const bool wasSleeping = m_screen.isSleeping();
+    if (wasSleeping)
+        m_screen.setSleeping(false);
+    m_idleTimer.reset();
+    if (autoSleepOn()) {
+        QPointer<GameScreen> screen(&m_screen);
+        m_idleTimer = m_timers->start(IDLE_MS, [this, screen] {
+            if (screen)
+                enterSleep(false);
+        });
+    }
+    return wasSleeping;
 }
 
 void GameScreenSizing::resetWindowTitle()
@@ -75,6 +318,8 @@ void GameScreenSizing::resetWindowTitle()
 
 void GameScreenSizing::dispose()
 {
+    m_resizeTimer.reset();
+    m_idleTimer.reset();
 }
 
 } // namespace zrv::app

@@ -16,11 +16,14 @@
 #include "app/core/views/toast.h"
 #include "app/play/frame_view.h"
 #include "app/play/game_screen.h"
+#include "app/play/game_screen_input.h"
+#include "app/play/game_screen_sizing.h"
 #include "app/play/size_control.h"
 #include "app/play/tests/fake_clock.h"
 #include "app/play/tests/golden_image.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace zrv::app {
 namespace {
@@ -382,6 +386,8 @@ protected:
     void build(std::shared_ptr<EngineHandle> engine, const QString& libraryFolder = QString())
     {
         installWindowChannel(&channel);
+        if (libraryFolder.isEmpty())
+            QDir().mkpath(data.path() + QStringLiteral("/library"));
         wireCore(core, createAccountService(data.path()), std::move(engine),
             std::make_unique<LibraryStore>(libraryFolder.isEmpty() ? data.path() + QStringLiteral("/library") : libraryFolder),
             std::make_unique<SettingsStore>(JsonFileStore(data.path() + QStringLiteral("/prefs.json"))), nullptr);
@@ -394,6 +400,16 @@ protected:
         window.resize(600, 720);
         new QVBoxLayout(&window);
         window.show();
+    }
+
+    // The game's own screen size instead of the automatic one.
+    void ownFixedSize(int width, int height, ScaleMode scale)
+    {
+        GameSettings& settings = core.library->mutableGames()[0].settings;
+        settings.autoSize = false;
+        settings.width = width;
+        settings.height = height;
+        settings.scale = scale;
     }
 
     void TearDown() override
@@ -428,6 +444,7 @@ protected:
 TEST_F(PlayScreenTest, ADemoGameFillsItsFrameRectangleAndBlackSurroundsIt)
 {
     build(std::make_shared<FallbackEngineHandle>());
+    ownFixedSize(240, 320, ScaleMode::fit);
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
     testing::spin(1000);
@@ -497,7 +514,7 @@ TEST_F(PlayScreenTest, ReopeningARunningGameReusesItsSessionAndSize)
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
     std::shared_ptr<SessionBackend> first = screen->session();
-    core.runningGames->setGameSize(QStringLiteral("g1"), QSize(400, 300));
+    const QSize started = screen->currentSize();
     close();
     EXPECT_EQ(engine->sessions[0]->visibility.last(), false) << "a left game runs on hidden";
     EXPECT_EQ(engine->sessions[0]->stops, 0);
@@ -506,7 +523,8 @@ TEST_F(PlayScreenTest, ReopeningARunningGameReusesItsSessionAndSize)
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
     EXPECT_EQ(screen->session(), first);
-    EXPECT_EQ(screen->currentSize(), QSize(400, 300));
+    EXPECT_EQ(screen->currentSize(), started);
+    EXPECT_TRUE(engine->sessions[0]->resizes.isEmpty()) << "the same window: the same automatic size";
     EXPECT_EQ(engine->sessions[0]->visibility.last(), true);
     testing::spin(50);
     EXPECT_EQ(engine->starts, 1) << "no second start reached the engine handle";
@@ -542,6 +560,106 @@ TEST_F(PlayScreenTest, AGameGoneFromTheLibraryShowsOnlyItsNotice)
     EXPECT_FALSE(screen->session());
 }
 
+// ---------------------------------------------------------------- sizing and sleep
+
+TEST(ScreenSizes, AutomaticSizesAndWindowClamps)
+{
+    struct AutoCase {
+        int base;
+        double width, height;
+        QSize expected;
+    };
+    const double infinite = std::numeric_limits<double>::infinity();
+    const AutoCase autos[] = {
+        { 0, 1000, 500, QSize(1000, 500) },
+        { 0, 300, 900, QSize(350, 1050) }, // short side raised to 350
+        { 0, 2000, 100, QSize(1400, 350) }, // long side at most 4 × 350
+        { 0, 800, 800, QSize(720, 720) }, // short side at most 720
+        { 240, 1280, 720, QSize(427, 240) },
+        { 119, 1280, 720, QSize(1280, 720) }, // a base below 120 is ignored
+        { 0, 0, 500, QSize(240, 320) },
+        { 0, infinite, 500, QSize(240, 320) },
+    };
+    for (const AutoCase& c : autos) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<double> { double(c.base), c.width, c.height }));
+        EXPECT_EQ(autoScreenSize(c.base, c.width, c.height), c.expected);
+    }
+    EXPECT_EQ(clampWindowSize(350, 250), QSize(400, 300));
+    EXPECT_EQ(clampWindowSize(1000.4, 699.6), QSize(1000, 700));
+    EXPECT_EQ(clampWindowSize(1000.5, 700.5), QSize(1001, 701)); // halves away from zero
+    EXPECT_EQ(clampWindowSize(9000, 9000), QSize(8192, 8192));
+}
+
+TEST_F(PlayScreenTest, TheAutomaticSizeFollowsTheAreaBeyondTwoPixels200MsAfterTheLastChange)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    core.library->mutableGames()[0].settings.autoBase = 240;
+    window.resize(900, 600);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
+    FakeSession& session = *engine->sessions[0];
+    const QSize started = screen->currentSize();
+    EXPECT_EQ(started.height(), 240);
+    const auto resizeWindow = [&](int dw) {
+        window.resize(window.width() + dw, window.height());
+        QTest::qWait(1);
+    };
+    resizeWindow(1); // the width moves by less than 2 game pixels
+    clock->advanceTo(clock->now + 1000);
+    EXPECT_TRUE(session.resizes.isEmpty());
+    resizeWindow(20);
+    clock->advanceTo(clock->now + 100);
+    resizeWindow(20); // the debounce starts again
+    clock->advanceTo(clock->now + 199);
+    EXPECT_TRUE(session.resizes.isEmpty());
+    clock->advanceTo(clock->now + 1);
+    ASSERT_EQ(session.resizes.size(), 1);
+    EXPECT_EQ(session.resizes[0].height(), 240);
+    EXPECT_GT(session.resizes[0].width(), started.width() + 2);
+    EXPECT_EQ(core.runningGames->runningEntryByGameId(QStringLiteral("g1"))->size, session.resizes[0]);
+}
+
+TEST_F(PlayScreenTest, AHeldKeyKeepsTheGameAwakeAndItSleeps300SecondsAfterTheLastInput)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
+    FakeSession& session = *engine->sessions[0];
+    const int64_t start = clock->now;
+    QTest::keyPress(screen, Qt::Key_Up);
+    ASSERT_TRUE(screen->input().holdsAnyKey());
+    clock->advanceTo(start + 6 * 60 * 1000);
+    EXPECT_FALSE(screen->isSleeping()) << "a held key is play";
+    QTest::keyRelease(screen, Qt::Key_Up);
+    const int64_t released = clock->now;
+    clock->advanceTo(released + 300 * 1000 - 1);
+    EXPECT_FALSE(screen->isSleeping());
+    clock->advanceTo(released + 300 * 1000);
+    EXPECT_TRUE(screen->isSleeping());
+    EXPECT_EQ(session.visibility.last(), false);
+    EXPECT_TRUE(screen->findChild<SleepOverlay*>());
+    // A tap on the cover wakes it.
+    QTest::mouseClick(screen->findChild<SleepOverlay*>(), Qt::LeftButton);
+    EXPECT_FALSE(screen->isSleeping());
+    EXPECT_EQ(session.visibility.last(), true);
+    EXPECT_FALSE(screen->findChild<SleepOverlay*>());
+}
+
+TEST_F(PlayScreenTest, WithAutomaticSleepOffOnlyTheSleepKeyPutsTheGameToSleep)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    core.settings->setAutoSleep(false);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
+    clock->advanceTo(clock->now + 3600 * 1000);
+    EXPECT_FALSE(screen->isSleeping());
+    screen->sizing().enterSleep(true);
+    EXPECT_TRUE(screen->isSleeping());
+}
+
 // ---------------------------------------------------------------- real engine
 
 TEST_F(PlayScreenTest, ATestMidletThroughTheEngineShowsCrispFramesAndItsTouches)
@@ -549,14 +667,8 @@ TEST_F(PlayScreenTest, ATestMidletThroughTheEngineShowsCrispFramesAndItsTouches)
     std::shared_ptr<EngineHandle> engine = awaitValue(loadEngine());
     ASSERT_TRUE(engine && engine->isNative()) << "the engine library did not load";
     build(engine);
-    core.library->updateGame(QStringLiteral("g1"), [](const GameRecord& game) {
-        GameRecord changed = game;
-        changed.jarPath = QStringLiteral(ZRV_TOUCH_MARKS_JAR);
-        changed.settings.width = 120;
-        changed.settings.height = 160;
-        changed.settings.scale = ScaleMode::integer;
-        return changed;
-    });
+    ownFixedSize(120, 160, ScaleMode::integer);
+    core.library->mutableGames()[0].jarPath = QStringLiteral(ZRV_TOUCH_MARKS_JAR);
     window.resize(400, 560);
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->frameView() && !screen->frameView()->image().isNull(); }, 10000));
