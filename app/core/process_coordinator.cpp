@@ -500,10 +500,12 @@ QFuture<void> ProcessCoordinator::scanRegistrations()
         for (const Listed& listed : live)
             peers.append(listed.record);
         std::stable_sort(peers.begin(), peers.end(), [](const ProcessRecord& a, const ProcessRecord& b) { return a.pid < b.pid; });
-        if (sameRegistrations(peers, self->m_peers))
-            return;
+        // The records are kept fresh on every scan (the launch gate reads
+        // their heartbeat time); only a change beyond the heartbeat notifies.
+        const bool changed = !sameRegistrations(peers, self->m_peers);
         self->m_peers = std::move(peers);
-        emit self->peersChanged();
+        if (changed)
+            emit self->peersChanged();
     };
     if (collected.isEmpty()) {
         publish({});
