@@ -9,6 +9,7 @@
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_input.h"
 #include "app/play/game_window.h"
+#include "app/play/screen_size_menu.h"
 #include "app/play/size_control.h"
 
 #include <QCoreApplication>
@@ -261,6 +262,15 @@ void GameScreenSizing::rotateScreen()
         setWindowSize(window->height(), window->width());
     }
     m_screen.setFocus();
+}
+
+QMenu* GameScreenSizing::screenSizeMenu(QWidget* parent)
+{
+    QPointer<GameScreen> screen(&m_screen);
+    return zrv::app::screenSizeMenu(parent, [this, screen](std::optional<QSize> size) {
+        if (screen)
+            applyScreenSize(size);
+    }, desiredScreenSize(), m_screen.currentSize().isEmpty() ? std::nullopt : std::optional<QSize>(m_screen.currentSize()));
 }
 
 std::optional<QSize> GameScreenSizing::sizeControlSize() const

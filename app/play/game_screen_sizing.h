@@ -8,6 +8,7 @@
 #include "app/library/game_record.h"
 #include "app/play/sound_player.h"
 
+#include <QMenu>
 #include <QSize>
 
 #include <memory>
@@ -69,6 +70,8 @@ public:
     void applyScreenSize(std::optional<QSize> size);
     // Width and height swapped.
     void rotateScreen();
+    // The "Cỡ Màn Game" submenu for this screen (owned by parent).
+    QMenu* screenSizeMenu(QWidget* parent);
     // What the size control shows: the explicit size, else the last applied.
     std::optional<QSize> sizeControlSize() const;
 

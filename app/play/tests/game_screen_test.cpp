@@ -18,11 +18,14 @@
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_input.h"
 #include "app/play/game_screen_sizing.h"
+#include "app/play/game_window.h"
+#include "app/play/screen_size_menu.h"
 #include "app/play/size_control.h"
 #include "app/play/tests/fake_clock.h"
 #include "app/play/tests/golden_image.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <unistd.h>
 #include <limits>
 
 namespace zrv::app {
@@ -390,7 +394,8 @@ protected:
             QDir().mkpath(data.path() + QStringLiteral("/library"));
         wireCore(core, createAccountService(data.path()), std::move(engine),
             std::make_unique<LibraryStore>(libraryFolder.isEmpty() ? data.path() + QStringLiteral("/library") : libraryFolder),
-            std::make_unique<SettingsStore>(JsonFileStore(data.path() + QStringLiteral("/prefs.json"))), nullptr);
+            std::make_unique<SettingsStore>(JsonFileStore(data.path() + QStringLiteral("/prefs.json"))),
+            procsDir ? std::make_unique<ProcessCoordinator>(procsDir, std::nullopt) : nullptr);
         core.startupTask.settle(readyTask());
         GameRecord game;
         game.id = QStringLiteral("g1");
@@ -434,6 +439,7 @@ protected:
     }
 
     QTemporaryDir data;
+    std::optional<QString> procsDir; // a coordinator with a procs folder when set
     TestWindowChannel channel;
     AppCore core;
     QWidget window;
@@ -658,6 +664,91 @@ TEST_F(PlayScreenTest, WithAutomaticSleepOffOnlyTheSleepKeyPutsTheGameToSleep)
     EXPECT_FALSE(screen->isSleeping());
     screen->sizing().enterSleep(true);
     EXPECT_TRUE(screen->isSleeping());
+}
+
+TEST(ScreenSizeMenu, OffersAutomaticOrTheTypedSizeAndTheDialogRefusesSmallSizes)
+{
+    QWidget parent;
+    std::optional<std::optional<QSize>> applied;
+    std::unique_ptr<QMenu> automatic(screenSizeMenu(&parent, [&](std::optional<QSize> size) { applied = size; },
+        std::nullopt, QSize(360, 640)));
+    ASSERT_EQ(automatic->actions().size(), 2);
+    EXPECT_EQ(automatic->title(), QStringLiteral("Cỡ Màn Game"));
+    EXPECT_EQ(automatic->actions()[0]->text(), QStringLiteral("Tự Động (Theo Cửa Sổ)"));
+    EXPECT_TRUE(automatic->actions()[0]->isChecked());
+    EXPECT_EQ(automatic->actions()[1]->text(), QStringLiteral("Nhập Rộng x Cao…"));
+    automatic->actions()[0]->trigger();
+    EXPECT_EQ(applied, std::optional<std::optional<QSize>>(std::optional<QSize>()));
+    std::unique_ptr<QMenu> fixed(screenSizeMenu(&parent, [](std::optional<QSize>) {}, QSize(800, 600), QSize(800, 600)));
+    EXPECT_FALSE(fixed->actions()[0]->isChecked());
+    EXPECT_EQ(fixed->actions()[1]->text(), QStringLiteral("Rộng x Cao: 800 x 600…"));
+    EXPECT_TRUE(fixed->actions()[1]->isChecked());
+
+    struct Case {
+        const char* width;
+        const char* height;
+        std::optional<QSize> chosen;
+    };
+    const Case cases[] = {
+        { "399", "300", std::nullopt },
+        { "400", "299", std::nullopt },
+        { "", "300", std::nullopt },
+        { "400", "300", QSize(400, 300) },
+        { "9000", "9000", QSize(8192, 8192) },
+    };
+    for (const Case& c : cases) {
+        ScreenSizeDialog dialog(QSize(240, 320));
+        EXPECT_EQ(dialog.widthField()->text(), QStringLiteral("240"));
+        dialog.widthField()->setText(QString::fromLatin1(c.width));
+        dialog.heightField()->setText(QString::fromLatin1(c.height));
+        dialog.applyFields();
+        EXPECT_EQ(dialog.chosenSize(), c.chosen) << c.width << " x " << c.height;
+        EXPECT_EQ(dialog.errorText(), c.chosen ? QString() : QStringLiteral("Rộng Tối Thiểu 400, Cao Tối Thiểu 300"));
+        EXPECT_EQ(dialog.result(), c.chosen ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    }
+}
+
+TEST(LaunchGate, ARegistrationIsLiveBelow4000Ms)
+{
+    ProcessRecord record;
+    record.at = 100000;
+    EXPECT_TRUE(isLiveRecord(record, 100000 + 3999));
+    EXPECT_FALSE(isLiveRecord(record, 100000 + 4000));
+}
+
+TEST_F(PlayScreenTest, AGameShownByAnotherLiveWindowIsBroughtForwardAndNotOpenedHere)
+{
+    const QString procs = data.path() + QStringLiteral("/procs");
+    QDir().mkpath(procs);
+    procsDir = procs;
+    build(std::make_shared<CountingEngine>());
+    // The other process: the test's parent, alive for as long as the test runs.
+    ProcessRecord other;
+    other.pid = ::getppid();
+    other.hwnd = 4242;
+    other.window = QStringLiteral("g1");
+    other.games = QStringList { QStringLiteral("g1") };
+    const auto writeOther = [&](int64_t ageMs) {
+        other.at = QDateTime::currentMSecsSinceEpoch() - ageMs;
+        testing::writeAll(procs + QStringLiteral("/%1.json").arg(other.pid), QByteArray::fromStdString(other.toJson().dump()));
+        awaitDone(core.coordinator->rescanRegistrations());
+    };
+    auto* overlay = new views::RootOverlay(&window);
+    (void)overlay;
+    writeOther(1000);
+    ASSERT_TRUE(core.coordinator->peerRunningGame(QStringLiteral("g1")));
+    const GameRecord game = *core.library->findGame(QStringLiteral("g1"));
+    EXPECT_FALSE(tryLaunchGame(window, game));
+    EXPECT_EQ(channel.count(QStringLiteral("focusWindow")), 1);
+    bool toast = false;
+    for (views::ToastView* view : window.findChildren<views::ToastView*>())
+        toast |= view->message() == QStringLiteral("Game Đang Mở Ở Cửa Sổ Riêng");
+    EXPECT_TRUE(toast);
+
+    writeOther(4500); // still listed, but its heartbeat is too old for the gate
+    ASSERT_TRUE(core.coordinator->peerRunningGame(QStringLiteral("g1")));
+    EXPECT_TRUE(tryLaunchGame(window, game));
+    EXPECT_EQ(channel.count(QStringLiteral("focusWindow")), 1);
 }
 
 // ---------------------------------------------------------------- real engine
