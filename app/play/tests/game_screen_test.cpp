@@ -170,6 +170,11 @@ public:
         return readyTask<std::shared_ptr<SessionBackend>>(sessions.last());
     }
 
+    QFuture<JarInfo> inspectJar(const std::optional<QString>&, const std::optional<QByteArray>&) override
+    {
+        return failedTask<JarInfo>(std::make_exception_ptr(std::runtime_error("not inspected here")));
+    }
+
     int starts = 0;
     bool failNext = false;
     QList<QSize> startSizes;
