@@ -11,6 +11,7 @@
 #include "app/play/game_window.h"
 #include "app/play/screen_size_menu.h"
 #include "app/play/size_control.h"
+#include "app/play/window_sizing.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -49,13 +50,6 @@ QSize autoScreenSize(int autoBase, double boxWidth, double boxHeight)
     if (boxWidth > boxHeight)
         return QSize(longSide(boxWidth / boxHeight), shortSide);
     return QSize(shortSide, longSide(boxHeight / boxWidth));
-}
-
-QSize clampWindowSize(double width, double height)
-{
-    // std::lround rounds halves away from zero.
-    return QSize(std::clamp(int(std::lround(width)), MIN_GAME_WIDTH, MAX_GAME_SIDE),
-        std::clamp(int(std::lround(height)), MIN_GAME_HEIGHT, MAX_GAME_SIDE));
 }
 
 GameScreenSizing::GameScreenSizing(GameScreen& screen, std::shared_ptr<OneShotTimers> timers)

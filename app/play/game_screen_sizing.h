@@ -24,10 +24,6 @@ class GameScreen;
 // box with a side not above 0 or not finite.
 QSize autoScreenSize(int autoBase, double boxWidth, double boxHeight);
 
-// A window side pair rounded half away from zero and clamped to
-// 400..8192 × 300..8192.
-QSize clampWindowSize(double width, double height);
-
 class GameScreenSizing {
 public:
     static constexpr int RESIZE_THRESHOLD = 2;

@@ -21,6 +21,7 @@
 #include "app/play/game_window.h"
 #include "app/play/screen_size_menu.h"
 #include "app/play/size_control.h"
+#include "app/play/window_sizing.h"
 #include "app/play/tests/fake_clock.h"
 #include "app/play/tests/golden_image.h"
 
