@@ -9,7 +9,9 @@
 // System.err, uncaught-exception lines) goes to stdout as the program runs.
 // Exit status: the program's System.exit status when it called it, else 0
 // after a normal end, 1 after an uncaught exception, 2 for usage and load
-// errors, 3 when the timeout passed, 4 after an internal fault of the VM.
+// errors, 3 when the timeout passed, 4 after an internal fault of the VM or
+// when the host ran out of memory.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,9 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <new>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -169,36 +174,42 @@ int main(int argc, char** argv)
             return started.error().kind == zrv::VmError::Uncaught ? EXIT_UNCAUGHT : EXIT_USAGE;
         }
 
-        // Runs in short turns so the console reaches stdout while the program
-        // runs; the overall deadline, when one was given, is checked between
-        // turns.
+        // One slice at a time, the console drained after each, so nothing
+        // written is cut by the console's cap however much a slice prints.
+        // The run ends when only daemon threads are left, as java's does.
         using Clock = std::chrono::steady_clock;
-        const auto turn = std::chrono::milliseconds(20);
         const auto deadline = timeout_ms ? Clock::now() + std::chrono::milliseconds(*timeout_ms) : Clock::time_point::max();
         for (;;) {
-            auto left = deadline - Clock::now();
-            auto slice = timeout_ms && left < turn ? std::chrono::duration_cast<std::chrono::nanoseconds>(left)
-                                                   : std::chrono::nanoseconds(turn);
-            if (slice.count() < 0)
-                slice = std::chrono::nanoseconds(0);
-            auto outcome = vm.run_to_completion(slice);
+            zrv::SliceOutcome outcome = vm.run_slice();
             flush_console(vm);
-            if (outcome)
-                return vm.exit_status.value_or(0);
-            if (outcome.error().kind == zrv::VmError::Uncaught)
-                return vm.exit_status.value_or(EXIT_UNCAUGHT);
-            if (outcome.error().kind != zrv::VmError::Timeout) {
-                std::cerr << "vm-run: " << outcome.error().text() << "\n";
-                return EXIT_USAGE;
-            }
-            if (Clock::now() >= deadline) {
+            if (outcome.kind == zrv::SliceOutcome::Idle)
+                break;
+            const auto now = Clock::now();
+            if (now >= deadline) {
                 std::cerr << "vm-run: timeout\n";
                 return EXIT_TIMEOUT;
             }
+            if (outcome.kind == zrv::SliceOutcome::WakeAt) {
+                auto wake = outcome.at.value_or(now + std::chrono::milliseconds(5));
+                wake = std::min(wake, deadline);
+                if (wake > now)
+                    std::this_thread::sleep_for(wake - now);
+            }
         }
+        if (vm.main_failure)
+            return vm.exit_status.value_or(EXIT_UNCAUGHT);
+        return vm.exit_status.value_or(0);
     } catch (const zrv::InternalFault& fault) {
         std::fflush(stdout);
         std::cerr << "vm-run: internal fault: " << fault.what() << "\n";
+        return EXIT_FAULT;
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::cerr << "vm-run: out of memory\n";
+        return EXIT_FAULT;
+    } catch (const std::exception& failure) {
+        std::fflush(stdout);
+        std::cerr << "vm-run: internal failure: " << failure.what() << "\n";
         return EXIT_FAULT;
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -451,10 +452,30 @@ Expected<JarInfo, JarError> inspect_jar(std::span<const std::uint8_t> bytes)
 
 Expected<std::vector<std::uint8_t>, std::string> read_file(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO with no writer returns at once;
+    // the type check then refuses it before anything is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return unexpected(std::generic_category().message(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        std::string message = std::generic_category().message(errno);
+        ::close(fd);
+        return unexpected(std::move(message));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(info.st_mode))
+            return unexpected(std::generic_category().message(EISDIR));
+        return unexpected(std::string("not a regular file"));
+    }
+    const std::string too_large = "larger than " + std::to_string(ARCHIVE_SIZE_LIMIT >> 20) + " MiB";
+    if (std::uint64_t(info.st_size) > ARCHIVE_SIZE_LIMIT) {
+        ::close(fd);
+        return unexpected(too_large);
+    }
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(std::size_t(info.st_size));
     std::uint8_t buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -467,6 +488,11 @@ Expected<std::vector<std::uint8_t>, std::string> read_file(const std::string& pa
         }
         if (n == 0)
             break;
+        // The file may grow while it is read.
+        if (bytes.size() + std::size_t(n) > ARCHIVE_SIZE_LIMIT) {
+            ::close(fd);
+            return unexpected(too_large);
+        }
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     ::close(fd);

@@ -86,8 +86,13 @@ inline constexpr std::size_t ICON_SIZE_LIMIT = 524'288;
 // re-encoded as PNG; a PNG icon is kept as it is.
 [[nodiscard]] Expected<JarInfo, JarError> inspect_jar(std::span<const std::uint8_t> bytes);
 
-// The whole file at `path`, or the operating system's description of why it
-// cannot be read (strerror text).
+// The largest game archive read: far above any real game, and what keeps a
+// huge or endless file from exhausting memory.
+inline constexpr std::uint64_t ARCHIVE_SIZE_LIMIT = 64u << 20;
+
+// The whole file at `path`, or why it cannot be read: the operating system's
+// description (strerror text), "not a regular file" for a FIFO, device or
+// folder (which could block a reader or never end), or "larger than 64 MiB".
 [[nodiscard]] Expected<std::vector<std::uint8_t>, std::string> read_file(const std::string& path);
 
 // Reads the whole file and inspects it. A read failure gives the operating

@@ -122,9 +122,9 @@ std::optional<std::uint32_t> insn_len(std::span<const std::uint8_t> bytes, std::
                 return std::nullopt;
             length = 1 + pad + 12 + 4 * std::uint64_t(high - low + 1);
         } else {
-            const std::int32_t pairs = read_s4(bytes, header + 4);
-            if (pairs < 0)
-                return std::nullopt;
+            // A negative pair count is an empty table: the switch always
+            // takes its default, as the loop and the code check read it.
+            const std::int32_t pairs = std::max<std::int32_t>(read_s4(bytes, header + 4), 0);
             length = 1 + pad + 8 + 8 * std::uint64_t(pairs);
         }
         // A table this long cannot lie inside any method; it ends the walk

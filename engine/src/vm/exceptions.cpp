@@ -264,6 +264,7 @@ InitOutcome Vm::ensure_init(ThreadIndex thread, std::vector<Frame>& frames, Clas
         RtMethod& method = *ready.methods[it->second];
         if (method.code) {
             Frame frame = Frame::make(method, {});
+            frame.stack_on(frames);
             frame.init_marker = c;
             frames.push_back(std::move(frame));
             return InitOutcome::Pushed;

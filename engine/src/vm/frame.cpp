@@ -45,6 +45,7 @@ void init_frame(Frame& frame, RtMethod& method, std::size_t arg_slots, VecPool& 
     if (frame.locals.size() != locals)
         frame.locals.resize(locals);
     std::fill(frame.locals.begin(), frame.locals.end(), Value::top());
+    frame.slots_through = frame.locals.size() + frame.stack.size();
 }
 
 } // namespace
@@ -106,6 +107,7 @@ Frame Frame::make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nar
     // Room for twice the arguments: each may be a long or double.
     init_frame(frame, method, std::size_t(nargs) * 2, t_pool);
     move_args(frame, caller, nargs);
+    frame.slots_through += caller.slots_through;
     return frame;
 }
 
@@ -116,7 +118,9 @@ void Frame::push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::
     frames.emplace_back();
     Frame& callee = frames.back();
     init_frame(callee, method, std::size_t(nargs) * 2, pool);
-    move_args(callee, frames[frames.size() - 2], nargs);
+    Frame& caller = frames[frames.size() - 2];
+    move_args(callee, caller, nargs);
+    callee.slots_through += caller.slots_through;
 }
 
 void Frame::release(VecPool& pool)

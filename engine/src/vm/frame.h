@@ -116,6 +116,7 @@ struct Frame {
     const std::uint8_t* code_bytes = nullptr;
     std::uint32_t code_length = 0;
     std::uint32_t sp = 0;                      // live operand-stack entries
+    std::uint64_t slots_through = 0;           // value slots of this frame and every frame below it
     std::uint64_t pc = 0;
     MemoPendingPtr memo_pending;
     ObjId monitor{};                           // 0: no monitor held for a synchronized method
@@ -130,6 +131,13 @@ struct Frame {
     // The same, built in place at the end of `frames` (the caller is the
     // current last frame) with vectors from `pool`.
     static void push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs, VecPool& pool);
+    // Counts the frames below into slots_through, for a frame made apart
+    // from its caller (make) and pushed on top of `frames`.
+    void stack_on(const std::vector<Frame>& frames)
+    {
+        if (!frames.empty())
+            slots_through += frames.back().slots_through;
+    }
     // Gives both vectors back to `pool` now (the destructor then has none).
     void release(VecPool& pool);
 

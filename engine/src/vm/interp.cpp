@@ -158,6 +158,20 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
     return false;
 }
 
+// Whether a call of `method` (which has code) may push its frame on top of
+// `frames`: within both the depth limit and the thread's slot budget. The
+// slots counted are those init_frame gives the frame.
+inline bool frame_fits(const std::vector<Frame>& frames, const RtMethod& method)
+{
+    if (frames.size() >= interp::MAX_FRAMES) [[unlikely]]
+        return false;
+    const Code& code = *method.code;
+    const std::uint64_t own = std::uint64_t(code.max_locals) + 1 + Frame::STACK_GUARD + code.max_stack
+        + Frame::STACK_HEADROOM;
+    const std::uint64_t below = frames.empty() ? 0 : frames.back().slots_through;
+    return below + own <= interp::MAX_THREAD_SLOTS;
+}
+
 // The NResult::Call path: run `call.method` in the native's place.
 InvokeOutcome start_call(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, NCall& call)
 {
@@ -165,12 +179,13 @@ InvokeOutcome start_call(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
     // The depth limit holds here too: a native that keeps answering Call
     // (reflective recursion) must end in StackOverflowError, not exhaust the
     // host's memory.
-    if (frames.size() >= interp::MAX_FRAMES) {
+    if (target.code && !frame_fits(frames, target)) {
         raise(vm, thread, frames, "java/lang/StackOverflowError");
         return InvokeOutcome::Continue;
     }
     const ObjId lock = vm.method_lock(target, call.args);
     Frame frame = Frame::make(target, call.args);
+    frame.stack_on(frames);
     frame.result_override = call.result_override;
     frame.monitor = lock;
     frames.push_back(std::move(frame));
@@ -288,7 +303,7 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
             vm.classes[method.class_index].dotted_name() + "." + method.name);
         return InvokeOutcome::Continue;
     }
-    if (frames.size() >= interp::MAX_FRAMES) {
+    if (!frame_fits(frames, method)) {
         release();
         raise(vm, thread, frames, "java/lang/StackOverflowError");
         return InvokeOutcome::Continue;
@@ -1803,7 +1818,7 @@ L_invokestatic: {
         if (looked.answered)
             goto reload;
         RESTORE();
-        if (looked.pending && m->code && frames.size() < interp::MAX_FRAMES) {
+        if (looked.pending && m->code && frame_fits(frames, *m)) {
             Frame callee = Frame::make_from_caller(*m, *fr, nargs);
             callee.memo_pending = std::move(looked.pending);
             frames.push_back(std::move(callee));
@@ -1815,7 +1830,7 @@ L_invokestatic: {
 call_target: {
     constexpr std::uint16_t SLOW_FLAGS = RtMethod::ACC_NATIVE | RtMethod::ACC_ABSTRACT;
     SAVE();
-    if (!(target->access_flags & SLOW_FLAGS) && target->code && frames.size() < interp::MAX_FRAMES) [[likely]] {
+    if (!(target->access_flags & SLOW_FLAGS) && target->code && frame_fits(frames, *target)) [[likely]] {
         // A synchronized method takes its lock before its frame exists, as
         // invoke_slow does; a lock held elsewhere blocks at the invoke.
         ObjId lock = NULL_OBJ;

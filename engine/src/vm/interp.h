@@ -25,6 +25,10 @@ namespace interp {
 
 // Most frames a Java thread may hold; a call is refused at this depth.
 inline constexpr std::size_t MAX_FRAMES = 1500;
+// Most value slots (locals and operand stacks) a Java thread's frames may
+// hold together, 16 MiB of values: a method with 65535 locals recursing
+// would otherwise reach gigabytes well before MAX_FRAMES.
+inline constexpr std::uint64_t MAX_THREAD_SLOTS = 1u << 20;
 
 // Name of a listed opcode ("invokevirtual"), empty for an unlisted one.
 std::string_view opcode_name(std::uint8_t opcode);

@@ -56,6 +56,11 @@ public class ThrowablesProgram {
         // A trace with its cause goes to System.err, which shares the console.
         RuntimeException failure = new RuntimeException("outer", make("root"));
         failure.printStackTrace();
+        // Causes in a cycle: each is printed once, then the one seen again.
+        RuntimeException first = new RuntimeException("first");
+        RuntimeException second = new RuntimeException("second", first);
+        first.initCause(second);
+        first.printStackTrace();
         System.out.println("done");
     }
 }

@@ -4,6 +4,8 @@
 // emits (assembled by ClassBuilder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -682,6 +684,16 @@ TEST(VmRun, ExitStatusAndConsole)
     Command timeout = run_command(vm_run() + " --timeout-ms 100" + cp + "Spin");
     EXPECT_EQ(timeout.status, 3);
     EXPECT_EQ(timeout.out, "vm-run: timeout\n");
+}
+
+TEST(VmRun, ShowsEveryLineAndEndsWhenOnlyDaemonsAreLeft)
+{
+    const std::string cp = " -cp " + program_classes() + " ";
+    Command flood = run_command(vm_run() + " --timeout-ms 60000" + cp + "Flood");
+    EXPECT_EQ(flood.status, 0) << flood.out.substr(flood.out.size() > 200 ? flood.out.size() - 200 : 0);
+    EXPECT_EQ(std::count(flood.out.begin(), flood.out.end(), '\n'), 200001);
+    EXPECT_TRUE(flood.out.starts_with("line 0\nline 1\n"));
+    EXPECT_TRUE(flood.out.ends_with("line 199999\nline 200000\n"));
 }
 
 TEST(VmRun, TraceSwitchReportsMatchingExceptions)

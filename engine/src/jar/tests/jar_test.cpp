@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -361,6 +362,22 @@ TEST(InspectJarFile, ReadsTheFileOrReportsTheSystemError)
     auto directory = inspect_jar_file(dir.string());
     ASSERT_FALSE(directory.has_value());
     EXPECT_EQ(directory.error(), "Is a directory");
+
+    // A FIFO with no writer would block a reader forever, and /dev/zero
+    // never ends: neither is read at all.
+    const std::string fifo = (dir / "fifo.jar").string();
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(read_file(fifo).error(), "not a regular file");
+    EXPECT_EQ(read_file("/dev/zero").error(), "not a regular file");
+
+    // A (sparse) file past the cap is refused before it is read.
+    const std::string huge = (dir / "huge.jar").string();
+    std::ofstream(huge, std::ios::binary).put('P');
+    std::filesystem::resize_file(huge, ARCHIVE_SIZE_LIMIT + 1);
+    EXPECT_EQ(read_file(huge).error(), "larger than 64 MiB");
+    std::filesystem::resize_file(huge, 1);
+    EXPECT_TRUE(read_file(huge).has_value());
 }
 
 // ------------------------------------------------------------- manifest

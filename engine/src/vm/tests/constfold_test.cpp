@@ -235,7 +235,8 @@ TEST(ConstFold, InstructionLengths)
         { "tableswitch_header_truncated", { 0xaa, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0 }, 0, std::nullopt },
         // lookupswitch at 3: no padding, 2 pairs: 1 + 8 + 16.
         { "lookupswitch", { 0, 0, 0, 0xab, 0, 0, 0, 0, 0, 0, 0, 2 }, 3, 25 },
-        { "lookupswitch_negative_pairs", { 0xab, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff }, 0, std::nullopt },
+        // A negative pair count is an empty table, as the loop reads it.
+        { "lookupswitch_negative_pairs", { 0xab, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff }, 0, 12 },
         { "lookupswitch_header_truncated", { 0xab, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, 0, std::nullopt },
     };
     for (const LenCase& c : cases)

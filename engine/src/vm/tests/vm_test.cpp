@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "tests/support/class_builder.h"
+#include "vm/interp.h"
 #include "vm/tests/vm_fixture.h"
 
 namespace zrv {
@@ -534,6 +535,49 @@ TEST(RunSlice, NativesRefuseObjectsOfAnotherClass)
             EXPECT_EQ(std::string(fault.what()).find("expected "), 0u) << fault.what();
         }
     }
+}
+
+TEST(RunSlice, LookupswitchWithANegativePairCountTakesItsDefault)
+{
+    ClassBuilder main("w/Main");
+    std::uint16_t exit = main.method_ref("java/lang/System", "exit", "(I)V");
+    // iconst_5; lookupswitch (two pad bytes, default +12, npairs -1);
+    // return; iconst_3; invokestatic System.exit; return
+    std::vector<std::uint8_t> code { 0x08, 0xAB, 0, 0, 0, 0, 0, 12, 0xFF, 0xFF, 0xFF, 0xFF, 0xB1, 0x06, 0xB8,
+        ClassBuilder::hi(exit), ClassBuilder::lo(exit), 0xB1 };
+    main.method(ClassBuilder::PUBLIC | ClassBuilder::STATIC, "main", "([Ljava/lang/String;)V", code, 1, 1);
+    auto vm = test::make_vm({ { "w/Main.class", main.bytes() } });
+    ASSERT_TRUE(vm->start_main("w.Main", {}));
+    auto result = vm->run_to_completion(std::chrono::seconds(5));
+    ASSERT_TRUE(result) << result.error().text();
+    EXPECT_EQ(vm->exit_status, 3) << "the default branch ran";
+}
+
+TEST(RunSlice, HugeFramesRecursingEndInStackOverflowWithinTheSlotBudget)
+{
+    // r() has 65535 locals and 65535 stack entries and calls itself; main
+    // catches the StackOverflowError and exits with the depth reached. The
+    // depth limit alone would let 1500 such frames take gigabytes.
+    ClassBuilder main("w/Main");
+    main.field(ClassBuilder::STATIC, "depth", "I");
+    const std::uint16_t depth = main.field_ref("w/Main", "depth", "I");
+    const std::uint16_t r = main.method_ref("w/Main", "r", "()V");
+    const std::uint16_t exit = main.method_ref("java/lang/System", "exit", "(I)V");
+    const std::uint16_t overflow = main.class_ref("java/lang/StackOverflowError");
+    auto hi = ClassBuilder::hi, lo = ClassBuilder::lo;
+    main.method(ClassBuilder::STATIC, "r", "()V",
+        { 0xB2, hi(depth), lo(depth), 0x04, 0x60, 0xB3, hi(depth), lo(depth), 0xB8, hi(r), lo(r), 0xB1 }, 65535,
+        65535);
+    main.method(ClassBuilder::PUBLIC | ClassBuilder::STATIC, "main", "([Ljava/lang/String;)V",
+        { 0xB8, hi(r), lo(r), 0xB1, 0x57, 0xB2, hi(depth), lo(depth), 0xB8, hi(exit), lo(exit), 0xB1 }, 2, 1,
+        { { 0, 3, 4, overflow } });
+    auto vm = test::make_vm({ { "w/Main.class", main.bytes() } });
+    ASSERT_TRUE(vm->start_main("w.Main", {}));
+    auto result = vm->run_to_completion(std::chrono::seconds(20));
+    ASSERT_TRUE(result) << result.error().text();
+    ASSERT_TRUE(vm->exit_status.has_value());
+    EXPECT_GT(*vm->exit_status, 0);
+    EXPECT_LE(std::uint64_t(*vm->exit_status) * 2 * 65535, interp::MAX_THREAD_SLOTS);
 }
 
 TEST(RunSlice, ExitStopsEveryThread)

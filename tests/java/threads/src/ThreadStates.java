@@ -75,7 +75,32 @@ public class ThreadStates {
             } catch (IllegalArgumentException e) {
                 report("wait(-1)", e);
             }
+            try {
+                lock.wait(0, 1000000);
+            } catch (IllegalArgumentException e) {
+                report("wait(0, 1000000)", e);
+            }
         }
+
+        // Long.MAX_VALUE stays "forever" with nanoseconds added, never a
+        // negative timeout.
+        Thread forever = new Thread("forever") {
+            public void run() {
+                synchronized (lock) {
+                    try {
+                        lock.wait(Long.MAX_VALUE, 1);
+                        System.out.println("forever woke without an interrupt");
+                    } catch (Exception e) {
+                        report("forever", e);
+                    }
+                }
+            }
+        };
+        forever.start();
+        Thread.sleep(20);
+        System.out.println("forever: " + forever.getState());
+        forever.interrupt();
+        forever.join();
 
         // A waiter that is interrupted takes the monitor back before it sees
         // the exception.

@@ -27,10 +27,15 @@ public class Object {
     // The scheduler counts in milliseconds: any positive nanosecond part
     // rounds the wait up by one millisecond.
     public final void wait(long timeout, int nanos) throws InterruptedException {
-        if (nanos > 0)
-            wait(timeout + 1);
-        else
-            wait(timeout);
+        if (timeout < 0)
+            throw new IllegalArgumentException("timeout value is negative");
+        if (nanos < 0 || nanos > 999999)
+            throw new IllegalArgumentException("nanosecond timeout value out of range");
+        // Long.MAX_VALUE stands for "forever": rounding it up would overflow
+        // into a negative timeout.
+        if (nanos > 0 && timeout < Long.MAX_VALUE)
+            timeout++;
+        wait(timeout);
     }
 
     public final void wait() throws InterruptedException {

@@ -91,14 +91,35 @@ public class Throwable {
     public void printStackTrace() {
         PrintStream err = System.err;
         err.println(toString());
+        printFrames(err);
+        // Causes can form a cycle (a.initCause(b), b.initCause(a)): each is
+        // printed once, and the first one seen again ends the chain.
+        Vector seen = new Vector();
+        seen.addElement(this);
+        for (Throwable c = cause; c != null; c = c.cause) {
+            if (isSeen(seen, c)) {
+                err.println("Caused by: [CIRCULAR REFERENCE: " + c.toString() + "]");
+                return;
+            }
+            seen.addElement(c);
+            err.println("Caused by: " + c.toString());
+            c.printFrames(err);
+        }
+    }
+
+    private void printFrames(PrintStream err) {
         if (backtrace instanceof String[]) {
             String[] lines = (String[]) backtrace;
             for (int i = 0; i < lines.length; i++)
                 err.println("\tat " + lines[i]);
         }
-        if (cause != null && cause != this) {
-            err.print("Caused by: ");
-            cause.printStackTrace();
-        }
+    }
+
+    // By identity: a subclass's equals must not decide what was printed.
+    private static boolean isSeen(Vector seen, Throwable t) {
+        for (int i = 0; i < seen.size(); i++)
+            if (seen.elementAt(i) == t)
+                return true;
+        return false;
     }
 }
