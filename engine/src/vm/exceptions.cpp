@@ -5,6 +5,7 @@
 // initialised), no constructor runs, and detailMessage and backtrace are
 // filled directly. The stack is captured whole, as text, when the object is
 // made.
+#include <utility>
 #include <cstdlib>
 
 #include "classfile/classfile.h"
@@ -47,6 +48,14 @@ void append_console(Vm& vm, std::string_view text)
 ObjId Vm::make_exception(std::vector<Frame>& frames, std::string_view class_name,
     std::optional<std::string_view> message)
 {
+    // The exception a native throws is made whatever the heap holds: an
+    // OutOfMemoryError must be makeable at the limit.
+    const bool capped = std::exchange(natives_capped, false);
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore { natives_capped, capped };
     auto c = load_class(class_name);
     if (!c) {
         c = load_class("java/lang/Error");

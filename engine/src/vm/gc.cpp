@@ -245,7 +245,7 @@ void Vm::collection_check()
 bool Vm::array_budget(std::span<const Frame> running_frames, std::uint64_t estimate)
 {
     std::uint64_t total = saturating_add(heap.bytes(), estimate);
-    if (stress_due() || total > byte_threshold) {
+    if (stress_due() || total > byte_threshold || total > heap_limit) {
         collect(running_frames);
         total = saturating_add(heap.bytes(), estimate);
     }

@@ -25,6 +25,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "classfile/classfile.h"
 #include "vm/interp.h"
@@ -196,6 +198,26 @@ InvokeOutcome start_call(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
     return InvokeOutcome::Continue;
 }
 
+// Runs a native with the heap limit applied to what it allocates: past the
+// limit, or when the host cannot give the memory, the call throws
+// OutOfMemoryError instead of growing the process without bound.
+NResult call_capped(Vm& vm, Ctx& ctx, NativeFn fn, std::span<const Value> args)
+{
+    const bool outer = std::exchange(vm.natives_capped, true);
+    try {
+        NResult result = fn(vm, ctx, args);
+        vm.natives_capped = outer;
+        return result;
+    } catch (const Vm::HeapExhausted&) {
+    } catch (const std::bad_alloc&) {
+    } catch (...) {
+        vm.natives_capped = outer;
+        throw;
+    }
+    vm.natives_capped = outer;
+    return NResult::thrown(vm.make_exception(ctx.frames, "java/lang/OutOfMemoryError", std::nullopt));
+}
+
 InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, NativeFn fn, std::uint32_t nargs, ObjId lock)
 {
     const std::size_t caller_index = frames.size() - 1;
@@ -216,7 +238,7 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
     }
 
     Ctx ctx { frames, thread };
-    NResult result = fn(vm, ctx, args);
+    NResult result = call_capped(vm, ctx, fn, args);
     if (!is_null(lock))
         (void)vm.monitor_exit(thread, lock);
 
@@ -1614,6 +1636,13 @@ L_new: {
     if (classes[c].access_flags & (RtClass::ACC_INTERFACE | RtClass::ACC_ABSTRACT)) [[unlikely]]
         RAISE("java/lang/InstantiationError", classes[c].dotted_name());
     INIT_GATE(c);
+    // Objects count against the heap limit too once it is reached and a
+    // collection cannot bring the estimate back under it.
+    if (heap.bytes() >= heap_limit) [[unlikely]] {
+        const std::uint64_t size = Heap::OBJECT_OVERHEAD + Heap::FIELD_SIZE * classes[c].instance_defaults.size();
+        if (!OUT(array_budget(frames, size)))
+            RAISE("java/lang/OutOfMemoryError");
+    }
     *sp++ = Value::of_ref(OUT(new_object(c)));
     NEXT(3);
 }

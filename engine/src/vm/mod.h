@@ -193,7 +193,13 @@ public:
     Expected<RtMethod*, ObjId> resolve_method_slow(std::vector<Frame>& frames, ClassIndex c, std::uint16_t k);
 
     // --- Strings, objects, mirrors, console, properties (strings.cpp) ---
-    // None runs Java code, initialises a class or collects.
+    // None runs Java code, initialises a class or collects. While a native
+    // runs (natives_capped), the array, string and clone makers throw
+    // HeapExhausted instead of passing the heap limit; the native call
+    // turns that into OutOfMemoryError.
+    struct HeapExhausted {};
+    bool natives_capped = false;
+    void charge_native(std::uint64_t bytes) const;
 
     ObjId new_object(ClassIndex c);
     ObjId new_array(ClassIndex array_class, std::uint32_t length);
@@ -360,9 +366,11 @@ public:
     std::optional<std::size_t> gc_requested(std::span<const Frame> extra_frames);
     // The slice check: collects when the heap has passed a threshold.
     void collection_check();
-    // The array budget of newarray, anewarray and multianewarray: collects
-    // (with the running thread's frames) when the estimate would pass the
-    // byte threshold, then answers whether the heap limit still holds.
+    // The array budget of newarray, anewarray and multianewarray, of plain
+    // new past the heap limit and of the natives that make arrays of a
+    // size they are given: collects (with the running thread's frames) when
+    // the estimate would pass the byte threshold or the heap limit, then
+    // answers whether the heap limit still holds.
     bool array_budget(std::span<const Frame> running_frames, std::uint64_t estimate);
     // Every root in collection order: thread objects, thread frames then the
     // extra frames, class statics, mirrors, result tables (MemoRoots::Included) and

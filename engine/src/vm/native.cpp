@@ -85,8 +85,13 @@ NResult object_clone(Vm& vm, Ctx& ctx, std::span<const Value> args)
     bool cloneable = false;
     if (auto cloneable_class = vm.find_class("java/lang/Cloneable"))
         cloneable = vm.is_assignable(c, *cloneable_class);
-    if (obj.is_array() || cloneable)
+    if (obj.is_array() || cloneable) {
+        // Collect first when a copy would pass the limit: a loop of clones
+        // whose copies are dropped must not run out.
+        if (!vm.array_budget(ctx.frames, obj.estimated_size()))
+            return throw_new(vm, ctx, "java/lang/OutOfMemoryError");
         return ret_ref(vm.clone_object(self));
+    }
     return throw_new(vm, ctx, "java/lang/CloneNotSupportedException", vm.classes[c].dotted_name());
 }
 
@@ -367,12 +372,13 @@ NResult array_new_array(Vm& vm, Ctx& ctx, std::span<const Value> args)
         return throw_new(vm, ctx, "java/lang/IllegalArgumentException", array_name);
     // The same heap limit as the array instructions: a reflective
     // allocation of 2^31 - 1 longs is an OutOfMemoryError, never a failed
-    // host allocation.
-    const auto count = static_cast<std::uint32_t>(std::max(length, 0));
-    const char element = vm.classes[*array_class].array->element;
-    if (!vm.array_budget(ctx.frames, std::uint64_t(count) * element_size(array_kind_of(element))))
+    // host allocation. Array.newInstance refuses a negative length before
+    // it calls here.
+    const std::uint32_t elements = static_cast<std::uint32_t>(std::max(length, 0));
+    const std::uint64_t bytes = std::uint64_t(elements) * element_size(array_kind_of(vm.classes[*array_class].array->element));
+    if (!vm.array_budget(ctx.frames, Heap::OBJECT_OVERHEAD + bytes))
         return throw_new(vm, ctx, "java/lang/OutOfMemoryError");
-    return ret_ref(vm.new_array(*array_class, count));
+    return ret_ref(vm.new_array(*array_class, elements));
 }
 
 // --- java/lang/System, java/lang/Runtime ---

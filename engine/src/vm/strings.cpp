@@ -2,6 +2,7 @@
 // mirrors, object and array creation, member probing, properties, console and
 // game resources. Nothing here runs Java code, initialises a class or
 // collects.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -15,16 +16,24 @@ ObjId Vm::new_object(ClassIndex c)
     return heap.alloc(c, classes[c].instance_defaults);
 }
 
+void Vm::charge_native(std::uint64_t bytes) const
+{
+    if (natives_capped && bytes > heap_limit - std::min(heap_limit, heap.bytes()))
+        throw HeapExhausted {};
+}
+
 ObjId Vm::new_array(ClassIndex array_class, std::uint32_t length)
 {
     const RtClass& c = classes[array_class];
     if (!c.array)
         internal_fault("not an array class");
+    charge_native(Heap::OBJECT_OVERHEAD + std::uint64_t(length) * element_size(array_kind_of(c.array->element)));
     return heap.alloc(array_class, ArrayData::new_of(c.array->element, length));
 }
 
 ObjId Vm::new_byte_array(std::span<const std::uint8_t> bytes)
 {
+    charge_native(Heap::OBJECT_OVERHEAD + bytes.size());
     ArrayData data = ArrayData::of_kind(ArrayKind::Byte, text::checked_length(bytes.size()));
     if (!bytes.empty())
         std::memcpy(data.raw(), bytes.data(), bytes.size());
@@ -38,6 +47,7 @@ ObjId Vm::new_string(std::string_view utf8)
 
 ObjId Vm::new_string_utf16(std::u16string units)
 {
+    charge_native(2 * Heap::OBJECT_OVERHEAD + units.size() * 2);
     ArrayData data = ArrayData::of_kind(ArrayKind::Char, text::checked_length(units.size()));
     if (!units.empty())
         std::memcpy(data.raw(), units.data(), units.size() * sizeof(char16_t));
@@ -106,6 +116,7 @@ std::vector<Value>& Vm::fields_of(ObjId obj, ClassIndex c)
 
 ObjId Vm::clone_object(ObjId id)
 {
+    charge_native(heap.get(id).estimated_size());
     return heap.clone_object(id);
 }
 

@@ -689,11 +689,31 @@ TEST(VmRun, ExitStatusAndConsole)
 TEST(VmRun, ShowsEveryLineAndEndsWhenOnlyDaemonsAreLeft)
 {
     const std::string cp = " -cp " + program_classes() + " ";
-    Command flood = run_command(vm_run() + " --timeout-ms 60000" + cp + "Flood");
+    // About the console, not the collector: the stress switch would only slow it.
+    Command flood = run_command("env -u ZRV_GC_STRESS " + vm_run() + " --timeout-ms 60000" + cp + "Flood");
     EXPECT_EQ(flood.status, 0) << flood.out.substr(flood.out.size() > 200 ? flood.out.size() - 200 : 0);
     EXPECT_EQ(std::count(flood.out.begin(), flood.out.end(), '\n'), 200001);
     EXPECT_TRUE(flood.out.starts_with("line 0\nline 1\n"));
     EXPECT_TRUE(flood.out.ends_with("line 199999\nline 200000\n"));
+}
+
+// A sanitizer's shadow memory needs far more address space than any limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* ADDRESS_SPACE_LIMIT = "";
+#else
+constexpr const char* ADDRESS_SPACE_LIMIT = "ulimit -v 3000000; ";
+#endif
+
+TEST(VmRun, HostileProgramsEndInOutOfMemoryErrorWithinBoundedMemory)
+{
+    const std::string cp = " -cp " + program_classes() + " ";
+    for (const char* mode : { "native-array", "clones", "objects" }) {
+        // Millions of objects: the stress switch would collect at each one.
+        Command run = run_command(std::string(ADDRESS_SPACE_LIMIT) + "env -u ZRV_GC_STRESS " + vm_run()
+            + " --timeout-ms 120000" + cp + "Hostile " + mode);
+        EXPECT_EQ(run.status, 0) << mode << ": " << run.out;
+        EXPECT_EQ(run.out, std::string(mode) + ": java.lang.OutOfMemoryError\nafter: 65536 2890\n") << mode;
+    }
 }
 
 TEST(VmRun, TraceSwitchReportsMatchingExceptions)
