@@ -3,6 +3,7 @@
 
 #include "common/fault.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -105,7 +106,43 @@ CallOutcome detail::ResultOf<NewHandle>::encode(NewHandle&& result, HandleTable&
     return { w.take(), number };
 }
 
-const FunctionEntry& Dispatcher::select(int32_t id, Entry through) const
+// A call refused before it runs still ends the way a run call would: the
+// handle reference taken for it is given back and the stream sink it named
+// gets its close, or the session would stay alive and the host's stream
+// open forever. A built function's own decoding reads them (and lets them go
+// with the unrun call); for one not built, the declared shape names them.
+void Dispatcher::drop_arguments(const FunctionEntry& entry, std::span<const uint8_t> request) const noexcept
+{
+    try {
+        Reader r(request);
+        if (entry.invoker.prepare) {
+            PreparedCall unrun = entry.invoker.prepare(r, m_handles);
+            return;
+        }
+        std::string_view shape = entry.signature; // "(handle,sink<T>,...)->R"
+        if (!shape.starts_with('('))
+            return;
+        shape.remove_prefix(1);
+        for (;;) {
+            if (shape.starts_with("handle")) {
+                (void)m_handles.release(Wire<uint64_t>::read(r));
+                shape.remove_prefix(6);
+            } else if (shape.starts_with("sink<")) {
+                StreamSink closing(parse_port(Wire<std::string>::read(r)));
+                shape.remove_prefix(std::min(shape.size(), shape.find('>') + 1));
+            } else {
+                return;
+            }
+            if (!shape.starts_with(','))
+                return;
+            shape.remove_prefix(1);
+        }
+    } catch (...) {
+        // Bytes that do not decode name nothing more to give back.
+    }
+}
+
+const FunctionEntry& Dispatcher::select(int32_t id, Entry through, std::span<const uint8_t> request) const
 {
     const FunctionEntry* entry = nullptr;
     for (const FunctionEntry& e : m_functions)
@@ -114,6 +151,8 @@ const FunctionEntry& Dispatcher::select(int32_t id, Entry through) const
     if (!entry)
         internal_fault("unknown engine function id " + std::to_string(id));
     const Entry expected = entry->kind == FunctionKind::Sync ? Entry::Sync : Entry::Async;
+    if (expected != through || !entry->invoker.prepare)
+        drop_arguments(*entry, request);
     if (expected != through)
         internal_fault(std::string("engine function ") + entry->name + " (id " + std::to_string(id) + ") is "
             + kind_name(entry->kind) + " and cannot be called through "
@@ -128,7 +167,7 @@ Bytes Dispatcher::call_sync(int32_t id, const uint8_t* buf, int32_t capacity, in
 {
     CallOutcome outcome = guarded([&] {
         auto bytes = request_bytes(buf, capacity, len);
-        const FunctionEntry& entry = select(id, Entry::Sync);
+        const FunctionEntry& entry = select(id, Entry::Sync, bytes);
         Reader r(bytes);
         PreparedCall call = entry.invoker.prepare(r, m_handles);
         r.finish();
@@ -146,7 +185,7 @@ void Dispatcher::call_async(int32_t id, int64_t port, const uint8_t* buf, int32_
     bool queued = false;
     CallOutcome failed = guarded([&] {
         auto bytes = request_bytes(buf, capacity, len);
-        const FunctionEntry& entry = select(id, Entry::Async);
+        const FunctionEntry& entry = select(id, Entry::Async, bytes);
         Reader r(bytes);
         PreparedCall call = entry.invoker.prepare(r, m_handles);
         r.finish();

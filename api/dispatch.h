@@ -291,7 +291,11 @@ public:
 
 private:
     enum class Entry : uint8_t { Sync, Async }; // the C entry a call came through
-    const FunctionEntry& select(int32_t id, Entry through) const;
+    // The entry of id, or an internal fault. A known function refused for
+    // its entry or because it is not built gives back what the request
+    // handed over first (drop_arguments).
+    const FunctionEntry& select(int32_t id, Entry through, std::span<const uint8_t> request) const;
+    void drop_arguments(const FunctionEntry& entry, std::span<const uint8_t> request) const noexcept;
 
     std::span<const FunctionEntry> m_functions;
     HandleTable& m_handles;

@@ -132,6 +132,7 @@ constexpr FunctionEntry PROBE_FUNCTIONS[] = {
     { 13, "throw_empty", Sync, "", bind<&throw_empty>() },
     { 14, nullptr, Sync, "", {} },
     { 15, "later_function", Sync, "", {} },
+    { 16, "later_stream", Stream, "(handle,sink<FrameMeta>)->unit", {} },
 };
 
 template<class... T> Bytes args(const T&... values)
@@ -492,6 +493,33 @@ TEST_F(DispatchTest, FailedStreamCallClosesItsSinkSoTheHostsStreamEnds)
         EXPECT_EQ(PostRecorder::instance().wait_for(sink_port, 1), (std::vector<Bytes> { { 2 } }));
     }
     EXPECT_EQ(handles->reference_count(h), 1u);
+}
+
+TEST_F(DispatchTest, RefusedCallsGiveBackTheirHandleAndCloseTheirSink)
+{
+    auto life = std::make_shared<ProbeLife>();
+    uint64_t h = new_probe(life);
+    struct Case {
+        const char* name;
+        std::function<Bytes(int64_t sink_port)> call;
+        bool has_sink;
+    };
+    const Case cases[] = {
+        { "sync_id_through_async", [&](int64_t) { return async(1, args(passed(h), int32_t(1))); }, false },
+        { "stream_id_through_sync", [&](int64_t p) { return sync(6, args(passed(h), sink_text(p))); }, true },
+        { "stream_not_built", [&](int64_t p) { return async(16, args(passed(h), sink_text(p))); }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t sink_port = fresh_port();
+        Bytes reply = c.call(sink_port);
+        ASSERT_EQ(kind_of(reply), ReplyKind::InternalFailure);
+        EXPECT_TRUE(eventually([&] { return handles->reference_count(h) == 1u; }));
+        if (c.has_sink) {
+            EXPECT_EQ(PostRecorder::instance().wait_for(sink_port, 1), (std::vector<Bytes> { { 2 } }));
+        }
+    }
+    EXPECT_EQ(life->touches, 0) << "nothing ran";
 }
 
 TEST(StreamSink, SharedAcrossThreadsClosesExactlyOnceAfterEveryItem)

@@ -602,8 +602,11 @@ TEST(RunSlice, CollectsOncePastTheObjectThreshold)
     Instant first = vm->last_gc;
     EXPECT_EQ(vm->live_threshold, Vm::LIVE_THRESHOLD_FLOOR) << "small heap: no collection";
 
-    while (vm->heap.live() <= Vm::LIVE_THRESHOLD_FLOOR)
+    // A fixed count, not a loop on live(): should anything collect or refuse
+    // these unrooted arrays, the loop would otherwise allocate without end.
+    for (std::uint64_t k = vm->heap.live(); k <= Vm::LIVE_THRESHOLD_FLOOR; ++k)
         (void)vm->new_byte_array({});
+    ASSERT_GT(vm->heap.live(), Vm::LIVE_THRESHOLD_FLOOR);
     EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
     EXPECT_GT(vm->last_gc, first);
     EXPECT_GE(vm->live_threshold, Vm::LIVE_THRESHOLD_FLOOR);

@@ -14,6 +14,6 @@ public class Flood {
         sleeper.setDaemon(true);
         sleeper.start();
         for (int i = 0; i <= 200000; i++)
-            System.out.println("line " + i);
+            System.out.println(i);
     }
 }
