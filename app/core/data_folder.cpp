@@ -195,7 +195,7 @@ void rewriteJarPaths(const QString& libraryFile, const QString& oldPrefix, const
         return;
     try {
         const QByteArray bytes = readFileBytes(libraryFile);
-        Json records = Json::parse(bytes.cbegin(), bytes.cend());
+        Json records = parseJsonText(bytes);
         if (!records.is_array())
             return;
         for (Json& record : records) {

@@ -160,7 +160,7 @@ std::optional<QSizeF> savedWindowSize(const ProcessCoordinator& coordinator, con
         return std::nullopt;
     try {
         const QByteArray bytes = readFileBytes(*file);
-        const Json sizes = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+        const Json sizes = parseJsonText(bytes);
         const std::string key = gameId.toStdString();
         if (!sizes.is_object() || !sizes.contains(key))
             return std::nullopt;
@@ -182,7 +182,7 @@ void saveWindowSize(const ProcessCoordinator& coordinator, const QString& gameId
     try {
         if (fileExists(*file)) {
             const QByteArray bytes = readFileBytes(*file);
-            sizes = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+            sizes = parseJsonText(bytes);
             if (!sizes.is_object())
                 return;
         }

@@ -3,6 +3,7 @@
 #include "app/core/json_file_store.h"
 
 #include "app/core/file_ops.h"
+#include "app/core/log.h"
 #include "app/core/serial_task_queue.h"
 
 #include <QDateTime>
@@ -77,10 +78,12 @@ void load(const QString& path, ReadMode mode, int replacedRetries, const LoadPro
                 promise->finish();
                 return;
             }
+            QString brokenBecause;
             try {
-                finishWith(promise, Json::parse(read.bytes.cbegin(), read.bytes.cend()));
+                finishWith(promise, parseJsonText(read.bytes));
                 return;
-            } catch (const Json::parse_error&) {
+            } catch (const Json::parse_error& error) {
+                brokenBecause = QString::fromUtf8(error.what());
             }
             // A writer renaming a good file over the broken one just now must
             // not see its file moved aside: read the new file instead.
@@ -89,10 +92,12 @@ void load(const QString& path, ReadMode mode, int replacedRetries, const LoadPro
                 load(path, mode, replacedRetries - 1, promise);
                 return;
             }
+            const QString aside = path + QStringLiteral(".hong-") + QString::number(QDateTime::currentMSecsSinceEpoch());
             try {
-                renameFile(path, path + QStringLiteral(".hong-") + QString::number(QDateTime::currentMSecsSinceEpoch()));
+                renameFile(path, aside);
             } catch (const FileSystemError&) {
             }
+            logFailure(QStringLiteral("Đọc file JSON"), path + QStringLiteral(": ") + brokenBecause + QStringLiteral("; moved aside to ") + aside);
             finishWith(promise, std::nullopt);
         });
 }
@@ -150,6 +155,39 @@ QFuture<void> runQueuedWrite(const QString& path, const std::shared_ptr<PendingW
 JsonFileStore::JsonFileStore(QString path)
     : m_path(std::move(path))
 {
+}
+
+Json parseJsonText(const char* begin, const char* end)
+{
+    // The parser itself keeps its own stack, so refusing a too-deep
+    // container as it opens keeps the whole read within the limit.
+    const Json::parser_callback_t refuseDeepNesting = [](int depth, Json::parse_event_t event, Json&) {
+        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= JSON_NESTING_LIMIT)
+            throw Json::parse_error::create(
+                101, 0, "nested deeper than " + std::to_string(JSON_NESTING_LIMIT) + " levels", nullptr);
+        return true;
+    };
+    return Json::parse(begin, end, refuseDeepNesting);
+}
+
+Json parseJsonText(const QByteArray& text)
+{
+    return parseJsonText(text.constData(), text.constData() + text.size());
+}
+
+Json parseJsonText(const std::string& text)
+{
+    return parseJsonText(text.data(), text.data() + text.size());
+}
+
+Json parseJsonOrDiscarded(const std::string& text)
+{
+    try {
+        return parseJsonText(text);
+    } catch (const Json::parse_error&) {
+        return Json(Json::value_t::discarded);
+    }
 }
 
 QByteArray encodeJsonText(const Json& value)

@@ -60,6 +60,19 @@ private:
     QString m_path;
 };
 
+// How deep a document may nest. Values are copied, compared and written by
+// recursion, so a damaged or hostile file nested 100,000 deep would end the
+// process on every start; nothing the app stores comes near this.
+inline constexpr int JSON_NESTING_LIMIT = 512;
+
+// The value of JSON text. Throws Json::parse_error when the text is not JSON
+// or nests deeper than JSON_NESTING_LIMIT (either way a broken document).
+Json parseJsonText(const char* begin, const char* end);
+Json parseJsonText(const QByteArray& text);
+Json parseJsonText(const std::string& text);
+// The same, answering a discarded value instead of throwing.
+Json parseJsonOrDiscarded(const std::string& text);
+
 // The text saveJson writes: two-space indent, keys in their order.
 QByteArray encodeJsonText(const Json& value);
 

@@ -106,7 +106,7 @@ std::optional<ProcessRecord> readProcessRecord(const QString& path)
 {
     try {
         const QByteArray bytes = readFileBytes(path);
-        return parseProcessRecord(Json::parse(bytes.cbegin(), bytes.cend()));
+        return parseProcessRecord(parseJsonText(bytes));
     } catch (const std::exception&) {
         return std::nullopt;
     }

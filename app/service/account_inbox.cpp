@@ -53,7 +53,7 @@ NotificationPage pageFromAnswer(const ApiResponse& response)
     const Json data = unwrapEnvelopeBytes(response.status, response.body);
     NotificationPage page;
     // "meta" sits beside "success" and "data", outside the envelope's data.
-    const Json body = Json::parse(QString::fromUtf8(response.body).toStdString(), nullptr, false);
+    const Json body = parseJsonOrDiscarded(QString::fromUtf8(response.body).toStdString());
     const Json* meta = json_members::member(body, "meta");
     if (meta && meta->is_object())
         page.unreadCount = json_members::integerMember(*meta, "unreadCount").value_or(0);

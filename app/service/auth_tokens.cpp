@@ -41,7 +41,7 @@ QString storedTokensText(const AuthTokens& tokens)
 
 std::optional<AuthTokens> tokensFromStoredText(const QString& text)
 {
-    const Json stored = Json::parse(text.toStdString(), nullptr, false);
+    const Json stored = parseJsonOrDiscarded(text.toStdString());
     const auto access = json_members::textOrNone(stored, "accessToken");
     const auto refresh = json_members::textOrNone(stored, "refreshToken");
     if (!access || !refresh)

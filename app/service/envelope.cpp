@@ -34,7 +34,7 @@ Json parseBody(const QString& text)
 {
     if (text.isEmpty())
         return Json();
-    return Json::parse(text.toStdString(), nullptr, false);
+    return parseJsonOrDiscarded(text.toStdString());
 }
 
 } // namespace

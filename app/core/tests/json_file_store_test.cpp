@@ -81,16 +81,54 @@ TEST_F(JsonFileStoreTest, WrittenTextKeepsKeyOrderWithTwoSpaceIndent)
     EXPECT_EQ(back->begin().key(), "zeta");
 }
 
+QByteArray nestedArrays(int depth)
+{
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
 TEST_F(JsonFileStoreTest, BrokenFileIsMovedAsideAndReadsAsNone)
 {
-    const JsonFileStore store(file("account.json"));
-    writeAll(store.path(), "{");
-    EXPECT_FALSE(awaitValue(store.loadJson()));
-    const QStringList names = entries();
-    ASSERT_EQ(names.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^account\\.json\\.hong-\\d{13}$")).match(names[0]).hasMatch()) << names[0].toStdString();
-    EXPECT_EQ(readAll(file(names[0])), QByteArray("{")); // the broken content is kept
-    EXPECT_FALSE(awaitValue(store.loadJson(ReadMode::strict))); // no file any more
+    // Too deep a document counts as broken: kept in read, it would end the
+    // process whenever the value is copied or written.
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        { "not JSON", "{" },
+        { "one level too deep", nestedArrays(JSON_NESTING_LIMIT + 1) },
+        { "100,000 nested arrays", nestedArrays(100000) },
+        { "deep objects", QByteArray("{\"a\":").repeated(20000) + "1" + QByteArray(20000, '}') },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const JsonFileStore store(dir.path() + QStringLiteral("/account.json"));
+        const QString neighbour = dir.path() + QStringLiteral("/prefs.json");
+        writeAll(store.path(), c.text);
+        writeAll(neighbour, "{}");
+        EXPECT_FALSE(awaitValue(store.loadJson()));
+        const QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        ASSERT_EQ(names.size(), 2);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^account\\.json\\.hong-\\d{13}$")).match(names[0]).hasMatch()) << names[0].toStdString();
+        EXPECT_EQ(readAll(dir.path() + QLatin1Char('/') + names[0]), c.text); // the broken content is kept
+        EXPECT_EQ(readAll(neighbour), QByteArray("{}")); // nothing else is touched
+        EXPECT_FALSE(awaitValue(store.loadJson(ReadMode::strict))); // no file any more
+    }
+}
+
+TEST_F(JsonFileStoreTest, DocumentsNestedUpToTheLimitRead)
+{
+    const JsonFileStore store(file("library.json"));
+    writeAll(store.path(), nestedArrays(JSON_NESTING_LIMIT));
+    std::optional<Json> value = awaitValue(store.loadJson());
+    ASSERT_TRUE(value);
+    int depth = 1;
+    for (const Json* at = &*value; !at->empty(); at = &(*at)[0])
+        ++depth;
+    EXPECT_EQ(depth, JSON_NESTING_LIMIT);
+    EXPECT_EQ(entries(), QStringList { "library.json" });
+    EXPECT_THROW(parseJsonText(nestedArrays(JSON_NESTING_LIMIT + 1)), Json::parse_error);
+    EXPECT_TRUE(parseJsonOrDiscarded(nestedArrays(100000).toStdString()).is_discarded());
 }
 
 TEST_F(JsonFileStoreTest, FailedSaveLeavesTheOldFileAndReachesTheCaller)
