@@ -13,8 +13,8 @@
 // instruction and operand inside the code, branch targets on instruction
 // starts, local and constant indexes in range), and the stack pointer is
 // checked against the frame's vector once per dispatch. Operand variants are
-// trusted (asserted in debug builds); a wrong variant can never reach memory
-// outside the heap's checked lookups.
+// trusted (checked again in debug builds, as internal faults); a wrong
+// variant can never reach memory outside the heap's checked lookups.
 //
 // pc, sp and locals are never live across a call: every call out of the loop
 // stands between SAVE() and RESTORE() (or leaves through `reload`), so the
@@ -22,7 +22,6 @@
 // them, which would put a store and a reload on every dispatch.
 #include <array>
 #include <bit>
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -624,7 +623,19 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
         goto reload; \
     } while (0)
 #define NPE() RAISE("java/lang/NullPointerException")
-#define ASSERT_TAG(v, t) assert((v).tag == Tag::t)
+// The code check proves every operand's kind, so release builds trust it.
+// Debug and sanitizer builds look again, and a wrong kind (a gap in the
+// check, or corrupt code) is an internal fault of this machine, never an
+// abort of the process: the loop can be fuzzed there.
+#ifdef NDEBUG
+#define ASSERT_TAG(v, t) ((void)0)
+#else
+#define ASSERT_TAG(v, t) \
+    do { \
+        if ((v).tag != Tag::t) [[unlikely]] \
+            (v).kind_fault(#t); \
+    } while (0)
+#endif
 // Class initialisation at first active use; leaves the instruction to run
 // again when an initializer was pushed or the class is busy elsewhere.
 #define INIT_GATE(c) \

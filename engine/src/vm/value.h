@@ -128,7 +128,7 @@ struct Value {
     // "Ref(null)", "RetAddr(12)", "Top".
     std::string debug() const;
 
-private:
+    // The internal fault of a value read as a kind it is not.
     [[noreturn, gnu::cold, gnu::noinline]] void kind_fault(const char* expected) const;
 };
 

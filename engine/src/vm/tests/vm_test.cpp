@@ -537,6 +537,36 @@ TEST(RunSlice, NativesRefuseObjectsOfAnotherClass)
     }
 }
 
+TEST(RunSlice, OperandsOfTheWrongKindEndInAnInternalFault)
+{
+    // Code the structural check lets through but whose operands are of the
+    // wrong kind. Release builds trust the check and may run it to an end;
+    // debug and sanitizer builds must report the machine's internal fault,
+    // never abort the process.
+    const std::vector<std::uint8_t> cases[] = {
+        { 0x01, 0x04, 0x60, 0x57, 0xB1 }, // aconst_null; iconst_1; iadd; pop; return
+        { 0x08, 0xC2, 0xB1 }, // iconst_5; monitorenter; return
+        { 0x08, 0xBF }, // iconst_5; athrow
+    };
+    for (const auto& code : cases) {
+        ClassBuilder main("w/Main");
+        main.method(ClassBuilder::PUBLIC | ClassBuilder::STATIC, "main", "([Ljava/lang/String;)V", code, 2, 1);
+        auto vm = test::make_vm({ { "w/Main.class", main.bytes() } });
+        ASSERT_TRUE(vm->start_main("w.Main", {}));
+        SCOPED_TRACE(testing::PrintToString(code));
+        try {
+            (void)vm->run_to_completion(std::chrono::seconds(5));
+#ifndef NDEBUG
+            ADD_FAILURE() << "ran without a fault";
+#endif
+        } catch (const InternalFault& fault) {
+#ifndef NDEBUG
+            EXPECT_EQ(std::string(fault.what()).find("expected "), 0u) << fault.what();
+#endif
+        }
+    }
+}
+
 TEST(RunSlice, LookupswitchWithANegativePairCountTakesItsDefault)
 {
     ClassBuilder main("w/Main");
