@@ -286,6 +286,8 @@ TEST_F(DispatchTest, DecodingFailureGivesTheHandleReferenceBack)
 
 TEST_F(DispatchTest, CallsOutsideTheContractStillGetAnErrorReply)
 {
+    // What refused calls do with a handle they carry is
+    // RefusedCallsGiveBackTheirHandleAndCloseTheirSink; here only the reply.
     auto life = std::make_shared<ProbeLife>();
     uint64_t h = new_probe(life);
     Bytes one = { 1 };
@@ -319,7 +321,6 @@ TEST_F(DispatchTest, CallsOutsideTheContractStillGetAnErrorReply)
         ASSERT_EQ(kind_of(reply), ReplyKind::InternalFailure);
         EXPECT_EQ(text_of(reply), c.text);
     }
-    EXPECT_EQ(handles->reference_count(h), 1u);
 }
 
 TEST_F(DispatchTest, FailureGuardTurnsEveryExceptionIntoAReplyAndTheEngineGoesOn)

@@ -1,7 +1,6 @@
 // The function table: fixed kinds per id, and the definition that the content
 // hash covers agreeing with the code that encodes it.
 #include "api/emulator.h"
-#include "api/vantorelle_api.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +53,10 @@ TEST(FunctionTable, DeclaredRecordLayoutsMatchTheRecordsEncoding)
     std::string derived = Wire<HandleResult>::layout() + ";" + Wire<FrameMeta>::layout() + ";"
         + Wire<FrameData>::layout() + ";" + Wire<SessionStats>::layout() + ";" + Wire<JarInfo>::layout() + ";"
         + Wire<UiUpdate>::layout() + ";" + Wire<AudioEvent>::layout() + ";PointerKind{down,move,up}";
+    // The hash over these is checked when the engine builds (a static
+    // assertion against ZRV_API_CONTENT_HASH) and by the host tests, which
+    // load the library and compare its exported number.
     EXPECT_EQ(derived, record_layouts());
-    EXPECT_EQ(content_hash(), ZRV_API_CONTENT_HASH);
 }
 
 } // namespace

@@ -84,13 +84,13 @@ TEST(LatestFrame, ReadersSeeOnlyWholeFramesWhilePublishing)
             }
         });
     }
-    for (std::uint32_t k = 1; k <= 2000; ++k) {
+    // Publishing goes on until the readers have made their copies, so those
+    // copies overlap the writer rather than all coming after it stopped.
+    for (std::uint32_t k = 1; k <= 2000 || copies.load() < 300; ++k) {
         FrameBuffer frame(side(k % 256), side(k % 256));
         frame.clear(0xFF000000u | (k % 256) << 16 | 0x5AA5u);
         publish(frame);
     }
-    while (copies.load() < 100)
-        std::this_thread::yield();
     done.store(true);
     for (std::thread& reader : readers)
         reader.join();

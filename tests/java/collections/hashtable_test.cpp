@@ -5,9 +5,9 @@
 // the same seeded operations with the native as built and with every lookup
 // forced onto findSlow; all runs must print OpenJDK's text.
 //
-// While a native a program needs is still a placeholder of the registry,
-// the run ends in the internal fault "native not built: <key>"; the test
-// then reports itself skipped with that key instead of failing.
+// A native a program needs that is still a placeholder of the registry ends
+// the run in the internal fault "native not built: <key>", which fails the
+// test like any other fault.
 
 #include <gtest/gtest.h>
 
@@ -78,8 +78,6 @@ NResult slow_find(Vm& vm, Ctx&, std::span<const Value> args)
 }
 
 struct Outcome {
-    bool skipped = false;
-    std::string skip_reason;
     std::string console;
 };
 
@@ -93,28 +91,19 @@ Outcome run(std::string const& program, NativeFn find)
         return result;
     if (find)
         (*vm)->natives.insert_or_assign(std::string(FIND_KEY), find);
-    try {
-        auto started = (*vm)->start_main(program, {});
-        EXPECT_TRUE(started) << started.error().text();
-        // Only a hang guard: the collect-every-slice run under the sanitizers
-        // takes tens of seconds on a busy machine.
-        auto finished = (*vm)->run_to_completion(std::chrono::seconds(120));
-        result.console = (*vm)->take_console();
-        EXPECT_TRUE(finished) << finished.error().text() << "\nconsole:\n" << result.console;
-    } catch (InternalFault const& fault) {
-        if (!std::string_view(fault.what()).starts_with("native not built: "))
-            throw;
-        result.skipped = true;
-        result.skip_reason = fault.what();
-    }
+    auto started = (*vm)->start_main(program, {});
+    EXPECT_TRUE(started) << started.error().text();
+    // Only a hang guard: the collect-every-slice run under the sanitizers
+    // takes tens of seconds on a busy machine.
+    auto finished = (*vm)->run_to_completion(std::chrono::seconds(120));
+    result.console = (*vm)->take_console();
+    EXPECT_TRUE(finished) << finished.error().text() << "\nconsole:\n" << result.console;
     return result;
 }
 
 TEST(HashtableFastPath, FallsBackExactlyForOtherKeyClasses)
 {
     Outcome r = run("FastPathCases", &logged_find);
-    if (r.skipped)
-        GTEST_SKIP() << r.skip_reason;
     EXPECT_EQ(r.console, expected_text("FastPathCases"));
     // Puts and gets of String and Integer keys, then a key of the program's
     // own class, then String and Integer lookups that meet such a key with
@@ -127,8 +116,6 @@ TEST(HashtableFastPath, AnswersAsTheJavaFallbackOnRandomOperations)
     std::string expected = expected_text("HashtableOps");
 
     Outcome fast = run("HashtableOps", &logged_find);
-    if (fast.skipped)
-        GTEST_SKIP() << fast.skip_reason;
     std::string fast_paths = g_paths;
     EXPECT_EQ(fast.console, expected);
 

@@ -19,9 +19,9 @@
 // fails, and as newly passing, a failure, once it passes, so that its reason
 // is taken out of the table.
 //
-// While a native a program needs is still a placeholder of the registry,
-// the run ends in the internal fault "native not built: <key>"; the test
-// then reports itself skipped with that key.
+// A native a program needs that is still a placeholder of the registry ends
+// the run in the internal fault "native not built: <key>", which fails the
+// test like any other fault.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,7 +32,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/fault.h"
 #include "tests/java/runner/openjdk.h"
 #include "tests/java/vm/harness.h"
 #include "tests/support/files.h"
@@ -397,14 +396,7 @@ TEST_P(JavaPrograms, PrintTheExpectedText)
 {
     const Program& program = *GetParam().program;
     const Suite& suite = suite_of(program);
-    Outcome r;
-    try {
-        r = run_on_vm(suite, *GetParam().build, program);
-    } catch (const InternalFault& fault) {
-        if (std::string_view(fault.what()).starts_with("native not built: "))
-            GTEST_SKIP() << fault.what();
-        throw;
-    }
+    Outcome r = run_on_vm(suite, *GetParam().build, program);
     if (suite.library_frames == LibraryFrames::Dropped)
         r.console = without_library_frames(r.console);
     const std::string failed = differences(program, expected_text(suite, program), r);

@@ -78,19 +78,34 @@ TEST(UiDark, OnlyAChangeAdvancesTheGeneration)
 
 TEST(UiDark, ConcurrentSettersCountEveryChangeExactlyOnce)
 {
-    DeviceState state;
-    std::vector<std::thread> threads;
-    std::atomic<std::uint64_t> changes { 0 };
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < 5000; ++i)
-                if (state.set_ui_dark((i + t) % 3 == 0))
-                    changes.fetch_add(1);
-        });
+    // Real changes alternate, false to true then back, so the changes to
+    // true outnumber those to false by exactly the final flag. A setter that
+    // reads and then writes lets two threads both report the same change,
+    // which breaks that balance in most rounds.
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        DeviceState state;
+        std::vector<std::thread> threads;
+        std::atomic<bool> go { false };
+        std::atomic<std::int64_t> to_dark { 0 };
+        std::atomic<std::int64_t> to_light { 0 };
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                while (!go.load())
+                    std::this_thread::yield();
+                for (int i = 0; i < 20000; ++i) {
+                    const bool dark = (i + t) % 2 == 0;
+                    if (state.set_ui_dark(dark))
+                        (dark ? to_dark : to_light).fetch_add(1);
+                }
+            });
+        }
+        go.store(true);
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_EQ(to_dark.load() - to_light.load(), state.ui_dark() ? 1 : 0);
+        EXPECT_EQ(state.ui_generation(), std::uint64_t(to_dark.load() + to_light.load()));
     }
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(state.ui_generation(), changes.load());
 }
 
 } // namespace
