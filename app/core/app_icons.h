@@ -33,6 +33,13 @@ enum class AppIcon : char32_t {
     settings = 0xe8b8,
     backspace = 0xe14a,
     bookmarkAdd = 0xe598,
+    keyboardBackspace = 0xe317,
+    openWith = 0xe89f, // the four-way move arrows
+    restartAlt = 0xf053,
+    folderOpen = 0xe2c8,
+    globe = 0xe80b,
+    screenRotation = 0xe1c1,
+    dashboard = 0xe871,
     lock = 0xe897,
     sync = 0xe627,
     power = 0xe8ac, // power_settings_new

@@ -385,7 +385,7 @@ void KeyMappingScreen::rebuild()
         m_resetButton->hide();
         m_resetButton->deleteLater();
     }
-    m_resetButton = new AppButton(AppIcon::refresh, QStringLiteral("Mặc Định"),
+    m_resetButton = new AppButton(AppIcon::restartAlt, QStringLiteral("Mặc Định"),
         keyMap.empty() ? Action() : Action([this] { resetKeyMap(m_store); }), ButtonPalette::neutral(), 36);
     m_resetButton->setObjectName(QStringLiteral("resetKeyMap"));
     m_bar->addWidget(m_resetButton);
