@@ -142,8 +142,8 @@ TEST(GameWindowPopup, AChoiceOrADismissalAnswersOnce)
     menu = openMenu();
     ASSERT_NE(menu, nullptr);
     GameMenuEntry* restart = nullptr;
-    for (auto* entry : menu->findChildren<GameMenuEntry*>())
-        if (entry->action() == GameMenu::restart)
+    for (QWidget* child : menu->findChildren<QWidget*>())
+        if (auto* entry = dynamic_cast<GameMenuEntry*>(child); entry && entry->action() == GameMenu::restart)
             restart = entry;
     click(restart);
     QTest::qWait(1);
