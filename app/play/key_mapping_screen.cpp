@@ -5,6 +5,7 @@
 #include "app/core/views/buttons.h"
 #include "app/core/views/page_navigator.h"
 #include "app/play/play_input.h"
+#include "app/play/wrap_box.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -28,53 +29,6 @@ const QColor KEYBOARD_GREEN = QColor::fromRgba(0xFF16A34A);
 constexpr double LABEL_COLUMN_WIDTH = 150;
 constexpr double CHIP_SPACING = 6;
 constexpr double CAPTURE_DIALOG_MAX_WIDTH = 320;
-
-// Children laid out left to right, wrapping onto new lines.
-class WrapBox : public QWidget {
-public:
-    explicit WrapBox(double spacing)
-        : m_spacing(ipx(spacing))
-    {
-        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    void add(QWidget* child)
-    {
-        child->setParent(this);
-        m_children.append(child);
-        updateGeometry();
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override { return { width(), heightForWidth(std::max(width(), 1)) }; }
-    QSize minimumSizeHint() const override { return { 0, heightForWidth(std::max(width(), 1)) }; }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { place(width(), true); }
-
-private:
-    int place(int width, bool apply) const
-    {
-        int x = 0, y = 0, lineHeight = 0;
-        for (QWidget* child : m_children) {
-            const QSize size = child->sizeHint();
-            if (x > 0 && x + size.width() > width) {
-                x = 0;
-                y += lineHeight + m_spacing;
-                lineHeight = 0;
-            }
-            if (apply)
-                child->setGeometry(x, y, size.width(), size.height());
-            x += size.width() + m_spacing;
-            lineHeight = std::max(lineHeight, size.height());
-        }
-        return y + lineHeight;
-    }
-
-    int m_spacing;
-    QList<QWidget*> m_children;
-};
 
 // The small close glyph of a chip, a button of its own.
 class ChipCloseButton : public QWidget {
@@ -361,6 +315,8 @@ KeyMappingScreen::KeyMappingScreen(SettingsStore& store, QWidget* parent)
     bodyColumn->addWidget(card);
     bodyColumn->addStretch(1);
     scroll->setWidget(body);
+    // setWidget makes the body fill itself; the screen's background shows.
+    body->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     connect(&m_store, &SettingsStore::settingsChanged, this, &KeyMappingScreen::rebuild);
