@@ -104,7 +104,7 @@ void fillSettingsMenu(QMenu* settings, const GameWindowMenuState& state, const G
 
 } // namespace
 
-std::vector<RecentGame> recentGames(const std::vector<GameRecord>& library, const QString& thisGameId)
+std::vector<RecentGame> recentGames(const QList<GameRecord>& library, const QString& thisGameId)
 {
     std::vector<const GameRecord*> played;
     for (const GameRecord& game : library)

@@ -33,7 +33,7 @@ struct RecentGame {
 
 // The other games of the library that were played, most recent first, at
 // most eight.
-std::vector<RecentGame> recentGames(const std::vector<GameRecord>& library, const QString& thisGameId);
+std::vector<RecentGame> recentGames(const QList<GameRecord>& library, const QString& thisGameId);
 
 // What a change of the game's settings asks of its play screen: a restart
 // when the size mode, the size or the frame rate changed (with the new

@@ -181,7 +181,7 @@ GameRecord playedGame(int index, std::optional<int> playedMinutesAgo)
 
 TEST(RecentGames, TheOtherPlayedGamesMostRecentFirstAtMostEight)
 {
-    std::vector<GameRecord> library { playedGame(0, 0) };
+    QList<GameRecord> library { playedGame(0, 0) };
     EXPECT_TRUE(recentGames(library, QStringLiteral("g0")).empty());
     library.push_back(playedGame(99, std::nullopt)); // never played
     for (int i = 1; i <= 10; ++i)
