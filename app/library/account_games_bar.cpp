@@ -179,7 +179,7 @@ void AccountGamesBar::pickAndDownloadAccountGames()
         return;
     QPointer<AccountGamesBar> self(this);
     pickDownloadGames(this, m_account, std::move(entries))
-        .then(this, [self](const std::optional<QSet<QString>>& chosen) {
+        .then([self](const std::optional<QSet<QString>>& chosen) {
             if (!self || !chosen || chosen->isEmpty() || !self->onScreen())
                 return;
             self->downloadChosen(*chosen);
@@ -194,7 +194,7 @@ void AccountGamesBar::downloadChosen(const QSet<QString>& chosen)
     }
     // The session ended while the picker was open: sign in first.
     QPointer<AccountGamesBar> self(this);
-    startTask<void>([&] { return m_openSignIn(this); }).then(this, [self, chosen](QFuture<void>) {
+    startTask<void>([&] { return m_openSignIn(this); }).then([self, chosen](QFuture<void>) {
         if (self && self->m_account.isSignedIn() && self->onScreen())
             self->showPassOutcome(self->m_sync.syncAccountGames(chosen));
     });
@@ -203,7 +203,7 @@ void AccountGamesBar::downloadChosen(const QSet<QString>& chosen)
 void AccountGamesBar::showPassOutcome(const QFuture<AccountGamesSyncResult>& pass)
 {
     QPointer<AccountGamesBar> self(this);
-    QFuture<AccountGamesSyncResult>(pass).then(this, [self](QFuture<AccountGamesSyncResult> done) {
+    QFuture<AccountGamesSyncResult>(pass).then([self](QFuture<AccountGamesSyncResult> done) {
         if (!self || !self->onScreen())
             return;
         if (const std::exception_ptr failure = taskFailure(done)) {

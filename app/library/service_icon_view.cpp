@@ -44,7 +44,7 @@ void ServiceIconView::loadIcon()
     if (!m_iconUrl)
         return;
     QPointer<ServiceIconView> self(this);
-    serviceIconBytes(m_account, *m_iconUrl).then(this, [self, generation](const std::optional<QByteArray>& bytes) {
+    serviceIconBytes(m_account, *m_iconUrl).then([self, generation](const std::optional<QByteArray>& bytes) {
         if (!self || generation != self->m_generation || !bytes)
             return;
         self->display(new views::GameIcon(self->m_name, bytes, self->m_size), true);

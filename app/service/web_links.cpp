@@ -221,7 +221,7 @@ QFuture<std::optional<QByteArray>> serviceIconBytes(AccountService& account, con
     SharedTask<IconBytes> pending;
     cache.icons.emplace(address, pending);
     QPointer<ServiceIconCache> guard(&cache);
-    requestIcon(account, address).then(&cache, [guard, address, pending](QFuture<IconBytes> done) {
+    requestIcon(account, address).then([guard, address, pending](QFuture<IconBytes> done) {
         if (taskFailure(done)) {
             if (guard)
                 guard->icons.erase(address);
