@@ -123,6 +123,32 @@ HttpAnswer tabSchedule(RouteCall& call)
     return envelopeOk(Json::object());
 }
 
+// The scenario's "rms": {tab id: the data of the answer}; the calls that
+// change it are recorded for the tests and answered with success.
+HttpAnswer tabRms(RouteCall& call)
+{
+    if (!findTab(call))
+        return tabNotFound();
+    const Json rms = call.state.scenario.value("rms", Json::object());
+    const auto found = rms.find(call.params["id"]);
+    return envelopeOk(found == rms.end() ? Json::object() : *found);
+}
+
+HttpAnswer tabRmsChange(RouteCall& call)
+{
+    if (!findTab(call))
+        return tabNotFound();
+    if (call.body.contains("backups")) {
+        if (!call.body["all"].is_boolean() || !call.body["suites"].is_array() || !call.body["backups"].is_array())
+            return envelopeError(400, "FAKE_VIOLATION", QStringLiteral("rms delete body of the wrong types"));
+        for (const Json& backup : call.body["backups"]) {
+            if (!backup.is_object() || !backup.value("id", Json()).is_string() || backup.size() != 2)
+                return envelopeError(400, "FAKE_VIOLATION", QStringLiteral("a backup without its id"));
+        }
+    }
+    return envelopeOk(Json::object());
+}
+
 HttpAnswer catalog(RouteCall& call)
 {
     return envelopeOk(call.state.scenario.value("catalog", Json::object()));
@@ -257,6 +283,9 @@ std::vector<Route> cloudRoutes()
         { "POST",   "/v1/client/tabs/{id}/stop", true, {}, [](RouteCall& c) { return tabAction(c, "stop"); } },
         { "POST",   "/v1/client/tabs/{id}/restart", true, {}, [](RouteCall& c) { return tabAction(c, "restart"); } },
         { "DELETE", "/v1/client/tabs/{id}", true, {}, tabDelete },
+        { "GET",    "/v1/client/tabs/{id}/rms", true, {}, tabRms },
+        { "POST",   "/v1/client/tabs/{id}/rms/delete", true, json({ { "all", true }, { "suites", true }, { "backups", true } }), tabRmsChange },
+        { "POST",   "/v1/client/tabs/{id}/rms/restore", true, json({ { "name", true }, { "backupId", true } }), tabRmsChange },
         { "GET",    "/v1/client/emulator-games", true, {}, catalog },
         { "POST",   "/v1/client/emulator-games", true, { BodyRule::Kind::multipart, {} }, versionUpload },
         { "DELETE", "/v1/client/emulator-games/{id}", true, {}, versionDelete },
