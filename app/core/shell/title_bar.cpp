@@ -299,8 +299,11 @@ TitleMenu configMenu(AppCore& core, MainShell& shell)
     const ThemeMode mode = settings->settings().themeMode;
     const std::pair<ThemeMode, const char*> modes[] = { { ThemeMode::system, "Theo Máy" }, { ThemeMode::light, "Sáng" },
         { ThemeMode::dark, "Tối" } };
-    for (const auto& [value, label] : modes)
-        look.entries.push_back(checkEntry(QString::fromUtf8(label), mode == value, later(&shell, [settings, value] { settings->setThemeMode(value); })));
+    // A copy, not a structured binding: clang 14 cannot capture those.
+    for (const auto& entry : modes) {
+        const ThemeMode value = entry.first;
+        look.entries.push_back(checkEntry(QString::fromUtf8(entry.second), mode == value, later(&shell, [settings, value] { settings->setThemeMode(value); })));
+    }
     menu.entries.push_back(look);
 
     const bool stats = settings->settings().showStats;
