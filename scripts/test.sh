@@ -12,19 +12,28 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 fuzz_seconds=${ZRV_FUZZ_SECONDS:-20}
 
+# CI machines have little disk: the four trees together do not fit, so each
+# is removed once its phase has passed.
+finished_with() {
+  if [ "${CI:-}" = "true" ]; then rm -rf "$1"; fi
+}
+
 echo "== release build"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRV_WERROR=$werror
 (cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
+finished_with "$root/build"
 
 echo "== debug build with AddressSanitizer and UBSan"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZRV_SANITIZE=ON -DZRV_WERROR=$werror
 (cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
+finished_with "$root/build-asan"
 
 echo "== clang build with the fuzzers, each run for ${fuzz_seconds} s"
 "$root/scripts/build.sh" "$root/build-clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRV_WERROR=$werror \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZRV_FUZZ=ON
 "$root/scripts/fuzz.sh" "$root/build-clang" "$fuzz_seconds"
+finished_with "$root/build-clang"
 
 echo "== ThreadSanitizer pass over the session, engine API, scheduler and engine bridge tests"
 # The UI is configured (the engine bridge's tests need Qt); only the tests
