@@ -4,12 +4,12 @@
 #include "app/core/log.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/page_navigator.h"
+#include "app/core/views/refresh_list.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -64,14 +64,8 @@ AccountPage::AccountPage(const QString& title, double maxWidth, QWidget* parent)
     bar->addWidget(themedLabel(title, appFont(17, 800), theme.text), 1);
     page->addLayout(bar);
 
-    auto* scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
-    scroller->viewport()->setAutoFillBackground(false);
-    auto* centring = new QHBoxLayout(holder);
+    m_scroller = new RefreshList({}, this);
+    auto* centring = new QHBoxLayout(m_scroller->content());
     centring->setContentsMargins(ipx(16), ipx(12), ipx(16), ipx(32));
     auto* column = new QWidget;
     column->setMaximumWidth(ipx(maxWidth));
@@ -80,8 +74,7 @@ AccountPage::AccountPage(const QString& title, double maxWidth, QWidget* parent)
     m_content->setSpacing(ipx(12));
     m_content->setAlignment(Qt::AlignTop);
     centring->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignTop);
-    scroller->setWidget(holder);
-    page->addWidget(scroller, 1);
+    page->addWidget(m_scroller, 1);
 }
 
 void AccountPage::clearContent()
@@ -95,6 +88,11 @@ void AccountPage::clearContent()
         }
         delete item;
     }
+}
+
+void AccountPage::setRefresh(std::function<QFuture<void>()> refresh)
+{
+    m_scroller->setRefresh(std::move(refresh));
 }
 
 void AccountPage::setBusy(bool busy)

@@ -6,6 +6,7 @@
 // nothing. Qt thread only.
 #pragma once
 
+#include <QFuture>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -15,6 +16,10 @@
 class QVBoxLayout;
 
 namespace zrv::app {
+
+namespace views {
+class RefreshList;
+}
 
 // A turning ring of the theme's accent.
 class ProgressRing : public QWidget {
@@ -43,6 +48,11 @@ public:
     QVBoxLayout* content() const { return m_content; }
     void clearContent();
 
+    // Lets the user pull the column down to run refresh (a page that lists
+    // what the service holds).
+    void setRefresh(std::function<QFuture<void>()> refresh);
+    views::RefreshList* scroller() const { return m_scroller; }
+
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy);
 
@@ -55,6 +65,7 @@ protected:
     virtual void busyChanged() {}
 
 private:
+    views::RefreshList* m_scroller;
     QVBoxLayout* m_content;
     bool m_busy = false;
 };

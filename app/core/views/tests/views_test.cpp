@@ -12,6 +12,7 @@
 #include "app/core/views/memory_image.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/panels.h"
+#include "app/core/views/refresh_list.h"
 #include "app/core/views/rows.h"
 #include "app/core/views/toast.h"
 #include "app/core/views/toggles.h"
@@ -25,7 +26,10 @@
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <optional>
 
 using namespace zrv::app;
 using namespace zrv::app::views;
@@ -143,6 +147,64 @@ TEST(Panels, AVerticalWheelAtTheRightEndLeavesTheScrollerStill)
     QWheelEvent sideways(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(-60, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(scroller.viewport(), &sideways);
     EXPECT_EQ(bar->value(), bar->maximum() - 60);
+}
+
+TEST(RefreshList, APullPastTheTopRunsOneRefreshUntilItsTaskEnds)
+{
+    int runs = 0;
+    std::optional<QPromise<void>> pending;
+    RefreshList list([&] {
+        ++runs;
+        pending.emplace();
+        pending->start();
+        return pending->future();
+    });
+    auto* tall = new QVBoxLayout(list.content());
+    auto* filler = new QWidget;
+    filler->setFixedHeight(2000);
+    tall->addWidget(filler);
+    list.resize(300, 400);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QScrollBar* bar = list.verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }));
+    const auto wheel = [&](int notch) {
+        QWheelEvent turn(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list.viewport(), &turn);
+    };
+    const auto drag = [&](int distance) {
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, QPoint(50, 20));
+        QTest::mouseMove(list.viewport(), QPoint(50, 20 + distance));
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(50, 20 + distance));
+    };
+
+    // Away from the top the wheel scrolls; up to the top it scrolls back first.
+    wheel(-120);
+    ASSERT_GT(bar->value(), 0);
+    wheel(120);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(runs, 0);
+    wheel(120);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(list.isRefreshing());
+    wheel(120);
+    drag(200);
+    EXPECT_EQ(runs, 1) << "a pull while one runs is dropped";
+    pending->finish();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.isRefreshing(); }));
+
+    drag(ipx(PULL_DISTANCE) / 2);
+    EXPECT_EQ(runs, 1) << "a short drag does not pull";
+    drag(ipx(PULL_DISTANCE) + 10);
+    EXPECT_EQ(runs, 2);
+    pending->finish();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list.isRefreshing(); }));
+
+    // Without a refresh it only scrolls.
+    list.setRefresh({});
+    wheel(120);
+    EXPECT_FALSE(list.isRefreshing());
 }
 
 TEST(Badges, CountsAboveNinetyNineShowNinetyNinePlus)
