@@ -8,10 +8,12 @@
 #pragma once
 
 #include "app/core/app_icons.h"
+#include "app/core/enum_texts.h"
 #include "app/core/json_file_store.h"
 
 #include <QColor>
 #include <QFuture>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -21,10 +23,9 @@ namespace zrv::app {
 
 class AccountService;
 
-// Run state; on the wire the member name in capitals, matched exactly.
-enum class CloudTabStatus { stopped, starting, running, crashed, failed, unknown };
-// Power actions; the member name is the last segment of the request path.
-enum class CloudTabAction { start, stop, restart };
+// CloudTabStatus (on the wire the member name in capitals, matched
+// exactly) and CloudTabAction (the member name is the last segment of the
+// request path) are the core's shared enums.
 
 QString cloudTabActionName(CloudTabAction action);
 
@@ -104,3 +105,6 @@ QFuture<void> sendTabAction(AccountService& account, const QString& tabId, Cloud
 QFuture<void> deleteTab(AccountService& account, const QString& tabId);
 
 } // namespace zrv::app
+
+// Screens close with a tab as their result.
+Q_DECLARE_METATYPE(zrv::app::CloudTab)

@@ -27,7 +27,7 @@ std::vector<TabMenuEntry> tabMenuEntries(const CloudTab& tab)
     }
     const bool divider = !entries.empty();
     entries.push_back({ TabMenu::edit, QStringLiteral("Sửa Tab"), !blocked, divider });
-    entries.push_back({ TabMenu::remove, QStringLiteral("Xóa Tab"), !tab.locked });
+    entries.push_back({ TabMenu::delete_, QStringLiteral("Xóa Tab"), !tab.locked });
     return entries;
 }
 

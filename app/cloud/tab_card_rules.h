@@ -12,7 +12,7 @@
 
 namespace zrv::app {
 
-enum class TabMenu { data, schedule, clone, edit, remove };
+// TabMenu (data, schedule, clone, edit, delete_) is the core's shared enum.
 
 struct TabMenuEntry {
     TabMenu entry;
