@@ -114,6 +114,16 @@ enum class AppIcon : char32_t {
     group = 0xe7fb, // people
     chevronRight = 0xe5cc,
     memory = 0xe322, // a chip
+    undo = 0xe166,
+    alarm = 0xe855,
+    schedule = 0xe8b5, // a clock face
+    storage = 0xe1db,
+    sdCard = 0xe623,
+    backup = 0xe864,
+    restore = 0xe8b3,
+    uploadFile = 0xe2c6,
+    desktopWindows = 0xe30c,
+    pause = 0xe034,
 };
 
 } // namespace zrv::app

@@ -1,0 +1,94 @@
+// app/cloud tab form parts: what the tab screens share: the size input, the
+// selectable version row, the version's icon, and the busy and error
+// handling of a form that sends one request. Qt thread only.
+#pragma once
+
+#include "app/account/password_field.h"
+#include "app/cloud/game_catalog.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include <QLabel>
+
+namespace zrv::app {
+
+class AccountService;
+
+namespace views {
+class SelectionMark;
+}
+
+// One side of a tab's screen: the label above, "Px" at the end, centred
+// digits only, at most three. The change action runs on every edit by the
+// user, never when the text is set by the screen.
+class SizeField : public PasswordField {
+    Q_OBJECT
+public:
+    SizeField(const QString& label, const QString& text, std::function<void()> onEdit, QWidget* parent = nullptr);
+};
+
+// A single-line text field of at most 64 characters with the label and hint.
+PasswordField* nameField(const QString& label, const QString& hint, const QString& text, QWidget* parent = nullptr);
+
+// A rounded row that can be picked: the leading view, the title (in the
+// accent when selected) over the muted subtitle, and the selection mark.
+// The selected look (a light accent tint and border) fades in over 200 ms.
+class TabChoiceRow : public QWidget {
+    Q_OBJECT
+public:
+    TabChoiceRow(QWidget* leading, bool selected, const QString& title, const QString& subtitle, std::function<void()> onTap,
+        QWidget* parent = nullptr);
+
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    QString title() const;
+    QString subtitle() const;
+    void tap();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_selected;
+    std::function<void()> m_onTap;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    views::SelectionMark* m_mark;
+    QVariantAnimation m_look; // 0 plain .. 1 selected
+};
+
+// A version's icon 34 across: its address, else a game-pad tile.
+QWidget* versionIcon(AccountService& account, const std::optional<QString>& iconUrl, const QString& name,
+    std::optional<QColor> tint = std::nullopt);
+
+// The text of an AccountException, capitalised; other failures rethrown.
+QString capitalizedMessage(const std::exception_ptr& failure);
+// fieldErrorsText of an AccountException; other failures rethrown.
+QString fieldErrorsTextOf(const std::exception_ptr& failure);
+
+// A row of a list screen: the leading view; the bold one-line title with an
+// optional badge beside it; the muted detail lines (each cut to
+// detailLines lines); widgets below them; the trailing controls at the end.
+QWidget* listRow(QWidget* leading, const QString& title, QWidget* titleBadge, const QStringList& details,
+    const QList<QWidget*>& below, const QList<QWidget*>& trailing, int detailLines = 1);
+
+// The colours the cloud screens name.
+inline const QColor AMBER { 0xF5, 0x9E, 0x0B };
+inline const QColor PURPLE { 0x7C, 0x3A, 0xED };
+inline const QColor DANGER { 0xDC, 0x26, 0x26 };
+inline const QColor SUCCESS { 0x16, 0xA3, 0x4A };
+
+// A muted (or error-coloured) wrapped line of a form.
+QLabel* formLine(const QString& text, bool error = false);
+// A form's info box: the info icon and the text in a tinted frame.
+QWidget* infoBox(const QString& text);
+
+} // namespace zrv::app
