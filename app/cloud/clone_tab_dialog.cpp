@@ -15,14 +15,13 @@ namespace zrv::app {
 using namespace views;
 
 CloneTabDialog::CloneTabDialog(AccountService& account, CloudTab source, QWidget* parent)
-    : AccountPage(QStringLiteral("Nhân Bản ") + tabTitle(source), 560, parent)
+    : TabFormPage(QStringLiteral("Nhân Bản ") + tabTitle(source), parent)
     , m_account(account)
     , m_source(std::move(source))
 {
     content()->addWidget(formLine(QStringLiteral("Tab Mới Chép Nguyên Dữ Liệu Game (Nick Đã Lưu) Của Tab Gốc Sang Một Slot "
                                                  "Trống — Tab Gốc Vẫn Chạy Bình Thường.")));
-    m_bannerHolder = makeHolder();
-    content()->addWidget(m_bannerHolder);
+    content()->addWidget(banner());
     auto* card = new SectionCard(QStringLiteral("Tab Mới"), AppIcon::contentCopy);
     m_name = nameField(QStringLiteral("Tên Gợi Nhớ"), QStringLiteral("VD: Nick Phụ"), cloneName(m_source));
     card->addRow(m_name);
@@ -42,7 +41,7 @@ void CloneTabDialog::setStart(bool start)
 
 void CloneTabDialog::refresh()
 {
-    fillHolder(m_bannerHolder, m_errorText ? new ErrorBox(*m_errorText) : nullptr);
+    refreshBanner();
     fillHolder(m_switchHolder, new SwitchRow(m_start, [this](bool value) { setStart(value); }, QStringLiteral("Bật Ngay"),
                                    QStringLiteral("Chép Xong Thì Tab Mới Tự Chạy")));
     m_name->setEnabled(!isBusy());
@@ -54,19 +53,8 @@ void CloneTabDialog::submit()
 {
     if (isBusy())
         return;
-    setBusy(true);
-    m_errorText.reset();
-    refresh();
-    cloneTab(m_account, m_source.id, m_start, m_name->text())
-        .then(continuationContext(), whileAlive<QFuture<CloudTab>>(this, [](CloneTabDialog* self, QFuture<CloudTab> done) {
-            if (const std::exception_ptr failure = taskFailure(done)) {
-                self->setBusy(false);
-                self->m_errorText = fieldErrorsTextOf(failure);
-                self->refresh();
-                return;
-            }
-            self->closeWith(QVariant::fromValue(done.result()));
-        }));
+    sendAndClose(cloneTab(m_account, m_source.id, m_start, m_name->text()), fieldErrorsTextOf,
+        [](const CloudTab& tab) { return QVariant::fromValue(tab); });
 }
 
 } // namespace zrv::app

@@ -3,7 +3,7 @@
 // Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
+#include "app/cloud/tab_form_parts.h"
 #include "app/cloud/cloud_tab.h"
 
 #include <optional>
@@ -12,7 +12,7 @@ namespace zrv::app {
 
 class PasswordField;
 
-class CloneTabDialog : public AccountPage {
+class CloneTabDialog : public TabFormPage {
     Q_OBJECT
 public:
     CloneTabDialog(AccountService& account, CloudTab source, QWidget* parent = nullptr);
@@ -20,18 +20,15 @@ public:
     PasswordField* nameEdit() const { return m_name; }
     bool startsAtOnce() const { return m_start; }
     void setStart(bool start);
-    std::optional<QString> errorText() const { return m_errorText; }
     void submit();
 
 private:
-    void refresh();
+    void refresh() override;
 
     AccountService& m_account;
     CloudTab m_source;
     bool m_start = true;
-    std::optional<QString> m_errorText;
     PasswordField* m_name = nullptr;
-    QWidget* m_bannerHolder = nullptr;
     QWidget* m_switchHolder = nullptr;
     QWidget* m_buttonHolder = nullptr;
 };

@@ -93,12 +93,8 @@ void GameVersionsScreen::refresh()
 {
     clearContent();
     if (!m_catalog) {
-        if (!m_errorText) {
-            content()->addWidget(new ProgressRing(32), 0, Qt::AlignHCenter);
-            return;
-        }
-        content()->addWidget(new EmptyState(AppIcon::cloudOff, QStringLiteral("Chưa Tải Được Phiên Bản Game"), *m_errorText,
-            new AppButton(AppIcon::refresh, QStringLiteral("Thử Lại"), [this] { loadCatalog(); }, ButtonPalette::green())));
+        showFirstLoad(content(), m_errorText, AppIcon::cloudOff, QStringLiteral("Chưa Tải Được Phiên Bản Game"),
+            [this] { loadCatalog(); });
         return;
     }
     if (m_catalog->allowUploads)

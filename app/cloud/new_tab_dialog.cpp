@@ -31,7 +31,7 @@ QString versionSubtitle(const CatalogGame& version)
 } // namespace
 
 NewTabDialog::NewTabDialog(AccountService& account, std::vector<CatalogGame> versions, QWidget* parent)
-    : AccountPage(QStringLiteral("Mở Tab Mới"), 560, parent)
+    : TabFormPage(QStringLiteral("Mở Tab Mới"), parent)
     , m_account(account)
     , m_versions(std::move(versions))
 {
@@ -41,8 +41,7 @@ NewTabDialog::NewTabDialog(AccountService& account, std::vector<CatalogGame> ver
 
     content()->addWidget(infoBox(QStringLiteral("Tab Bật Ngay Sau Khi Mở. Lần Đầu Hãy Mở Màn Hình, Đăng Nhập Game Và Chọn Lưu "
                                                 "Mật Khẩu Trong Game — Từ Đó Tab Tự Vào Lại Khi Bị Tắt.")));
-    m_bannerHolder = makeHolder();
-    content()->addWidget(m_bannerHolder);
+    content()->addWidget(banner());
 
     auto* versionsCard = new SectionCard(QStringLiteral("Phiên Bản Game"), AppIcon::gamepad);
     if (m_versions.empty())
@@ -56,15 +55,9 @@ NewTabDialog::NewTabDialog(AccountService& account, std::vector<CatalogGame> ver
     content()->addWidget(versionsCard);
 
     auto* screenCard = new SectionCard(QStringLiteral("Màn Hình"), AppIcon::aspectRatio);
-    auto* sizes = new QWidget;
-    auto* sizeRow = new QHBoxLayout(sizes);
-    sizeRow->setContentsMargins(0, 0, 0, 0);
     m_width = new SizeField(QStringLiteral("Rộng"), m_sizes.width, [this] { sizeEdited(); });
     m_height = new SizeField(QStringLiteral("Cao"), m_sizes.height, [this] { sizeEdited(); });
-    sizeRow->addWidget(m_width, 1);
-    sizeRow->addWidget(themedLabel(QStringLiteral("×"), appFont(16, 800), currentTheme().text));
-    sizeRow->addWidget(m_height, 1);
-    screenCard->addRow(sizes);
+    screenCard->addRow(sizeRow(m_width, m_height));
     m_sizeLineHolder = makeHolder();
     screenCard->addRow(m_sizeLineHolder);
     content()->addWidget(screenCard);
@@ -133,7 +126,7 @@ QString NewTabDialog::sizeLine() const
 
 void NewTabDialog::refresh()
 {
-    fillHolder(m_bannerHolder, m_errorText ? new ErrorBox(*m_errorText) : nullptr);
+    refreshBanner();
 
     auto* line = new QWidget;
     auto* lineRow = new QHBoxLayout(line);
@@ -156,23 +149,11 @@ void NewTabDialog::submit()
     if (isBusy() || !version)
         return;
     if (const auto error = tabSizeError()) {
-        m_errorText = error;
-        refresh();
+        setErrorText(error);
         return;
     }
-    setBusy(true);
-    m_errorText.reset();
-    refresh();
-    createTab(m_account, version->id, m_name->text(), m_width->text().toInt(), m_height->text().toInt())
-        .then(continuationContext(), whileAlive<QFuture<CloudTab>>(this, [](NewTabDialog* self, QFuture<CloudTab> done) {
-            if (const std::exception_ptr failure = taskFailure(done)) {
-                self->setBusy(false);
-                self->m_errorText = capitalizedMessage(failure);
-                self->refresh();
-                return;
-            }
-            self->closeWith(QVariant::fromValue(done.result()));
-        }));
+    sendAndClose(createTab(m_account, version->id, m_name->text(), m_width->text().toInt(), m_height->text().toInt()), capitalizedMessage,
+        [](const CloudTab& tab) { return QVariant::fromValue(tab); });
 }
 
 } // namespace zrv::app

@@ -3,7 +3,7 @@
 // name. Closes with the created CloudTab. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
+#include "app/cloud/tab_form_parts.h"
 #include "app/cloud/cloud_tab.h"
 #include "app/cloud/game_catalog.h"
 #include "app/cloud/tab_forms.h"
@@ -17,7 +17,7 @@ class PasswordField;
 class SizeField;
 class TabChoiceRow;
 
-class NewTabDialog : public AccountPage {
+class NewTabDialog : public TabFormPage {
     Q_OBJECT
 public:
     NewTabDialog(AccountService& account, std::vector<CatalogGame> versions, QWidget* parent = nullptr);
@@ -34,24 +34,21 @@ public:
     const std::vector<TabChoiceRow*>& versionRows() const { return m_rows; }
     bool sizesTouched() const { return m_sizes.touched; }
     bool canSubmit() const;
-    std::optional<QString> errorText() const { return m_errorText; }
     // The line under the size fields.
     QString sizeLine() const;
 
 private:
-    void refresh();
+    void refresh() override;
     void sizeEdited();
 
     AccountService& m_account;
     std::vector<CatalogGame> m_versions;
     std::optional<QString> m_selectedId;
     NewTabSizes m_sizes;
-    std::optional<QString> m_errorText;
     SizeField* m_width = nullptr;
     SizeField* m_height = nullptr;
     PasswordField* m_name = nullptr;
     std::vector<TabChoiceRow*> m_rows;
-    QWidget* m_bannerHolder = nullptr;
     QWidget* m_sizeLineHolder = nullptr;
     QWidget* m_buttonHolder = nullptr;
 };

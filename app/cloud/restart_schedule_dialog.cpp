@@ -93,7 +93,7 @@ QFuture<std::optional<QTime>> showRestartTimePicker(QWidget* context, QTime star
 }
 
 RestartScheduleDialog::RestartScheduleDialog(AccountService& account, CloudTab tab, QWidget* parent)
-    : AccountPage(QStringLiteral("Lịch Khởi Động Lại"), 560, parent)
+    : TabFormPage(QStringLiteral("Lịch Khởi Động Lại"), parent)
     , m_account(account)
     , m_tab(std::move(tab))
     , m_slots(m_tab.restartRules)
@@ -101,8 +101,7 @@ RestartScheduleDialog::RestartScheduleDialog(AccountService& account, CloudTab t
     content()->addWidget(formLine(QStringLiteral("Tab ") + tabTitle(m_tab)
         + QStringLiteral(" Tự Khởi Động Lại Theo Giờ / Thứ Đã Chọn (Giờ Việt Nam) — Tối Đa %1 Mốc. Để Trống = Không Có Lịch.")
               .arg(MAX_RESTART_SLOTS)));
-    m_bannerHolder = makeHolder();
-    content()->addWidget(m_bannerHolder);
+    content()->addWidget(banner());
     auto* card = new SectionCard(QStringLiteral("Các Mốc"), AppIcon::alarm, currentTheme().primary);
     m_slotsHolder = makeHolder();
     card->addRow(m_slotsHolder);
@@ -138,7 +137,7 @@ QWidget* RestartScheduleDialog::slotRow(int index)
 
 void RestartScheduleDialog::refresh()
 {
-    fillHolder(m_bannerHolder, m_errorText ? new ErrorBox(*m_errorText) : nullptr);
+    refreshBanner();
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
@@ -198,19 +197,7 @@ void RestartScheduleDialog::save()
 {
     if (isBusy())
         return;
-    setBusy(true);
-    m_errorText.reset();
-    refresh();
-    saveRestartSchedule(m_account, m_tab.id, m_slots)
-        .then(continuationContext(), whileAlive<QFuture<void>>(this, [](RestartScheduleDialog* self, QFuture<void> done) {
-            if (const std::exception_ptr failure = taskFailure(done)) {
-                self->setBusy(false);
-                self->m_errorText = fieldErrorsTextOf(failure);
-                self->refresh();
-                return;
-            }
-            self->closeWith(true);
-        }));
+    sendAndClose(saveRestartSchedule(m_account, m_tab.id, m_slots), fieldErrorsTextOf, [] { return true; });
 }
 
 } // namespace zrv::app

@@ -3,7 +3,7 @@
 // saved whole. Closes with true once saved. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
+#include "app/cloud/tab_form_parts.h"
 #include "app/cloud/cloud_tab.h"
 
 #include <QTime>
@@ -30,7 +30,7 @@ std::optional<std::vector<int>> toggledDays(const std::vector<int>& days, int da
 // cancelled.
 QFuture<std::optional<QTime>> showRestartTimePicker(QWidget* context, QTime start);
 
-class RestartScheduleDialog : public AccountPage {
+class RestartScheduleDialog : public TabFormPage {
     Q_OBJECT
 public:
     using TimePicker = std::function<QFuture<std::optional<QTime>>(QWidget* context, QTime start)>;
@@ -38,7 +38,6 @@ public:
     RestartScheduleDialog(AccountService& account, CloudTab tab, QWidget* parent = nullptr);
 
     const std::vector<RestartRule>& restartSlots() const { return m_slots; }
-    std::optional<QString> errorText() const { return m_errorText; }
     bool offersNewSlot() const { return m_slots.size() < std::size_t(MAX_RESTART_SLOTS); }
 
     void toggleRestartDay(int index, int day);
@@ -50,15 +49,13 @@ public:
     void setTimePicker(TimePicker picker) { m_picker = std::move(picker); }
 
 private:
-    void refresh();
+    void refresh() override;
     QWidget* slotRow(int index);
 
     AccountService& m_account;
     CloudTab m_tab;
     std::vector<RestartRule> m_slots;
-    std::optional<QString> m_errorText;
     TimePicker m_picker = showRestartTimePicker;
-    QWidget* m_bannerHolder = nullptr;
     QWidget* m_slotsHolder = nullptr;
     QWidget* m_buttonHolder = nullptr;
 };

@@ -132,12 +132,8 @@ void TabDataScreen::refresh()
 {
     clearContent();
     if (!m_data) {
-        if (!m_errorText) {
-            content()->addWidget(new ProgressRing(32), 0, Qt::AlignHCenter);
-            return;
-        }
-        content()->addWidget(new EmptyState(AppIcon::storage, QStringLiteral("Chưa Tải Được Dữ Liệu Game"), *m_errorText,
-            new AppButton(AppIcon::refresh, QStringLiteral("Thử Lại"), [this] { loadTabSaveData(); }, ButtonPalette::green())));
+        showFirstLoad(content(), m_errorText, AppIcon::storage, QStringLiteral("Chưa Tải Được Dữ Liệu Game"),
+            [this] { loadTabSaveData(); });
         return;
     }
     content()->addWidget(formLine(QStringLiteral("Bộ Nhớ Game Của Tab ") + tabTitle(m_tab)

@@ -5,7 +5,9 @@
 #include "app/core/text_format.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/badges.h"
+#include "app/core/views/buttons.h"
 #include "app/core/views/marks.h"
+#include "app/core/views/panels.h"
 #include "app/library/service_icon_view.h"
 #include "app/service/account_exception.h"
 
@@ -148,6 +150,45 @@ QWidget* versionIcon(AccountService& account, const std::optional<QString>& icon
 {
     const QColor colour = tint.value_or(currentTheme().primary);
     return new ServiceIconView(account, iconUrl, name, 34, [colour] { return new IconTile(AppIcon::gamepad, colour, 34); });
+}
+
+TabFormPage::TabFormPage(const QString& title, QWidget* parent)
+    : AccountPage(title, 560, parent)
+    , m_bannerHolder(makeHolder())
+{
+}
+
+void TabFormPage::refreshBanner()
+{
+    fillHolder(m_bannerHolder, m_errorText ? new ErrorBox(*m_errorText) : nullptr);
+}
+
+void TabFormPage::setErrorText(std::optional<QString> text)
+{
+    m_errorText = std::move(text);
+    refresh();
+}
+
+void showFirstLoad(QVBoxLayout* column, const std::optional<QString>& error, AppIcon icon, const QString& title,
+    std::function<void()> retry)
+{
+    if (!error) {
+        column->addWidget(new ProgressRing(32), 0, Qt::AlignHCenter);
+        return;
+    }
+    column->addWidget(new EmptyState(icon, title, *error,
+        new AppButton(AppIcon::refresh, QStringLiteral("Thử Lại"), std::move(retry), ButtonPalette::green())));
+}
+
+QWidget* sizeRow(SizeField* width, SizeField* height)
+{
+    auto* sizes = new QWidget;
+    auto* row = new QHBoxLayout(sizes);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(width, 1);
+    row->addWidget(themedLabel(QStringLiteral("×"), appFont(16, 800), currentTheme().text));
+    row->addWidget(height, 1);
+    return sizes;
 }
 
 QString capitalizedMessage(const std::exception_ptr& failure)

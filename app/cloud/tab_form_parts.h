@@ -3,8 +3,11 @@
 // handling of a form that sends one request. Qt thread only.
 #pragma once
 
+#include "app/account/account_page.h"
 #include "app/account/password_field.h"
 #include "app/cloud/game_catalog.h"
+
+#include "app/core/task.h"
 
 #include <QList>
 #include <QStringList>
@@ -16,6 +19,8 @@
 #include <optional>
 
 #include <QLabel>
+
+class QVBoxLayout;
 
 namespace zrv::app {
 
@@ -69,6 +74,43 @@ private:
 QWidget* versionIcon(AccountService& account, const std::optional<QString>& iconUrl, const QString& name,
     std::optional<QColor> tint = std::nullopt);
 
+// The frame of a form that sends one request: the error banner at the top
+// of its column, the busy state, and closing with the result once the
+// service accepted. A late answer for a closed page changes nothing.
+class TabFormPage : public AccountPage {
+    Q_OBJECT
+public:
+    explicit TabFormPage(const QString& title, QWidget* parent = nullptr);
+
+    std::optional<QString> errorText() const { return m_errorText; }
+
+protected:
+    // Rebuilds what follows the state; starts with refreshBanner().
+    virtual void refresh() = 0;
+    void refreshBanner();
+    // The banner's place, for the page to put in its column.
+    QWidget* banner() const { return m_bannerHolder; }
+    void setErrorText(std::optional<QString> text);
+
+    // Busy from now until the answer: closes with result(value) (result()
+    // for a void request) on success, else shows failureText(failure) and
+    // is editable again.
+    template<typename T, typename Result>
+    void sendAndClose(QFuture<T> request, std::function<QString(const std::exception_ptr&)> failureText, Result result);
+
+private:
+    std::optional<QString> m_errorText;
+    QWidget* m_bannerHolder;
+};
+
+// What a page that lists the service's data shows until its first load
+// succeeded: a ring while it runs, then the failure's text with "Thử Lại".
+void showFirstLoad(QVBoxLayout* column, const std::optional<QString>& error, AppIcon icon, const QString& title,
+    std::function<void()> retry);
+
+// The width and height fields side by side with "×" between them.
+QWidget* sizeRow(SizeField* width, SizeField* height);
+
 // The text of an AccountException, capitalised; other failures rethrown.
 QString capitalizedMessage(const std::exception_ptr& failure);
 // fieldErrorsText of an AccountException; other failures rethrown.
@@ -90,5 +132,26 @@ inline const QColor SUCCESS { 0x16, 0xA3, 0x4A };
 QLabel* formLine(const QString& text, bool error = false);
 // A form's info box: the info icon and the text in a tinted frame.
 QWidget* infoBox(const QString& text);
+
+template<typename T, typename Result>
+void TabFormPage::sendAndClose(QFuture<T> request, std::function<QString(const std::exception_ptr&)> failureText, Result result)
+{
+    setBusy(true);
+    m_errorText.reset();
+    refresh();
+    request.then(continuationContext(),
+        whileAlive<QFuture<T>>(this, [failureText = std::move(failureText), result = std::move(result)](TabFormPage* self, QFuture<T> done) {
+            if (const std::exception_ptr failure = taskFailure(done)) {
+                self->setBusy(false);
+                self->m_errorText = failureText(failure);
+                self->refresh();
+                return;
+            }
+            if constexpr (std::is_void_v<T>)
+                self->closeWith(QVariant(result()));
+            else
+                self->closeWith(QVariant(result(done.result())));
+        }));
+}
 
 } // namespace zrv::app

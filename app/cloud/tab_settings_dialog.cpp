@@ -17,14 +17,13 @@ namespace zrv::app {
 using namespace views;
 
 TabSettingsDialog::TabSettingsDialog(AccountService& account, CloudTab tab, std::vector<CatalogGame> offered, QWidget* parent)
-    : AccountPage(QStringLiteral("Sửa ") + tabTitle(tab), 560, parent)
+    : TabFormPage(QStringLiteral("Sửa ") + tabTitle(tab), parent)
     , m_account(account)
     , m_tab(std::move(tab))
     , m_offered(std::move(offered))
     , m_selectedId(m_tab.gameId)
 {
-    m_bannerHolder = makeHolder();
-    content()->addWidget(m_bannerHolder);
+    content()->addWidget(banner());
 
     auto* infoCard = new SectionCard(QStringLiteral("Thông Tin"), AppIcon::badge);
     m_name = nameField(QStringLiteral("Tên Gợi Nhớ"), QStringLiteral("VD: Nick Chính"), m_tab.name);
@@ -32,15 +31,9 @@ TabSettingsDialog::TabSettingsDialog(AccountService& account, CloudTab tab, std:
     content()->addWidget(infoCard);
 
     auto* screenCard = new SectionCard(QStringLiteral("Màn Hình"), AppIcon::aspectRatio);
-    auto* sizes = new QWidget;
-    auto* sizeRow = new QHBoxLayout(sizes);
-    sizeRow->setContentsMargins(0, 0, 0, 0);
     m_width = new SizeField(QStringLiteral("Rộng"), QString::number(m_tab.screenWidth), [this] { refresh(); });
     m_height = new SizeField(QStringLiteral("Cao"), QString::number(m_tab.screenHeight), [this] { refresh(); });
-    sizeRow->addWidget(m_width, 1);
-    sizeRow->addWidget(themedLabel(QStringLiteral("×"), appFont(16, 800), currentTheme().text));
-    sizeRow->addWidget(m_height, 1);
-    screenCard->addRow(sizes);
+    screenCard->addRow(sizeRow(m_width, m_height));
     m_sizeLineHolder = makeHolder();
     screenCard->addRow(m_sizeLineHolder);
     content()->addWidget(screenCard);
@@ -115,7 +108,7 @@ QString TabSettingsDialog::sizeLine() const
 
 void TabSettingsDialog::refresh()
 {
-    fillHolder(m_bannerHolder, m_errorText ? new ErrorBox(*m_errorText) : nullptr);
+    refreshBanner();
     fillHolder(m_sizeLineHolder,
         formLine(sizeLine(), tabSettingsError(m_tab, m_width->text(), m_height->text()).has_value()));
 
@@ -148,13 +141,9 @@ void TabSettingsDialog::submit()
     const QString width = m_width->text();
     const QString height = m_height->text();
     if (const auto error = tabSettingsError(m_tab, width, height)) {
-        m_errorText = error;
-        refresh();
+        setErrorText(error);
         return;
     }
-    setBusy(true);
-    m_errorText.reset();
-    refresh();
     const auto changed = m_tab.canChangeGame ? changedVersion(m_tab, m_offered, m_selectedId) : std::nullopt;
     TabUpdate update;
     update.name = m_name->text();
@@ -163,16 +152,8 @@ void TabSettingsDialog::submit()
     if (changed)
         update.gameId = changed->id;
     update.carryRms = changed && m_carry && carryApplies(m_tab, changed);
-    updateTab(m_account, m_tab.id, update)
-        .then(continuationContext(), whileAlive<QFuture<CloudTab>>(this, [](TabSettingsDialog* self, QFuture<CloudTab> done) {
-            if (const std::exception_ptr failure = taskFailure(done)) {
-                self->setBusy(false);
-                self->m_errorText = fieldErrorsTextOf(failure);
-                self->refresh();
-                return;
-            }
-            self->closeWith(QVariant::fromValue(done.result()));
-        }));
+    sendAndClose(updateTab(m_account, m_tab.id, update), fieldErrorsTextOf,
+        [](const CloudTab& tab) { return QVariant::fromValue(tab); });
 }
 
 } // namespace zrv::app

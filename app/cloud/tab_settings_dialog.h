@@ -3,7 +3,7 @@
 // name. Closes with the updated CloudTab. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
+#include "app/cloud/tab_form_parts.h"
 #include "app/cloud/cloud_tab.h"
 #include "app/cloud/game_catalog.h"
 #include "app/cloud/tab_forms.h"
@@ -17,7 +17,7 @@ class PasswordField;
 class SizeField;
 class TabChoiceRow;
 
-class TabSettingsDialog : public AccountPage {
+class TabSettingsDialog : public TabFormPage {
     Q_OBJECT
 public:
     TabSettingsDialog(AccountService& account, CloudTab tab, std::vector<CatalogGame> offered, QWidget* parent = nullptr);
@@ -30,7 +30,6 @@ public:
     SizeField* heightField() const { return m_height; }
     PasswordField* nameEdit() const { return m_name; }
     const std::vector<TabChoiceRow*>& versionRows() const { return m_rows; }
-    std::optional<QString> errorText() const { return m_errorText; }
     // What shows under the version rows: the carry switch, the shared
     // memory line, or nothing.
     enum class CarryLine { none, carrySwitch, sharedMemory };
@@ -39,7 +38,7 @@ public:
 
 private:
     void buildVersions(QWidget* card);
-    void refresh();
+    void refresh() override;
 
     AccountService& m_account;
     CloudTab m_tab;
@@ -47,12 +46,10 @@ private:
     std::vector<CatalogGame> m_listed; // the offered versions behind the rows
     std::optional<QString> m_selectedId;
     bool m_carry = false;
-    std::optional<QString> m_errorText;
     SizeField* m_width = nullptr;
     SizeField* m_height = nullptr;
     PasswordField* m_name = nullptr;
     std::vector<TabChoiceRow*> m_rows;
-    QWidget* m_bannerHolder = nullptr;
     QWidget* m_sizeLineHolder = nullptr;
     QWidget* m_carryHolder = nullptr;
     QWidget* m_buttonHolder = nullptr;

@@ -53,12 +53,11 @@ QPlainTextEdit* noteField()
 } // namespace
 
 UploadGameDialog::UploadGameDialog(AccountService& account, QWidget* parent)
-    : AccountPage(QStringLiteral("Tải File Game"), 560, parent)
+    : TabFormPage(QStringLiteral("Tải File Game"), parent)
     , m_account(account)
     , m_picker(pickOneJar)
 {
-    m_bannerHolder = makeHolder();
-    content()->addWidget(m_bannerHolder);
+    content()->addWidget(banner());
 
     auto* fileCard = new SectionCard(QStringLiteral("File Game (.jar)"), AppIcon::uploadFile);
     m_fileHolder = makeHolder();
@@ -69,15 +68,9 @@ UploadGameDialog::UploadGameDialog(AccountService& account, QWidget* parent)
     m_name = nameField(QStringLiteral("Tên Phiên Bản"), QStringLiteral("VD: KPAH 278 Bản Mod"), QString());
     connect(m_name->lineEdit(), &QLineEdit::textChanged, this, [this] { refresh(); });
     infoCard->addRow(m_name);
-    auto* sizes = new QWidget;
-    auto* sizeRow = new QHBoxLayout(sizes);
-    sizeRow->setContentsMargins(0, 0, 0, 0);
     m_width = new SizeField(QStringLiteral("Rộng"), QString::number(MIN_TAB_WIDTH), [this] { refresh(); });
     m_height = new SizeField(QStringLiteral("Cao"), QString::number(MIN_TAB_HEIGHT), [this] { refresh(); });
-    sizeRow->addWidget(m_width, 1);
-    sizeRow->addWidget(themedLabel(QStringLiteral("×"), appFont(16, 800), currentTheme().text));
-    sizeRow->addWidget(m_height, 1);
-    infoCard->addRow(sizes);
+    infoCard->addRow(sizeRow(m_width, m_height));
     infoCard->addRow(formLine(QStringLiteral("Cỡ Màn Hình Của Game — Tối Thiểu %1×%2").arg(MIN_TAB_WIDTH).arg(MIN_TAB_HEIGHT)));
     infoCard->addRow(themedLabel(QStringLiteral("Ghi Chú Cho Admin"), appFont(13, 600), currentTheme().text));
     m_note = noteField();
@@ -104,7 +97,7 @@ QString UploadGameDialog::fileLine() const
 
 void UploadGameDialog::refresh()
 {
-    fillHolder(m_bannerHolder, m_errorText ? new ErrorBox(*m_errorText) : nullptr);
+    refreshBanner();
     auto* fileRow = new QWidget;
     auto* row = new QHBoxLayout(fileRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -137,16 +130,14 @@ void UploadGameDialog::takeFile(const QString& path)
         m_file = readUploadFile(path);
     } catch (const FileSystemError&) {
         // The earlier file, if any, stays chosen.
-        m_errorText = QStringLiteral("Không Đọc Được File ") + QFileInfo(path).fileName();
-        refresh();
+        setErrorText(QStringLiteral("Không Đọc Được File ") + QFileInfo(path).fileName());
         return;
     }
-    m_errorText = pickedFileError(m_file->size);
     if (m_name->text().trimmed().isEmpty()) {
         const QSignalBlocker quiet(m_name->lineEdit());
         m_name->setText(uploadNameFromFile(m_file->fileName));
     }
-    refresh();
+    setErrorText(pickedFileError(m_file->size));
 }
 
 void UploadGameDialog::submit()
@@ -154,28 +145,19 @@ void UploadGameDialog::submit()
     if (isBusy())
         return;
     if (const auto error = formError()) {
-        m_errorText = error;
-        refresh();
+        setErrorText(error);
         return;
     }
-    setBusy(true);
-    m_errorText.reset();
-    refresh();
-    uploadGameVersion(m_account, m_file->bytes.value_or(QByteArray()), m_file->fileName, m_name->text(), m_note->toPlainText(),
-        m_width->text().toInt(), m_height->text().toInt())
-        .then(continuationContext(), whileAlive<QFuture<CatalogGame>>(this, [](UploadGameDialog* self, QFuture<CatalogGame> done) {
-            if (const std::exception_ptr failure = taskFailure(done)) {
-                try {
-                    std::rethrow_exception(failure);
-                } catch (const AccountException& error) {
-                    self->setBusy(false);
-                    self->m_errorText = uploadErrorText(error);
-                    self->refresh();
-                }
-                return;
-            }
-            self->closeWith(true);
-        }));
+    const auto failureText = [](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AccountException& error) {
+            return uploadErrorText(error);
+        }
+    };
+    sendAndClose(uploadGameVersion(m_account, m_file->bytes.value_or(QByteArray()), m_file->fileName, m_name->text(),
+                     m_note->toPlainText(), m_width->text().toInt(), m_height->text().toInt()),
+        failureText, [](const CatalogGame&) { return true; });
 }
 
 } // namespace zrv::app

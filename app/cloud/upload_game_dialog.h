@@ -3,7 +3,7 @@
 // administrators. Closes with true once uploaded. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
+#include "app/cloud/tab_form_parts.h"
 #include "app/cloud/game_upload.h"
 
 #include <functional>
@@ -18,7 +18,7 @@ class SizeField;
 
 inline constexpr int UPLOAD_NOTE_MAX_LENGTH = 500;
 
-class UploadGameDialog : public AccountPage {
+class UploadGameDialog : public TabFormPage {
     Q_OBJECT
 public:
     // The picked file's path, or none when nothing was chosen.
@@ -32,7 +32,6 @@ public:
     bool canUpload() const { return !isBusy() && !formError(); }
 
     const std::optional<UploadFile>& file() const { return m_file; }
-    std::optional<QString> errorText() const { return m_errorText; }
     QString fileLine() const;
     PasswordField* nameEdit() const { return m_name; }
     SizeField* widthField() const { return m_width; }
@@ -41,18 +40,16 @@ public:
     void setFilePicker(FilePicker picker) { m_picker = std::move(picker); }
 
 private:
-    void refresh();
+    void refresh() override;
     void takeFile(const QString& path);
 
     AccountService& m_account;
     std::optional<UploadFile> m_file;
-    std::optional<QString> m_errorText;
     FilePicker m_picker;
     PasswordField* m_name = nullptr;
     SizeField* m_width = nullptr;
     SizeField* m_height = nullptr;
     QPlainTextEdit* m_note = nullptr;
-    QWidget* m_bannerHolder = nullptr;
     QWidget* m_fileHolder = nullptr;
     QWidget* m_buttonHolder = nullptr;
 };

@@ -28,4 +28,17 @@ AccountException badResponseError()
     return AccountException(account_error::BAD_RESPONSE, account_error::BAD_RESPONSE_MESSAGE, 0);
 }
 
+std::optional<AccountException> accountFailure(const std::exception_ptr& failure)
+{
+    if (!failure)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AccountException& error) {
+        return error;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 } // namespace zrv::app

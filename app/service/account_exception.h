@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace zrv::app {
@@ -52,5 +53,9 @@ inline const QString BAD_RESPONSE_MESSAGE = QStringLiteral("Phản hồi máy ch
 AccountException httpStatusError(int status);
 // "BAD_RESPONSE": a success whose data lacks what the operation needs.
 AccountException badResponseError();
+
+// The AccountException a task failed with, or none for another failure (or
+// none at all).
+std::optional<AccountException> accountFailure(const std::exception_ptr& failure);
 
 } // namespace zrv::app

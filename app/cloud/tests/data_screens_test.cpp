@@ -4,16 +4,11 @@
 #include "app/cloud/tab_form_parts.h"
 #include "app/cloud/tab_data_screen.h"
 #include "app/cloud/upload_game_dialog.h"
-#include "app/core/views/confirm_dialog.h"
-#include "app/core/views/page_navigator.h"
-#include "app/core/views/toast.h"
-#include "app/service/tests/account_fixture.h"
+#include "app/cloud/tests/cloud_screen_fixture.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 namespace zrv::app::testing {
 namespace {
@@ -25,27 +20,10 @@ CloudTab tabOf(const char* json)
     return parseCloudTab(Json::parse(json)).value();
 }
 
-// Answers the confirm dialog that is open now.
-void answerConfirm(bool confirm)
-{
-    DialogSurface* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* surface = qobject_cast<DialogSurface*>(widget); surface && surface->isVisible())
-                dialog = surface;
-        }
-        return dialog != nullptr;
-    }));
-    if (confirm)
-        dialog->accept();
-    else
-        dialog->reject();
-}
-
-class CloudScreens : public AccountServiceTest {
+class CloudScreens : public CloudScreenTest {
 protected:
     CloudScreens()
-        : AccountServiceTest([] {
+        : CloudScreenTest([] {
             Json s = scenario();
             s["tabs"] = Json::parse(R"([{"id": "t1", "number": 4, "name": "Nick Chính"}])");
             s["rms"] = Json::parse(R"({"t1": {
@@ -65,29 +43,11 @@ protected:
     void SetUp() override
     {
         qputenv("TZ", "Asia/Ho_Chi_Minh");
-        AccountServiceTest::SetUp();
-        new RootOverlay(&m_window);
-        m_navigator = new PageNavigator(new QWidget, &m_window);
-        (new QVBoxLayout(&m_window))->addWidget(m_navigator);
-        m_window.resize(640, 800);
-        m_window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        CloudScreenTest::SetUp();
+        showWindow();
         m_account = signedInService(seconds(600));
     }
 
-    QStringList requestLines()
-    {
-        QStringList lines;
-        for (const RecordedRequest& request : m_fake.requests())
-            lines.append(request.method + QLatin1Char(' ') + request.path + QLatin1Char(' ') + QString::fromUtf8(request.body));
-        return lines;
-    }
-
-    QString toastText() const { return currentToast() ? currentToast()->message() : QString(); }
-
-    QWidget m_window;
-    PageNavigator* m_navigator = nullptr;
-    std::unique_ptr<AccountService> m_account;
     QTemporaryDir m_files;
 };
 

@@ -6,12 +6,9 @@
 #include "app/cloud/restart_schedule_dialog.h"
 #include "app/cloud/tab_form_parts.h"
 #include "app/cloud/tab_settings_dialog.h"
-#include "app/core/views/page_navigator.h"
-#include "app/core/views/toast.h"
-#include "app/service/tests/account_fixture.h"
+#include "app/cloud/tests/cloud_screen_fixture.h"
 
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace zrv::app::testing {
 namespace {
@@ -31,10 +28,10 @@ CloudTab tabOf(const char* json)
     return parseCloudTab(Json::parse(json)).value();
 }
 
-class TabScreens : public AccountServiceTest {
+class TabScreens : public CloudScreenTest {
 protected:
     TabScreens()
-        : AccountServiceTest([] {
+        : CloudScreenTest([] {
             Json s = scenario();
             s["tabs"] = Json::parse(R"([{"id": "t1", "number": 4, "name": "Nick Chính", "screenWidth": 400, "screenHeight": 600,
                                          "game": {"id": "v0", "midletName": "Rong"}}])");
@@ -45,13 +42,8 @@ protected:
 
     void SetUp() override
     {
-        AccountServiceTest::SetUp();
-        new RootOverlay(&m_window);
-        m_navigator = new PageNavigator(new QWidget, &m_window);
-        (new QVBoxLayout(&m_window))->addWidget(m_navigator);
-        m_window.resize(560, 800);
-        m_window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        CloudScreenTest::SetUp();
+        showWindow();
         m_account = signedInService(seconds(600));
     }
 
@@ -63,14 +55,7 @@ protected:
         return screen;
     }
 
-    // The bodies the fake received, as "METHOD path body".
-    QStringList sent()
-    {
-        QStringList lines;
-        for (const RecordedRequest& request : m_fake.requests())
-            lines.append(request.method + QLatin1Char(' ') + request.path + QLatin1Char(' ') + QString::fromUtf8(request.body));
-        return lines;
-    }
+    QStringList sent() { return requestLines(); }
 
     void failNext(const char* method, const char* path, const char* details)
     {
@@ -96,9 +81,6 @@ protected:
             QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
     }
 
-    QWidget m_window;
-    PageNavigator* m_navigator = nullptr;
-    std::unique_ptr<AccountService> m_account;
     QFuture<QVariant> m_result;
 };
 

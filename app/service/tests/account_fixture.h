@@ -45,19 +45,6 @@ inline DeviceIdentity testIdentity()
         QStringLiteral("Mac"), QStringLiteral("macOS Debian") };
 }
 
-inline std::optional<AccountException> accountFailure(const std::exception_ptr& failure)
-{
-    if (!failure)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AccountException& error) {
-        return error;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
 template<typename T>
 std::optional<AccountException> awaitFailure(const QFuture<T>& future)
 {
