@@ -48,13 +48,7 @@ std::optional<AccountException> accountFailure(const QFuture<T>& future)
         ADD_FAILURE() << "the call did not fail";
         return std::nullopt;
     }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AccountException& error) {
-        return error;
-    } catch (...) {
-    }
-    return std::nullopt;
+    return zrv::app::accountFailure(failure);
 }
 
 class ApiClientTest : public ::testing::Test {
