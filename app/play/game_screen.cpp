@@ -8,6 +8,7 @@
 #include "app/core/views/app_theme.h"
 #include "app/core/views/page_navigator.h"
 #include "app/play/engine_backend.h"
+#include "app/play/floating_panel.h"
 #include "app/play/frame_view.h"
 #include "app/play/game_screen_parts.h"
 #include "app/play/game_screen_input.h"
@@ -15,6 +16,7 @@
 #include "app/play/game_window.h"
 #include "app/play/size_control.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -83,6 +85,30 @@ void discard(QWidget* view)
     view->deleteLater();
 }
 
+// Views replaced in a rebuild may hold the keyboard focus (a button of the
+// top bar, a text field of the overlay); the game then gets it back instead
+// of whichever widget Qt picks next.
+class FocusKeeper {
+public:
+    explicit FocusKeeper(QWidget* screen)
+        : m_screen(screen)
+        , m_wasInside(screen->isAncestorOf(QApplication::focusWidget()))
+    {
+    }
+    ~FocusKeeper()
+    {
+        QWidget* now = QApplication::focusWidget();
+        if (m_wasInside && now != m_screen.data() && !(m_screen && m_screen->isAncestorOf(now)))
+            m_screen->setFocus();
+    }
+    FocusKeeper(const FocusKeeper&) = delete;
+    FocusKeeper& operator=(const FocusKeeper&) = delete;
+
+private:
+    QPointer<QWidget> m_screen;
+    bool m_wasInside;
+};
+
 } // namespace
 
 // The game area: the space left for the game, which reports its size on
@@ -110,6 +136,32 @@ private:
     GameScreen* m_screen;
 };
 
+// Pointer presses anywhere over the game area count as activity, also those
+// a control of the overlay takes for itself (a List row, a Form field).
+class GameScreen::PressWatcher : public QObject {
+public:
+    explicit PressWatcher(GameScreen* screen)
+        : m_screen(screen)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            QWidget* area = m_screen->m_gameArea;
+            if (widget && area && (widget == area || area->isAncestorOf(widget)))
+                m_screen->noteActivity();
+        }
+        return false;
+    }
+
+private:
+    GameScreen* m_screen;
+};
+
 GameScreen::GameScreen(QString gameId, bool standalone, QWidget* parent, std::shared_ptr<OneShotTimers> timers)
     : QWidget(parent)
     , m_gameId(std::move(gameId))
@@ -130,6 +182,14 @@ GameScreen::GameScreen(QString gameId, bool standalone, QWidget* parent, std::sh
 
 GameScreen::~GameScreen()
 {
+    // The views go first: a keypad key held down reports its release as its
+    // keypad is deleted, and a game that runs on hidden must still get it.
+    m_pressWatcher.reset();
+    if (m_gameArea && !m_gameArea->parent())
+        delete m_gameArea;
+    m_gameArea = nullptr;
+    delete m_content;
+    m_content = nullptr;
     dispose();
 }
 
@@ -178,6 +238,7 @@ void GameScreen::takeDependencies()
             [this] { onRunningGamesChanged(); }));
     if (m_core->settings)
         m_connections.append(connect(m_core->settings.get(), &SettingsStore::settingsChanged, this, [this] { rebuild(); }));
+    m_pressWatcher = std::make_unique<PressWatcher>(this);
     scheduleStatsPoll();
     noteActivity();
     rebuild();
@@ -452,6 +513,29 @@ void GameScreen::applySoundSetting()
     engine->setSoundEnabled(game ? game->settings.sound : true);
 }
 
+void GameScreen::showGamePicker()
+{
+    if (isArranging() || m_picking)
+        return;
+    closeFloatingPanel(false);
+    releaseAllKeys();
+    if (m_session)
+        m_session->setVisible(false);
+    m_picking = true;
+    rebuild();
+}
+
+void GameScreen::hideGamePicker()
+{
+    if (!m_picking)
+        return;
+    if (m_session)
+        m_session->setVisible(!m_sleeping);
+    m_picking = false;
+    rebuild();
+    setFocus();
+}
+
 void GameScreen::onGameAppLifecycle(Qt::ApplicationState state)
 {
     if (!m_session)
@@ -527,6 +611,14 @@ void GameScreen::keyReleaseEvent(QKeyEvent* event)
         QWidget::keyReleaseEvent(event);
 }
 
+// The releases of keys let go elsewhere (another window, a text field of
+// the overlay) would never reach the screen: the game sees them now.
+void GameScreen::focusOutEvent(QFocusEvent* event)
+{
+    releaseAllKeys();
+    QWidget::focusOutEvent(event);
+}
+
 // The input notes the activity itself (a key that wakes the game goes no
 // further).
 bool GameScreen::handleKeyEvent(QKeyEvent* event, bool down)
@@ -534,13 +626,11 @@ bool GameScreen::handleKeyEvent(QKeyEvent* event, bool down)
     return m_input->handleKeyEvent(event, down);
 }
 
-// The layer over the frame: presses count as activity, wheel and touchpad
-// scrolls go to the input; both also reach the views below.
+// Wheel and touchpad scrolls over the frame, or over the overlay where none
+// of its controls scrolled, go to the input and on to the views below.
 bool GameScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress)
-        noteActivity();
-    else if (event->type() == QEvent::Wheel)
+    if (event->type() == QEvent::Wheel)
         m_input->onScrollSignal(static_cast<QWheelEvent*>(event));
     return QWidget::eventFilter(watched, event);
 }
@@ -549,6 +639,7 @@ void GameScreen::rebuild()
 {
     if (!m_core)
         return;
+    const FocusKeeper keeper(this);
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     // The game area lives on through rebuilds, so the frame stays.
     m_gameArea->setParent(nullptr);
@@ -580,11 +671,22 @@ void GameScreen::rebuild()
     }
     auto* body = new QBoxLayout(m_keypadBeside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     body->setSpacing(0);
+    // In the column first, so the game area is parented before it shows and
+    // never flashes up as a window of its own (which takes the focus).
+    column->addLayout(body, 1);
     body->addWidget(m_gameArea, 1);
     m_gameArea->show();
     if (QWidget* keypad = buildKeypadPanel(*this)) {
         auto* panel = new QWidget();
         panel->setObjectName(QStringLiteral("keypadPanel"));
+        const views::AppTheme& theme = views::currentTheme();
+        if (theme.dark) {
+            // Light keys sit on the page itself; dark ones on a veiled surface.
+            panel->setAutoFillBackground(true);
+            QPalette palette = panel->palette();
+            palette.setColor(QPalette::Window, views::withAlpha(theme.surface, 0.7));
+            panel->setPalette(palette);
+        }
         auto* panelLayout = new QVBoxLayout(panel);
         if (m_keypadBeside) {
             panel->setFixedWidth(views::ipx(KEYPAD_BESIDE_WIDTH));
@@ -595,7 +697,6 @@ void GameScreen::rebuild()
         panelLayout->addWidget(keypad);
         body->addWidget(panel);
     }
-    column->addLayout(body, 1);
     if (m_standalone) {
         auto* sizeControl = new GameSizeControl(m_sizing->sizeControlSize(),
             [this](int width, int height) { m_sizing->applyScreenSize(QSize(width, height)); });
@@ -608,6 +709,7 @@ void GameScreen::rebuild()
 
 void GameScreen::rebuildGameArea()
 {
+    const FocusKeeper keeper(this);
     QString kind;
     if (m_ended)
         kind = QStringLiteral("ended");
@@ -689,6 +791,7 @@ void GameScreen::dispose()
     for (const QMetaObject::Connection& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
+    m_pressWatcher.reset();
     releaseAwake();
     m_statsTimer.reset();
     m_sizing->dispose();
@@ -697,6 +800,7 @@ void GameScreen::dispose()
         // Back to the application's own title and icon.
         m_sizing->resetWindowTitle();
     }
+    closeFloatingPanel(false);
     GameScreen* current = currentMainGameScreen();
     const bool anotherShowsIt = current && current != this && current->m_gameId == m_gameId;
     if (!anotherShowsIt && core->runningGames->currentGameId() == m_gameId)

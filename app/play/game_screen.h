@@ -63,6 +63,8 @@ public:
     bool isSleeping() const { return m_sleeping; }
     bool isKeypadShown() const { return m_keypadShown; }
     bool isKeypadBeside() const { return m_keypadBeside; }
+    // The keypad is being arranged (its panel's arranging mode answers it).
+    bool isArranging() const { return false; }
 
     // Starts or resumes the session: after the first layout of the game area
     // and from reloadGame.
@@ -78,6 +80,11 @@ public:
     QFuture<void> stopViewSession(const std::shared_ptr<SessionBackend>& session);
     // The game's sound setting to an engine session.
     void applySoundSetting();
+    // The game picker replaces the game (the top bar's "add a game"): held
+    // keys go, the session is hidden. Not while arranging or picking.
+    void showGamePicker();
+    // Back to the game from the picker: the session shows again.
+    void hideGamePicker();
     // The application going to the background hides the game; coming back
     // shows it unless it sleeps or the picker is open.
     void onGameAppLifecycle(Qt::ApplicationState state);
@@ -99,6 +106,8 @@ public:
     void setCurrentSize(QSize size);
 
     GameScreenInput& input() const { return *m_input; }
+    // The timers the screen and its parts run on.
+    const std::shared_ptr<OneShotTimers>& timers() const { return m_timers; }
     GameScreenSizing& sizing() const { return *m_sizing; }
 
     // The play screen the main window shows, if any.
@@ -113,10 +122,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class GameArea;
+    class PressWatcher;
 
     void takeDependencies();
     void onViewBoxChanged(QSize box);
@@ -153,6 +164,7 @@ private:
     std::unique_ptr<GameScreenSizing> m_sizing; // screen size, window following and sleep
     std::unique_ptr<OneShotTimer> m_statsTimer;
     QList<QMetaObject::Connection> m_connections;
+    std::unique_ptr<PressWatcher> m_pressWatcher; // presses anywhere over the game are activity
 
     // Built by rebuild.
     QWidget* m_content = nullptr; // everything below the screen's own layout

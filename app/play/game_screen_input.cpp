@@ -4,6 +4,8 @@
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_sizing.h"
 
+#include "app/core/app_core.h"
+
 namespace zrv::app {
 
 namespace {
@@ -14,6 +16,18 @@ PlayInputHooks screenHooks(GameScreen& screen)
     hooks.isSleeping = [&screen] { return screen.isSleeping(); };
     hooks.noteActivity = [&screen] { return screen.sizing().noteActivity(); };
     hooks.enterSleep = [&screen] { screen.sizing().enterSleep(true); };
+    // Read at each press, so a binding made in another window counts at once.
+    hooks.keyMapping = [&screen](uint32_t physicalKey) -> std::optional<KeyMapping> {
+        if (!screen.core() || !screen.core()->settings)
+            return std::nullopt;
+        const std::optional<std::map<qint64, KeyMapping>>& keyMap = screen.core()->settings->settings().keyMap;
+        if (!keyMap)
+            return std::nullopt;
+        const auto found = keyMap->find(qint64(physicalKey));
+        if (found == keyMap->end())
+            return std::nullopt;
+        return found->second;
+    };
     return hooks;
 }
 
@@ -34,6 +48,11 @@ bool GameScreenInput::handleKeyEvent(QKeyEvent* event, bool)
 void GameScreenInput::onScrollSignal(QWheelEvent* event)
 {
     m_input.onScrollSignal(*event);
+}
+
+void GameScreenInput::onKeypadKey(int32_t code, bool down)
+{
+    m_input.onKeypadKey(code, down);
 }
 
 void GameScreenInput::releaseAllKeys()

@@ -22,6 +22,8 @@ public:
     bool handleKeyEvent(QKeyEvent* event, bool down);
     // A wheel or touchpad scroll over the game.
     void onScrollSignal(QWheelEvent* event);
+    // A key of the on-screen keypad went down or up.
+    void onKeypadKey(int32_t code, bool down);
     // Every held key is let go (the game sees the releases).
     void releaseAllKeys();
     // Whether a keyboard or keypad key is held down.

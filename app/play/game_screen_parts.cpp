@@ -1,10 +1,15 @@
-// app/play game screen parts: the plain forms of the parts around the play
-// screen.
+// app/play game screen parts: the parts around the play screen. The overlay
+// and the keypad in play mode are built; the top bar, the ended view and the
+// picker are plain forms until their own views replace them.
 #include "app/play/game_screen_parts.h"
 
 #include "app/core/views/app_theme.h"
 #include "app/core/views/page_navigator.h"
 #include "app/play/game_screen.h"
+#include "app/play/game_screen_input.h"
+#include "app/play/keypad_options_model.h"
+#include "app/play/lcdui_host.h"
+#include "app/play/virtual_keypad.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,14 +35,40 @@ QWidget* buildGameToolbar(GameScreen& screen)
     return bar;
 }
 
-QWidget* buildKeypadPanel(GameScreen&)
+// The keypad in play mode, from the game's settings. Arranging (all rows,
+// the working layout, moves) builds on this configuration.
+QWidget* buildKeypadPanel(GameScreen& screen)
 {
-    return nullptr;
+    const std::optional<GameRecord> game = screen.record();
+    if (!game)
+        return nullptr;
+    const GameSettings& settings = game->settings;
+    const QSet<QString> hidden = toKeySet(settings.hiddenKeys);
+    if (!screen.isKeypadShown() || !settings.showKeypad || !anyKeyVisible(hidden))
+        return nullptr;
+    VirtualKeypadConfig config;
+    // A held key reports its release when the keypad goes; the screen may be
+    // gone by then (a keypad deleted later after a rebuild).
+    config.onKey = [self = QPointer<GameScreen>(&screen)](int32_t code, bool down) {
+        if (self)
+            self->input().onKeypadKey(code, down);
+    };
+    config.keySize = settings.keySize;
+    config.opacity = settings.keypadOpacity;
+    config.haptics = settings.haptics;
+    config.hiddenKeys = hidden;
+    config.layout = toKeypadLayout(settings.keyLayout);
+    config.compact = screen.isKeypadBeside();
+    auto* keypad = new VirtualKeypad(std::move(config));
+    keypad->setObjectName(QStringLiteral("virtualKeypad"));
+    return keypad;
 }
 
-QWidget* buildScreenOverlay(GameScreen&, const std::shared_ptr<SessionBackend>&)
+QWidget* buildScreenOverlay(GameScreen& screen, const std::shared_ptr<SessionBackend>& session)
 {
-    return nullptr;
+    if (!session)
+        return nullptr;
+    return new LcduiHost(session, screen.timers());
 }
 
 namespace {

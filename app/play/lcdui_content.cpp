@@ -339,8 +339,11 @@ bool J2meTextField::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == editor() && event->type() == QEvent::FocusOut) {
         qApp->removeEventFilter(this);
     } else if (event->type() == QEvent::MouseButtonPress && hasEditFocus()) {
+        // Judged by where the press is: a press on the field that it leaves
+        // to its parents passes them too.
         auto* target = qobject_cast<QWidget*>(watched);
-        if (target && target != editor() && !editor()->isAncestorOf(target) && target->isWindow() == false)
+        const QPoint at = editor()->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition()).toPoint();
+        if (target && !target->isWindow() && !editor()->rect().contains(at))
             giveFocusBack();
     }
     return QWidget::eventFilter(watched, event);

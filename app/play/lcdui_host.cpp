@@ -19,6 +19,12 @@ LcduiHost::LcduiHost(SessionBackend* backend, std::shared_ptr<OneShotTimers> tim
     start();
 }
 
+LcduiHost::LcduiHost(std::shared_ptr<SessionBackend> session, std::shared_ptr<OneShotTimers> timers, QWidget* parent)
+    : LcduiHost(session.get(), std::move(timers), parent)
+{
+    m_heldSession = std::move(session);
+}
+
 LcduiHost::~LcduiHost()
 {
     m_pollTimer.reset();
@@ -28,6 +34,8 @@ LcduiHost::~LcduiHost()
 void LcduiHost::setBackend(SessionBackend* backend)
 {
     m_backend = backend;
+    if (m_heldSession.get() != backend)
+        m_heldSession.reset();
     start();
 }
 

@@ -30,6 +30,11 @@ public:
     // The timers are the product's unless a test passes its own clock.
     explicit LcduiHost(SessionBackend* backend, std::shared_ptr<OneShotTimers> timers = qtTimers(),
         QWidget* parent = nullptr);
+    // The play screen's form: the overlay also keeps the session alive, since
+    // a rebuild of the screen deletes it later than it drops the session and
+    // a poll may run in between.
+    LcduiHost(std::shared_ptr<SessionBackend> session, std::shared_ptr<OneShotTimers> timers,
+        QWidget* parent = nullptr);
     ~LcduiHost() override;
 
     // Starts over with another back end (or the same one): version 0, no
@@ -66,6 +71,7 @@ private:
     std::optional<QByteArray> fetchUiImage(int32_t id);
 
     SessionBackend* m_backend;
+    std::shared_ptr<SessionBackend> m_heldSession; // the play screen's form only
     std::shared_ptr<OneShotTimers> m_timers;
     bool m_interactive = true;
     uint32_t m_version = 0;

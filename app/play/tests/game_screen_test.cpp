@@ -14,13 +14,18 @@
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/toast.h"
+#include "app/play/floating_panel.h"
 #include "app/play/frame_view.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_input.h"
 #include "app/play/game_screen_sizing.h"
 #include "app/play/game_window.h"
+#include "app/play/lcdui_frame.h"
+#include "app/play/lcdui_host.h"
+#include "app/play/lcdui_json.h"
 #include "app/play/screen_size_menu.h"
 #include "app/play/size_control.h"
+#include "app/play/virtual_keypad.h"
 #include "app/play/window_sizing.h"
 #include "app/play/tests/fake_clock.h"
 #include "app/play/tests/golden_image.h"
@@ -114,8 +119,8 @@ public:
         return broadcast.listen(std::move(onFrame), std::move(onEnd));
     }
     void cancelFrames(int listenerId) override { broadcast.cancel(listenerId); }
-    void keyDown(int32_t) override {}
-    void keyUp(int32_t) override {}
+    void keyDown(int32_t code) override { keys.append({ true, code }); }
+    void keyUp(int32_t code) override { keys.append({ false, code }); }
     void pointer(PointerPhase phase, int x, int y) override { touches.append({ phase, QPoint(x, y) }); }
     void resize(int width, int height) override { resizes.append(QSize(width, height)); }
     void setVisible(bool visible) override { visibility.append(visible); }
@@ -149,6 +154,7 @@ public:
     BackendStats currentStats;
     std::shared_ptr<uint8_t> lastPixels;
     QList<QPair<PointerPhase, QPoint>> touches;
+    QList<QPair<bool, int32_t>> keys; // (down, J2ME code)
     QList<QSize> resizes;
     QList<bool> visibility;
     int stops = 0;
@@ -672,6 +678,159 @@ TEST_F(PlayScreenTest, WithAutomaticSleepOffOnlyTheSleepKeyPutsTheGameToSleep)
     EXPECT_TRUE(screen->isSleeping());
 }
 
+// ---------------------------------------------------------------- input
+
+constexpr quint32 SCAN_A = 38; // X11 key codes: evdev + 8
+constexpr quint32 SCAN_UP = 111;
+constexpr uint32_t USAGE_A = 0x70004;
+
+void sendKey(QWidget* to, QEvent::Type type, int qtKey, quint32 scanCode, const QString& text)
+{
+    QKeyEvent event(type, qtKey, Qt::NoModifier, scanCode, 0, 0, text);
+    QApplication::sendEvent(to, &event);
+}
+
+KeypadButton* keypadKey(GameScreen& screen, const QString& id)
+{
+    // KeypadButton has no meta-object of its own: findChildren would not tell it apart.
+    for (QWidget* widget : screen.findChildren<QWidget*>()) {
+        auto* button = dynamic_cast<KeypadButton*>(widget);
+        if (button && button->key().id == id && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+QPair<bool, int32_t> down(int32_t code)
+{
+    return { true, code };
+}
+
+QPair<bool, int32_t> up(int32_t code)
+{
+    return { false, code };
+}
+
+TEST_F(PlayScreenTest, KeyboardKeypadAndWheelReachTheGame)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    core.settings->setKeyMap({ { qint64(USAGE_A), KeyMapping { QStringLiteral("5"), QStringLiteral("A") } } });
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->frameView() != nullptr; }, 5000));
+    FakeSession& session = *engine->sessions[0];
+
+    sendKey(screen, QEvent::KeyPress, Qt::Key_Up, SCAN_UP, QString());
+    sendKey(screen, QEvent::KeyRelease, Qt::Key_Up, SCAN_UP, QString());
+    sendKey(screen, QEvent::KeyPress, Qt::Key_A, SCAN_A, QStringLiteral("a")); // bound to 5
+    sendKey(screen, QEvent::KeyRelease, Qt::Key_A, SCAN_A, QStringLiteral("a"));
+    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(-1), up(-1), down(53), up(53) }));
+
+    session.keys.clear();
+    KeypadButton* seven = keypadKey(*screen, QStringLiteral("7"));
+    ASSERT_NE(seven, nullptr) << "the keypad shows below the game";
+    QTest::mousePress(seven, Qt::LeftButton);
+    QTest::mouseRelease(seven, Qt::LeftButton);
+    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(55), up(55) }));
+
+    session.keys.clear();
+    GameScreenView* view = screen->frameView();
+    QWheelEvent wheel(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(254) }));
+    clock->advanceTo(clock->now + 25);
+    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(254), up(254) }));
+
+    // Keys held as the screen goes are let go: the keypad's as it is deleted,
+    // then the keyboard's (the game runs on hidden).
+    session.keys.clear();
+    sendKey(screen, QEvent::KeyPress, Qt::Key_Up, SCAN_UP, QString());
+    QTest::mousePress(keypadKey(*screen, QStringLiteral("7")), Qt::LeftButton);
+    close();
+    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(-1), down(55), up(55), up(-1) }));
+}
+
+TEST_F(PlayScreenTest, TheKeypadShowsOnlyWhenSwitchedOnWithAKeyVisibleAndReleasesWhenItGoes)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->frameView() != nullptr; }, 5000));
+    FakeSession& session = *engine->sessions[0];
+    QTest::mousePress(keypadKey(*screen, QStringLiteral("5")), Qt::LeftButton);
+    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(53) }));
+
+    // Every base key hidden: no panel, and the held key's release is sent.
+    std::set<QString> allHidden;
+    for (const QString& id : baseKeyIds())
+        allHidden.insert(id);
+    GameSettings settings = core.library->games()[0].settings;
+    settings.hiddenKeys = allHidden;
+    awaitDone(core.library->updateGameSettings(QStringLiteral("g1"), settings));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->findChild<VirtualKeypad*>(); }, 2000));
+    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(53), up(53) }));
+    EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("keypadPanel")));
+
+    settings.hiddenKeys.clear();
+    awaitDone(core.library->updateGameSettings(QStringLiteral("g1"), settings));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keypadKey(*screen, QStringLiteral("5")) != nullptr; }, 2000));
+    core.settings->setKeypadOn(false);
+    close();
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->frameView() != nullptr; }, 5000));
+    EXPECT_FALSE(screen->findChild<VirtualKeypad*>()) << "the keypad switched off";
+}
+
+TEST_F(PlayScreenTest, ThePickerHidesTheGameAndLetsItsKeysGoUntilItCloses)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->frameView() != nullptr; }, 5000));
+    FakeSession& session = *engine->sessions[0];
+    sendKey(screen, QEvent::KeyPress, Qt::Key_Up, SCAN_UP, QString());
+    int panelClosed = 0;
+    QPointer<QWidget> panel = new QLabel(QStringLiteral("panel"), &window);
+    openFloatingPanel(panel, [&] { ++panelClosed; });
+    screen->showGamePicker();
+    EXPECT_TRUE(screen->isPicking());
+    EXPECT_FALSE(isFloatingPanelOpen());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panelClosed, 0) << "the picker closes the panel without its callback";
+    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(-1), up(-1) }));
+    EXPECT_EQ(session.visibility.last(), false);
+    ASSERT_TRUE(screen->frameView());
+    EXPECT_FALSE(screen->frameView()->isVisible());
+    screen->onGameAppLifecycle(Qt::ApplicationActive);
+    EXPECT_EQ(session.visibility.last(), false) << "coming back to the app keeps a picking game hidden";
+
+    screen->hideGamePicker();
+    EXPECT_FALSE(screen->isPicking());
+    EXPECT_EQ(session.visibility.last(), true);
+    EXPECT_TRUE(screen->frameView() && screen->frameView()->isVisible());
+    EXPECT_EQ(engine->starts, 1);
+}
+
+TEST(FloatingPanel, OneAtATimeAndItsCallbackOnlyWhenAsked)
+{
+    QWidget window;
+    QStringList closed;
+    QPointer<QWidget> first = new QWidget(&window);
+    QPointer<QWidget> second = new QWidget(&window);
+    openFloatingPanel(first, [&] { closed.append(QStringLiteral("first")); });
+    openFloatingPanel(second, [&] { closed.append(QStringLiteral("second")); });
+    EXPECT_EQ(closed, QStringList { QStringLiteral("first") }) << "the next panel closes the one before";
+    EXPECT_TRUE(isFloatingPanelOpen());
+    closeFloatingPanel(false);
+    EXPECT_FALSE(isFloatingPanelOpen());
+    closeFloatingPanel(true); // none open: nothing
+    EXPECT_EQ(closed, QStringList { QStringLiteral("first") });
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull() && second.isNull());
+}
+
 TEST(ScreenSizeMenu, OffersAutomaticOrTheTypedSizeAndTheDialogRefusesSmallSizes)
 {
     QWidget parent;
@@ -759,13 +918,21 @@ TEST_F(PlayScreenTest, AGameShownByAnotherLiveWindowIsBroughtForwardAndNotOpened
 
 // ---------------------------------------------------------------- real engine
 
+// The engine library initialises once per process: the tests share one handle.
+std::shared_ptr<EngineHandle> nativeEngine()
+{
+    static const std::shared_ptr<EngineHandle> s_engine = awaitValue(loadEngine());
+    return s_engine;
+}
+
 TEST_F(PlayScreenTest, ATestMidletThroughTheEngineShowsCrispFramesAndItsTouches)
 {
-    std::shared_ptr<EngineHandle> engine = awaitValue(loadEngine());
+    std::shared_ptr<EngineHandle> engine = nativeEngine();
     ASSERT_TRUE(engine && engine->isNative()) << "the engine library did not load";
     build(engine);
     ownFixedSize(120, 160, ScaleMode::integer);
     core.library->mutableGames()[0].jarPath = QStringLiteral(ZRV_TOUCH_MARKS_JAR);
+    core.settings->setKeypadOn(false); // the whole window for the frame
     window.resize(400, 560);
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->frameView() && !screen->frameView()->image().isNull(); }, 10000));
@@ -787,6 +954,79 @@ TEST_F(PlayScreenTest, ATestMidletThroughTheEngineShowsCrispFramesAndItsTouches)
     // Drawn with hard pixels at a whole-number scale.
     const QImage grab = view->grab().toImage().copy(frame.toRect());
     compareWithGolden(grab, QStringLiteral("touch_marks_view"));
+    EXPECT_FALSE(screen->session()->stats().error);
+}
+
+std::string focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName().toStdString() + " " + focus->metaObject()->className() : "none";
+}
+
+QString screenKind(const LcduiHost& host)
+{
+    return host.currentScreen() ? lcdui::textOf(*host.currentScreen(), "kind").value_or(QString()) : QString();
+}
+
+// A game whose first screen is a List: with the engine's host drawing on it
+// shows in the overlay over the frame; the keyboard moves its focus, the
+// keypad's OK chooses the row, the TextBox it opens takes typed text from
+// its desktop field, and "Lưu" brings the game's Alert with what it got.
+TEST_F(PlayScreenTest, AGameListShowsAsDesktopControlsAndKeysAndTextReachTheGame)
+{
+    views::loadAppFonts();
+    std::shared_ptr<EngineHandle> engine = nativeEngine();
+    ASSERT_TRUE(engine && engine->isNative()) << "the engine library did not load";
+    build(engine);
+    core.library->mutableGames()[0].jarPath = QStringLiteral(ZRV_HOST_MENU_JAR);
+    window.resize(400, 720);
+    screen = new GameScreen(QStringLiteral("g1"), false, &window); // the overlay polls on real timers
+    window.layout()->addWidget(screen);
+    screen->show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->findChild<LcduiHost*>() != nullptr; }, 10000));
+    auto* host = screen->findChild<LcduiHost*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenKind(*host) == QStringLiteral("list"); }, 20000));
+    EXPECT_EQ(host->geometry(), screen->frameView()->geometry()) << "the overlay lies over the whole frame view";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == screen; }, 2000)) << focusName();
+    EXPECT_EQ(lcdui::integer(host->currentScreen()->value(QStringLiteral("focus"))), 0);
+    const QImage listGrab = screen->grab().toImage();
+    listGrab.save(QStringLiteral(ZRV_BINARY_DIR "/play_host_list_grab.png"));
+
+    sendKey(screen, QEvent::KeyPress, Qt::Key_Down, 116, QString());
+    sendKey(screen, QEvent::KeyRelease, Qt::Key_Down, 116, QString());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return lcdui::integer(host->currentScreen()->value(QStringLiteral("focus"))) == 1; }, 10000))
+        << "the arrow key moves the game's own focus";
+    KeypadButton* ok = keypadKey(*screen, QStringLiteral("ok"));
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenKind(*host) == QStringLiteral("textbox"); }, 20000))
+        << "the keypad's OK selects the row and the game's commandAction opens its TextBox";
+
+    auto* box = host->findChild<LcduiTextBox*>(QStringLiteral("LcduiTextBox"));
+    ASSERT_NE(box, nullptr);
+    QWidget* editor = box->field()->editor();
+    QTest::mouseClick(editor, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->textFieldHasFocus(); }, 5000));
+    const QString typed = QStringLiteral("Minh An");
+    for (QChar c : typed) {
+        QTest::keyClick(editor, c.toLatin1());
+        QTest::qWait(15);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lcdui::textOf(*host->currentScreen(), "text") == typed; }, 10000));
+    EXPECT_FALSE(screen->input().holdsAnyKey()) << "keys typed into the field stay out of the game";
+    // A press beside the field gives the keys back to the game.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == screen; }, 2000))
+        << focusName();
+
+    QWidget* save = host->findChild<QWidget*>(QStringLiteral("SoftKeyLeft"));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenKind(*host) == QStringLiteral("alert"); }, 20000));
+    EXPECT_EQ(lcdui::textOf(*host->currentScreen(), "text"), QStringLiteral("textbox Lưu Minh An"));
     EXPECT_FALSE(screen->session()->stats().error);
 }
 
