@@ -3,7 +3,8 @@
 // reporting on standard output. Steps: "add:<id>", "remove:<id>",
 // "rename:<id>:<name>", "move:<from>:<to>", "wait:<ms>",
 // "await-file:<path>" (until the file exists), "list" (prints
-// "games: <id>=<name>,..." in library order).
+// "games: <id>=<name>,..." in library order), "notices" (prints
+// "notices: <n>", the store's change notices so far).
 #include "app/library/library_maintenance.h"
 #include "app/library/library_store.h"
 
@@ -36,6 +37,8 @@ bool await(const QFuture<void>& future)
     return true;
 }
 
+int g_notices = 0;
+
 bool runStep(LibraryStore& store, const QString& step)
 {
     const QStringList parts = step.split(QLatin1Char(':'));
@@ -66,6 +69,10 @@ bool runStep(LibraryStore& store, const QString& step)
         say(QStringLiteral("games: ") + games.join(QLatin1Char(',')));
         return true;
     }
+    if (kind == QLatin1String("notices")) {
+        say(QStringLiteral("notices: %1").arg(g_notices));
+        return true;
+    }
     say(QStringLiteral("unknown step ") + step);
     return false;
 }
@@ -80,6 +87,7 @@ int main(int argc, char** argv)
     if (!await(store.loadLibrary()))
         return 2;
     store.watchLibrary();
+    QObject::connect(&store, &LibraryStore::gamesChanged, [] { ++g_notices; });
     say(QStringLiteral("ready"));
     for (const QString& step : args.mid(1)) {
         if (!runStep(store, step))
