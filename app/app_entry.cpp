@@ -11,6 +11,7 @@
 #include "app/account/login_screen.h"
 #include "app/library/library_maintenance.h"
 #include "app/play/game_screen.h"
+#include "app/play/game_window.h"
 #include "app/play/key_mapping_screen.h"
 
 namespace {
@@ -26,6 +27,11 @@ void installScreens(shell::ScreenSlots& screens)
     screens.keyMappingScreen = [](AppCore& core) { return new KeyMappingScreen(*core.settings); };
     screens.loginScreen = [](AppCore& core) { return new LoginScreen(*core.account); };
     screens.clearLibrary = [](AppCore& core) { return removeAllGames(*core.library); };
+    screens.gameWindowScreen = [](AppCore&, const QString& gameId) { return new GameScreen(gameId, true); };
+    screens.tryLaunchGame = [](shell::MainShell& shell, const QString& gameId) {
+        const std::optional<GameRecord> game = shell.core().library->findGame(gameId);
+        return !game || tryLaunchGame(shell, *game);
+    };
 }
 
 } // namespace

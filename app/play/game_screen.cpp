@@ -239,6 +239,7 @@ void GameScreen::takeDependencies()
     if (m_core->settings)
         m_connections.append(connect(m_core->settings.get(), &SettingsStore::settingsChanged, this, [this] { rebuild(); }));
     m_pressWatcher = std::make_unique<PressWatcher>(this);
+    m_sizing->window().attach();
     scheduleStatsPoll();
     noteActivity();
     rebuild();
@@ -446,42 +447,59 @@ QFuture<void> GameScreen::closeGameView()
         return readyTask();
     if (m_standalone)
         return quitGameWindow();
-    m_leaving = true;
-    releaseAllKeys();
-    std::shared_ptr<SessionBackend> old = std::move(m_session);
-    m_session.reset();
-    // The neighbour: the tab before this one, or the second when this is first.
-    QStringList ids;
-    for (const GameRecord& game : tabGames(*m_core, m_gameId))
-        ids.append(game.id);
-    std::optional<QString> neighbour;
-    const qsizetype at = ids.indexOf(m_gameId);
-    if (at > 0)
-        neighbour = ids[at - 1];
-    else if (at == 0 && ids.size() >= 2)
-        neighbour = ids[1];
+    const std::optional<QString> neighbour = neighbourTab();
+    std::shared_ptr<SessionBackend> old = leaveScreen();
     QPointer<GameScreen> self(this);
-    AppCore* core = m_core;
-    return stopViewSession(old).then([self, core, neighbour](QFuture<void> done) {
+    return stopViewSession(old).then([self, neighbour](QFuture<void> done) {
         try {
             QFuture<void> copy = done;
             copy.waitForFinished();
         } catch (const std::exception& error) {
             logFailure(QStringLiteral("Dừng game"), QString::fromUtf8(error.what()));
         }
-        if (!self)
-            return;
-        views::PageNavigator* navigator = views::PageNavigator::of(self);
-        if (!navigator)
-            return;
-        if (neighbour && core->runningGames->isGameRunning(*neighbour)) {
-            self->m_switching = true;
-            navigator->maybePop();
-            navigator->push(views::gameScreenRoute(*neighbour));
-        } else {
-            navigator->maybePop();
-        }
+        if (self)
+            self->showNeighbourOrClose(neighbour);
     });
+}
+
+std::optional<QString> GameScreen::neighbourTab() const
+{
+    if (!m_core)
+        return std::nullopt;
+    QStringList ids;
+    for (const GameRecord& game : tabGames(*m_core, m_gameId))
+        ids.append(game.id);
+    const qsizetype at = ids.indexOf(m_gameId);
+    if (at > 0)
+        return ids[at - 1];
+    if (at == 0 && ids.size() >= 2)
+        return ids[1];
+    return std::nullopt;
+}
+
+std::shared_ptr<SessionBackend> GameScreen::leaveScreen()
+{
+    m_leaving = true;
+    releaseAllKeys();
+    std::shared_ptr<SessionBackend> old = std::move(m_session);
+    m_session.reset();
+    rebuild();
+    emit sessionChanged();
+    return old;
+}
+
+void GameScreen::showNeighbourOrClose(const std::optional<QString>& neighbour)
+{
+    views::PageNavigator* navigator = views::PageNavigator::of(this);
+    if (!navigator || !m_core)
+        return;
+    if (neighbour && m_core->runningGames->isGameRunning(*neighbour)) {
+        m_switching = true;
+        navigator->maybePop();
+        navigator->push(views::gameScreenRoute(*neighbour));
+    } else {
+        navigator->maybePop();
+    }
 }
 
 QFuture<void> GameScreen::quitGameWindow()
@@ -590,6 +608,14 @@ void GameScreen::setSleeping(bool sleeping)
     if (m_session)
         m_session->setVisible(!sleeping && !m_picking);
     rebuildGameArea();
+}
+
+void GameScreen::setKeypadBeside(bool beside)
+{
+    if (m_keypadBeside == beside)
+        return;
+    m_keypadBeside = beside;
+    rebuild();
 }
 
 void GameScreen::setCurrentSize(QSize size)

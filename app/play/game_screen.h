@@ -76,6 +76,15 @@ public:
     // the session stops and a neighbouring running tab game takes the page.
     QFuture<void> closeGameView();
     QFuture<void> quitGameWindow();
+    // The tab that takes the page when this game leaves it: the one before,
+    // or the second when this one is first.
+    std::optional<QString> neighbourTab() const;
+    // Leaving: keys let go, the session handed back for stopping, the screen
+    // rebuilt without it.
+    std::shared_ptr<SessionBackend> leaveScreen();
+    // After leaving: the neighbour's screen takes the page when it still runs
+    // here, else the page closes.
+    void showNeighbourOrClose(const std::optional<QString>& neighbour);
     // Through RunningGames when it is this game's registered session.
     QFuture<void> stopViewSession(const std::shared_ptr<SessionBackend>& session);
     // The game's sound setting to an engine session.
@@ -102,6 +111,8 @@ public:
     // Rebuilds what the screen shows from its state.
     void rebuild();
     void setSleeping(bool sleeping);
+    // The keypad panel stands right of the game instead of below it.
+    void setKeypadBeside(bool beside);
     // The game's screen size changed (the session was resized to it).
     void setCurrentSize(QSize size);
 

@@ -55,6 +55,7 @@ QSize autoScreenSize(int autoBase, double boxWidth, double boxHeight)
 GameScreenSizing::GameScreenSizing(GameScreen& screen, std::shared_ptr<OneShotTimers> timers)
     : m_screen(screen)
     , m_timers(std::move(timers))
+    , m_window(std::make_unique<GameWindowBinding>(screen, m_timers))
 {
 }
 
@@ -101,11 +102,17 @@ void GameScreenSizing::onViewBoxChanged(QSize box)
     if (box.width() <= 0 || box.height() <= 0)
         return;
     m_viewBox = box;
+    if (m_screen.isStandalone() && m_screen.core())
+        m_window->trackWindowSize(m_window->windowSize());
     const std::optional<GameRecord> game = m_screen.record();
     if (!game || m_screen.isLeaving() || !m_screen.session())
         return;
-    if (desiredScreenSize())
-        return; // an explicit size does not follow the game area
+    if (desiredScreenSize()) {
+        // The game's own size stays; the application-wide one follows the window.
+        if (followsWindowSize() && m_window->resizeUnseen() && !m_screen.isPicking())
+            m_window->onWindowMetricsChanged();
+        return;
+    }
     if (nearlyEqual(screenSizeFor(game->settings, box), m_screen.currentSize()))
         return;
     QPointer<GameScreen> screen(&m_screen);
@@ -131,6 +138,7 @@ void GameScreenSizing::applyAutoSize()
     if (nearlyEqual(size, m_screen.currentSize()))
         return;
     resizeSession(size);
+    MenuActionRegistry::instance().notify();
     if (m_screen.isStandalone())
         m_screen.rebuild();
 }
@@ -138,8 +146,8 @@ void GameScreenSizing::applyAutoSize()
 QFuture<bool> GameScreenSizing::claimGame()
 {
     AppCore* core = m_screen.core();
-    if (!m_screen.isStandalone() || !core)
-        return readyTask(true);
+    if (!m_screen.isStandalone() || !core || !core->coordinator)
+        return readyTask(true); // without a procs folder there is nobody to share the game with
     QPointer<GameScreen> screen(&m_screen);
     const QString gameId = m_screen.gameId();
     return core->coordinator->acquireOpenLock()
@@ -202,20 +210,14 @@ void GameScreenSizing::applyStoredScreenSize(bool onScreen)
             resizeSession(*desired);
         return;
     }
-    fitWindowToGame(*desired, onScreen);
-}
-
-// The window grows or shrinks by the difference between the game area and
-// the game's size, so the area takes the size; the session takes it at once.
-QFuture<void> GameScreenSizing::fitWindowToGame(QSize size, bool onScreen)
-{
-    if (m_screen.session() && m_screen.currentSize() != size)
-        resizeSession(size);
-    QWidget* window = m_screen.window();
-    if (!window || !m_viewBox || window == &m_screen)
-        return readyTask();
-    const QSize extra = window->size() - *m_viewBox;
-    return setWindowSize(size.width() + extra.width(), size.height() + extra.height(), onScreen).then([](std::optional<QSizeF>) {});
+    if (WindowMetrics::instance().windowMaximized() && followsWindowSize()) {
+        // A maximized window keeps its size: the game takes the area at once.
+        if (m_screen.session() && m_screen.currentSize() != *desired)
+            resizeSession(*desired);
+        m_window->adoptWindowSize(true);
+        return;
+    }
+    m_window->fitWindowToGame(*desired, onScreen);
 }
 
 void GameScreenSizing::applyScreenSize(std::optional<QSize> size)
@@ -241,7 +243,7 @@ void GameScreenSizing::applyScreenSize(std::optional<QSize> size)
                     applyAutoSize();
             });
         } else {
-            fitWindowToGame(*size, true);
+            m_window->fitWindowToGame(*size, true, StoreSize::yes);
         }
     }
     m_screen.rebuild();
@@ -318,12 +320,14 @@ bool GameScreenSizing::noteActivity()
 
 void GameScreenSizing::resetWindowTitle()
 {
+    m_window->leaveMainWindow();
 }
 
 void GameScreenSizing::dispose()
 {
     m_resizeTimer.reset();
     m_idleTimer.reset();
+    m_window->dispose();
 }
 
 } // namespace zrv::app

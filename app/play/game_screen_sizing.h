@@ -17,6 +17,7 @@
 namespace zrv::app {
 
 class GameScreen;
+class GameWindowBinding;
 
 // The automatic size for a box: the short side is the base when it is at
 // least 120, else the box's short side clamped to 350..720; the long side
@@ -81,10 +82,12 @@ public:
     void resetWindowTitle();
     void dispose();
 
+    // The screen's side of its window.
+    GameWindowBinding& window() const { return *m_window; }
+
 private:
     bool autoSleepOn() const;
     void resizeSession(QSize size);
-    QFuture<void> fitWindowToGame(QSize size, bool onScreen);
 
     GameScreen& m_screen;
     std::shared_ptr<OneShotTimers> m_timers;
@@ -92,6 +95,7 @@ private:
     std::optional<QSize> m_lastApplied;
     std::unique_ptr<OneShotTimer> m_resizeTimer;
     std::unique_ptr<OneShotTimer> m_idleTimer;
+    std::unique_ptr<GameWindowBinding> m_window;
 };
 
 } // namespace zrv::app

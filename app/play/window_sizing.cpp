@@ -2,12 +2,14 @@
 #include "app/play/window_sizing.h"
 
 #include "app/core/game_windows.h"
+#include "app/core/window_channel.h"
 
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zrv::app {
 
@@ -30,6 +32,30 @@ QSize clampWindowSize(double width, double height)
     return { std::clamp(w, MIN_GAME_WIDTH, MAX_GAME_SIDE), std::clamp(h, MIN_GAME_HEIGHT, MAX_GAME_SIDE) };
 }
 
+namespace {
+
+// One side: a shortfall beyond the slack, or one that is no number, is taken
+// off the size.
+int shrinkSide(int side, double requested, double obtained, int floorSide)
+{
+    const double shortfall = requested - obtained;
+    if (std::isnan(shortfall))
+        return floorSide; // nothing known fits: the least size
+    if (shortfall > SIZE_SLACK)
+        return std::max(floorSide, static_cast<int>(std::floor(side - shortfall)));
+    return side;
+}
+
+} // namespace
+
+QSize shrinkToWindow(QSize size, QSizeF requested, std::optional<QSizeF> obtained)
+{
+    if (!obtained)
+        return size;
+    return { shrinkSide(size.width(), requested.width(), obtained->width(), MIN_GAME_WIDTH),
+        shrinkSide(size.height(), requested.height(), obtained->height(), MIN_GAME_HEIGHT) };
+}
+
 QFuture<void> fitGameWindow(SettingsStore& settings, StoreSize store)
 {
     const std::optional<QSize> start = settings.sessionScreenSize();
@@ -38,15 +64,9 @@ QFuture<void> fitGameWindow(SettingsStore& settings, StoreSize store)
     const QSize asked(start->width(), start->height() + WINDOW_CHROME_HEIGHT);
     QPointer<SettingsStore> guard(&settings);
     return setWindowSize(asked.width(), asked.height(), true).then([guard, start = *start, asked, store](std::optional<QSizeF> got) {
-        if (!guard || !got)
+        if (!guard)
             return;
-        QSize fitted = start;
-        const double shortWidth = asked.width() - got->width();
-        const double shortHeight = asked.height() - got->height();
-        if (shortWidth > SIZE_SLACK)
-            fitted.setWidth(std::max(MIN_GAME_WIDTH, static_cast<int>(std::floor(start.width() - shortWidth))));
-        if (shortHeight > SIZE_SLACK)
-            fitted.setHeight(std::max(MIN_GAME_HEIGHT, static_cast<int>(std::floor(start.height() - shortHeight))));
+        const QSize fitted = shrinkToWindow(start, asked, got);
         if (fitted != start && guard->sessionScreenSize() == start)
             guard->setScreenSize(fitted, store);
     });
@@ -61,6 +81,61 @@ QFuture<void> followWindowResize(SettingsStore& settings, QSize size)
         if (guard && !filled && guard->sessionScreenSize() == size)
             guard->setScreenSize(size, StoreSize::yes);
     });
+}
+
+QFuture<std::optional<WindowInfo>> readWindowInfo()
+{
+    return invokeWindow(QStringLiteral("windowInfo")).then([](std::optional<QVariant> answer) -> std::optional<WindowInfo> {
+        if (!answer || answer->typeId() != QMetaType::QVariantMap)
+            return std::nullopt;
+        const QVariantMap map = answer->toMap();
+        const auto integer = [&map](const char* key) {
+            return static_cast<int>(variantInteger(map.value(QString::fromLatin1(key))).value_or(0));
+        };
+        WindowInfo info;
+        info.bottom = integer("bottom");
+        info.right = integer("right");
+        info.workBottom = integer("workBottom");
+        info.workRight = integer("workRight");
+        info.scale = variantNumber(map.value(QStringLiteral("scale"))).value_or(1.0);
+        return info;
+    });
+}
+
+void resizeWindowBy(QSizeF windowSize, double widthChange, double heightChange)
+{
+    if (WindowMetrics::instance().windowMaximized()) {
+        WindowMetrics::instance().countUserResize();
+        return;
+    }
+    setWindowSize(windowSize.width() + widthChange, windowSize.height() + heightChange);
+}
+
+std::optional<KeypadGrowth>& keypadGrowth()
+{
+    static std::optional<KeypadGrowth> s_growth;
+    return s_growth;
+}
+
+void undoKeypadGrowth(QSizeF windowSize)
+{
+    if (const std::optional<KeypadGrowth> growth = std::exchange(keypadGrowth(), std::nullopt))
+        resizeWindowBy(windowSize, -growth->width, -growth->height);
+}
+
+void setWindowTitle(const QString& title)
+{
+    invokeWindow(QStringLiteral("setTitle"), title);
+}
+
+void setWindowIcon(const QByteArray& png)
+{
+    invokeWindow(QStringLiteral("setIcon"), png);
+}
+
+void resetWindowIcon()
+{
+    invokeWindow(QStringLiteral("resetIcon"));
 }
 
 MenuActionRegistry& MenuActionRegistry::instance()
@@ -89,6 +164,7 @@ void MenuActionRegistry::setGameMenu(std::optional<GameMenuState> state)
 
 void MenuActionRegistry::clear()
 {
+    m_owner = nullptr;
     m_sizeControl = nullptr;
     m_screenSizeMenu.reset();
     m_gameMenu.reset();

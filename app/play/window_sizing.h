@@ -22,6 +22,12 @@ namespace zrv::app {
 // 300 to 8192.
 QSize clampWindowSize(double width, double height);
 
+// The game screen size that fits the window the launcher gave: each side of
+// the requested window that the obtained one falls more than 2 short of
+// shrinks the size by the shortfall (at least 400 x 300). Without an
+// obtained size the size is kept; a side that is no number gives the least.
+QSize shrinkToWindow(QSize size, QSizeF requested, std::optional<QSizeF> obtained);
+
 // When a session screen size exists: asks for a window of its width and its
 // height plus 100 (kept on screen); each side the window got more than 2
 // smaller shrinks the screen size by the shortfall (at least 400 x 300).
@@ -32,6 +38,38 @@ QFuture<void> fitGameWindow(SettingsStore& settings, StoreSize store);
 // Sets the session size without storing it; stores it once the window turns
 // out not to have just filled the screen and the session size is still it.
 QFuture<void> followWindowResize(SettingsStore& settings, QSize size);
+
+// Where the window stands on its screen, in the launcher's pixels.
+struct WindowInfo {
+    int bottom = 0;
+    int right = 0;
+    int workBottom = 0; // the screen's usable area, without panels
+    int workRight = 0;
+    double scale = 1.0;
+};
+// "windowInfo"; none when the window has no screen or the call failed.
+QFuture<std::optional<WindowInfo>> readWindowInfo();
+
+// Asks for the window size plus the changes (logical pixels); a maximized window only counts
+// a resize, so the play screens read the window again.
+void resizeWindowBy(QSizeF windowSize, double widthChange, double heightChange);
+
+// The window growth made for the keypad panel when a play screen opened with
+// the keypad shown; process-wide, undone when that screen closes in the main
+// window or the keypad is hidden.
+struct KeypadGrowth {
+    int height = 0;
+    int width = 0;
+    bool beside = false;
+};
+std::optional<KeypadGrowth>& keypadGrowth();
+// Shrinks the window back by the growth and forgets it.
+void undoKeypadGrowth(QSizeF windowSize);
+
+// The window's title and icon; nothing is awaited.
+void setWindowTitle(const QString& title);
+void setWindowIcon(const QByteArray& png);
+void resetWindowIcon();
 
 // What the play screen shown in the main window offers the menu bar.
 struct GameMenuState {
@@ -57,6 +95,11 @@ public:
     void setGameMenu(std::optional<GameMenuState> state);
     // All three back to none (the play screen left the main window).
     void clear();
+    // Something the bars show of the play screen changed (its size).
+    void notify() { notifyLater(); }
+    // The screen whose entries are set; null for none.
+    const QObject* owner() const { return m_owner; }
+    void setOwner(const QObject* owner) { m_owner = owner; }
 
 signals:
     void changed();
@@ -67,6 +110,7 @@ private:
     SizeControlBuilder m_sizeControl;
     std::optional<SubMenu> m_screenSizeMenu;
     std::optional<GameMenuState> m_gameMenu;
+    const QObject* m_owner = nullptr;
     bool m_notifyQueued = false;
 };
 

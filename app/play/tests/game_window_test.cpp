@@ -1,0 +1,354 @@
+// Tests of the play screen's side of its window, against a scripted window
+// channel and a fake clock: the window fitted to the game and the keypad,
+// the keypad grown below or beside, the game following the window the user
+// drags, the remembered size of a separate window, and a game moved to a
+// window of its own.
+#include "app/core/game_windows.h"
+#include "app/core/views/page_navigator.h"
+#include "app/play/game_screen_sizing.h"
+#include "app/play/game_window.h"
+#include "app/play/window_sizing.h"
+#include "app/play/tests/play_screen_fixture.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <unistd.h>
+
+namespace zrv::app {
+namespace {
+
+using testing::awaitDone;
+using testing::CountingEngine;
+using testing::FakeSession;
+using testing::PlayScreenTest;
+
+QVariant sizeAnswer(double width, double height, bool maximized = false)
+{
+    return QVariantMap { { QStringLiteral("width"), width }, { QStringLiteral("height"), height },
+        { QStringLiteral("maximized"), maximized } };
+}
+
+QSize askedSize(const QVariant& argument)
+{
+    const QVariantMap map = argument.toMap();
+    return QSize(std::lround(map.value(QStringLiteral("width")).toDouble()),
+        std::lround(map.value(QStringLiteral("height")).toDouble()));
+}
+
+TEST(WindowFitting, ShrinkToWhatTheWindowGot)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        QSizeF obtained;
+        QSize expected;
+    };
+    const QSize size(800, 600);
+    const QSizeF requested(800, 918);
+    const Case cases[] = {
+        { { 800, 850 }, { 800, 532 } }, // 68 short: the game loses 68
+        { { 799, 917 }, { 800, 600 } }, // within the launcher's rounding
+        { { 700, 918 }, { 700, 600 } },
+        { { 100, 100 }, { 400, 300 } }, // never below the least size
+        { { nan, 918 }, { 400, 600 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<double> { c.obtained.width(), c.obtained.height() }));
+        EXPECT_EQ(shrinkToWindow(size, requested, c.obtained), c.expected);
+    }
+    EXPECT_EQ(shrinkToWindow(size, requested, std::nullopt), size);
+    EXPECT_EQ(clampWindowSize(350, 250), QSize(400, 300));
+}
+
+class GameWindowTest : public PlayScreenTest {
+protected:
+    void SetUp() override
+    {
+        keypadGrowth().reset();
+        WindowMetrics::instance().setWindowMaximized(false);
+    }
+    void TearDown() override
+    {
+        PlayScreenTest::TearDown();
+        keypadGrowth().reset();
+        WindowMetrics::instance().setWindowMaximized(false);
+    }
+
+    // A laid-out keypad panel of the given height, as the keypad part builds.
+    void addKeypadPanel(int height)
+    {
+        auto* panel = new QWidget(screen);
+        panel->setObjectName(QStringLiteral("keypadPanel"));
+        panel->setGeometry(0, 0, 300, height);
+    }
+
+    std::shared_ptr<FakeSession> startedSession(CountingEngine& engine)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
+        return engine.sessions.isEmpty() ? nullptr : engine.sessions.last();
+    }
+
+    // A separate window of a session-wide 800 x 600 with a 260 px keypad
+    // below, whose launcher answers setSize with answer: the game's size.
+    QSize fitWithAnswer(QSizeF answer)
+    {
+        auto engine = std::make_shared<CountingEngine>();
+        build(engine);
+        core.settings->setScreenSize(QSize(800, 600), StoreSize::no);
+        keypadGrowth() = KeypadGrowth {}; // the window was grown for the keypad before
+        channel.answer = [answer](const QString& method, const QVariant&) -> std::optional<QVariant> {
+            if (method == QStringLiteral("setSize"))
+                return sizeAnswer(answer.width(), answer.height());
+            return std::nullopt;
+        };
+        open(QStringLiteral("g1"), true);
+        addKeypadPanel(260);
+        startedSession(*engine);
+        EXPECT_EQ(setSizeCalls().value(0), QSize(800, 918)); // 600 + the top bar 58 + the keypad 260
+        EXPECT_EQ(screen->currentSize(), core.settings->sessionScreenSize());
+        EXPECT_EQ(engine->startSizes.value(0), core.settings->sessionScreenSize());
+        return core.settings->sessionScreenSize().value_or(QSize());
+    }
+
+    // A separate window whose frame ends at bottom on a screen whose usable
+    // area ends at 1040, opened with a 260 px keypad shown.
+    void growForKeypadWithBottom(int bottom)
+    {
+        build(std::make_shared<CountingEngine>());
+        channel.answer = [bottom](const QString& method, const QVariant&) -> std::optional<QVariant> {
+            if (method == QStringLiteral("windowInfo"))
+                return QVariant(QVariantMap { { QStringLiteral("bottom"), bottom }, { QStringLiteral("right"), 900 },
+                    { QStringLiteral("workBottom"), 1040 }, { QStringLiteral("workRight"), 1920 }, { QStringLiteral("scale"), 1.0 } });
+            return std::nullopt;
+        };
+        open(QStringLiteral("g1"), true);
+        addKeypadPanel(260);
+        ASSERT_TRUE(QTest::qWaitFor([] { return keypadGrowth().has_value(); }, 5000));
+    }
+
+    QList<QSize> setSizeCalls() const
+    {
+        QList<QSize> sizes;
+        for (const auto& call : channel.calls) {
+            if (call.first == QStringLiteral("setSize"))
+                sizes.append(askedSize(call.second));
+        }
+        return sizes;
+    }
+};
+
+TEST_F(GameWindowTest, ASessionSizeWithTheKeypadBelowAsksForTheWholeWindowAndShrinksToWhatItGot)
+{
+    EXPECT_EQ(fitWithAnswer({ 800, 850 }), QSize(800, 532));
+}
+
+TEST_F(GameWindowTest, AWindowWithinTheLaunchersRoundingKeepsTheSessionSize)
+{
+    EXPECT_EQ(fitWithAnswer({ 799, 917 }), QSize(800, 600));
+}
+
+TEST_F(GameWindowTest, TheKeypadGoesBesideAndWidensTheWindowBy324WhenBelowWouldPassTheScreen)
+{
+    growForKeypadWithBottom(1000); // 1000 + 260 passes 1040
+    EXPECT_EQ(keypadGrowth()->width, 324);
+    EXPECT_EQ(keypadGrowth()->height, 0);
+    EXPECT_TRUE(keypadGrowth()->beside);
+    EXPECT_TRUE(screen->isKeypadBeside());
+    const QSizeF window = screen->sizing().window().windowSize();
+    EXPECT_EQ(setSizeCalls(), QList<QSize> { QSize(window.width() + 324, window.height()) });
+}
+
+TEST_F(GameWindowTest, TheKeypadGrowsTheWindowBelowWhenTheScreenHoldsIt)
+{
+    growForKeypadWithBottom(700);
+    EXPECT_EQ(keypadGrowth()->width, 0);
+    EXPECT_EQ(keypadGrowth()->height, 260);
+    EXPECT_FALSE(keypadGrowth()->beside);
+    EXPECT_FALSE(screen->isKeypadBeside());
+    const QSizeF window = screen->sizing().window().windowSize();
+    EXPECT_EQ(setSizeCalls(), QList<QSize> { QSize(window.width(), window.height() + 260) });
+}
+
+TEST_F(GameWindowTest, DraggingTheWindowMovesTheSessionSizeOnce200MsAfterTheLastResize)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    core.settings->setScreenSize(QSize(500, 400), StoreSize::yes);
+    bool filled = false;
+    channel.answer = [&filled](const QString& method, const QVariant& argument) -> std::optional<QVariant> {
+        if (method == QStringLiteral("setSize")) {
+            const QSize asked = askedSize(argument);
+            return sizeAnswer(asked.width(), asked.height());
+        }
+        if (method == QStringLiteral("filled"))
+            return QVariant(filled);
+        return std::nullopt;
+    };
+    open(QStringLiteral("g1"), true);
+    std::shared_ptr<FakeSession> session = startedSession(*engine);
+    ASSERT_TRUE(session);
+    session->resizes.clear();
+    const QSize before = screen->currentSize();
+    const auto drag = [&](int dw, int dh) {
+        WindowMetrics::instance().countUserResize();
+        window.resize(window.width() + dw, window.height() + dh);
+        QTest::qWait(1);
+    };
+    drag(30, 20);
+    clock->advanceTo(clock->now + 100);
+    drag(30, 20);
+    clock->advanceTo(clock->now + 199);
+    QTest::qWait(1);
+    EXPECT_TRUE(session->resizes.isEmpty());
+    clock->advanceTo(clock->now + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->resizes.isEmpty(); }, 2000));
+    const QSize box = *screen->sizing().viewBox();
+    const QSize expected = clampWindowSize(box.width(), box.height());
+    EXPECT_NE(expected, before);
+    EXPECT_EQ(session->resizes, QList<QSize> { expected });
+    EXPECT_EQ(core.settings->sessionScreenSize(), expected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QString::fromUtf8(testing::readAll(data.path() + QStringLiteral("/prefs.json")))
+        .contains(QString::number(expected.width())); }, 2000));
+
+    // A window filling the screen: the size is used, the stored one stays.
+    filled = true;
+    drag(40, 0);
+    clock->advanceTo(clock->now + 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->resizes.size() == 2; }, 2000));
+    QTest::qWait(20);
+    EXPECT_EQ(core.settings->sessionScreenSize(), session->resizes[1]);
+    EXPECT_TRUE(QString::fromUtf8(testing::readAll(data.path() + QStringLiteral("/prefs.json"))).contains(QString::number(expected.width())));
+    EXPECT_FALSE(QString::fromUtf8(testing::readAll(data.path() + QStringLiteral("/prefs.json"))).contains(QString::number(session->resizes[1].width())));
+}
+
+TEST_F(GameWindowTest, AGameOwnFixedSizeDoesNotFollowTheWindow)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    ownFixedSize(480, 360, ScaleMode::fit);
+    open(QStringLiteral("g1"), true);
+    std::shared_ptr<FakeSession> session = startedSession(*engine);
+    ASSERT_TRUE(session);
+    session->resizes.clear();
+    WindowMetrics::instance().countUserResize();
+    window.resize(window.width() + 50, window.height() + 50);
+    QTest::qWait(1);
+    clock->advanceTo(clock->now + 1000);
+    QTest::qWait(10);
+    EXPECT_TRUE(session->resizes.isEmpty());
+    EXPECT_EQ(core.settings->sessionScreenSize(), std::nullopt);
+}
+
+TEST_F(GameWindowTest, ASeparateWindowSavesItsSizeOnce1SecondAfterTheLastResizeAndNeverWhileZoomed)
+{
+    const QString procs = data.path() + QStringLiteral("/procs");
+    QDir().mkpath(procs);
+    procsDir = procs;
+    build(std::make_shared<CountingEngine>());
+    bool filled = false;
+    channel.answer = [&filled](const QString& method, const QVariant&) -> std::optional<QVariant> {
+        if (method == QStringLiteral("filled"))
+            return QVariant(filled);
+        return std::nullopt;
+    };
+    const QString sizes = data.path() + QStringLiteral("/window-sizes.json");
+    open(QStringLiteral("g1"), true);
+    QTest::qWait(5);
+    clock->advanceTo(clock->now + 1000); // the first layout's size
+    QTest::qWait(5);
+    QFile::remove(sizes);
+    for (int i = 1; i <= 3; ++i) {
+        window.resize(600 + 20 * i, 720);
+        QTest::qWait(1);
+        clock->advanceTo(clock->now + 300);
+    }
+    QTest::qWait(5);
+    EXPECT_FALSE(QFile::exists(sizes));
+    clock->advanceTo(clock->now + 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(sizes); }, 2000));
+    EXPECT_EQ(savedWindowSize(*core.coordinator, QStringLiteral("g1")), QSizeF(660, 720));
+    QFile::remove(sizes);
+    clock->advanceTo(clock->now + 5000);
+    QTest::qWait(5);
+    EXPECT_FALSE(QFile::exists(sizes)); // saved once
+
+    filled = true;
+    window.resize(1200, 900);
+    QTest::qWait(1);
+    clock->advanceTo(clock->now + 1000);
+    QTest::qWait(20);
+    EXPECT_FALSE(QFile::exists(sizes));
+}
+
+TEST_F(GameWindowTest, MovingTheShownTabGameStopsItThenOpensItsWindowAndShowsTheNeighbour)
+{
+    const QString procs = data.path() + QStringLiteral("/procs");
+    QDir().mkpath(procs);
+    procsDir = procs;
+    build(std::make_shared<CountingEngine>());
+    for (const char* id : { "g2", "g3" }) {
+        GameRecord game;
+        game.id = QString::fromLatin1(id);
+        game.name = QString::fromLatin1(id);
+        core.library->mutableGames().append(game);
+    }
+    QList<std::shared_ptr<FakeSession>> sessions;
+    for (const GameRecord& game : core.library->games()) {
+        sessions.append(std::make_shared<FakeSession>());
+        core.runningGames->registerRunningEntry({ game.id, QSize(240, 320), sessions.last() });
+    }
+    // A live window process already shows g1, so opening its window brings that forward.
+    ProcessRecord other;
+    other.pid = ::getppid();
+    other.hwnd = 4242;
+    other.window = QStringLiteral("g1");
+    other.at = QDateTime::currentMSecsSinceEpoch();
+    testing::writeAll(procs + QStringLiteral("/%1.json").arg(other.pid), QByteArray::fromStdString(other.toJson().dump()));
+    other.pid = 1; // and another one g3: never a program started by the test
+    other.hwnd = 4343;
+    other.window = QStringLiteral("g3");
+    testing::writeAll(procs + QStringLiteral("/1.json"), QByteArray::fromStdString(other.toJson().dump()));
+    awaitDone(core.coordinator->rescanRegistrations());
+    ASSERT_TRUE(core.coordinator->peerByWindow(QStringLiteral("g1")));
+    ASSERT_TRUE(core.coordinator->peerByWindow(QStringLiteral("g3")));
+    int stopsAtFocus = -1;
+    channel.onCall = [&](const QString& method, const QVariant&) {
+        if (method == QStringLiteral("focusWindow"))
+            stopsAtFocus = sessions[0]->stops;
+    };
+    installGameScreenRoute();
+    auto* navigator = new views::PageNavigator(new QWidget());
+    window.layout()->addWidget(navigator);
+    navigator->push(views::gameScreenRoute(QStringLiteral("g1")));
+    auto* shown = qobject_cast<GameScreen*>(navigator->currentWidget());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->session() == sessions[0]; }, 5000));
+
+    awaitDone(shown->sizing().window().moveGameToWindow(QStringLiteral("g1")));
+    EXPECT_EQ(stopsAtFocus, 1); // stopped here before the window was asked
+    EXPECT_FALSE(core.runningGames->isGameRunning(QStringLiteral("g1")));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* next = qobject_cast<GameScreen*>(navigator->currentWidget());
+        return next && next->gameId() == QStringLiteral("g2");
+    }, 2000));
+    auto* second = qobject_cast<GameScreen*>(navigator->currentWidget());
+    EXPECT_EQ(navigator->pageCount(), 2);
+
+    // A tab that is not on screen: stopped and moved, the shown game stays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->session() == sessions[1]; }, 5000));
+    awaitDone(second->sizing().window().moveGameToWindow(QStringLiteral("g3")));
+    EXPECT_EQ(sessions[2]->stops, 1);
+    EXPECT_EQ(sessions[1]->stops, 0);
+    EXPECT_EQ(navigator->currentWidget(), second);
+    delete navigator;
+}
+
+} // namespace
+} // namespace zrv::app
