@@ -55,6 +55,7 @@ public:
             QStringList { QStringLiteral("--window"), gameId, QStringLiteral("--title"), gameId, QStringLiteral("--size"), size }, env);
     }
 
+    QString dataFolder() const { return m_data.path(); }
     QString registration(qint64 pid) const { return m_data.path() + QStringLiteral("/procs/%1.json").arg(pid); }
 
     // Waits until the process has registered (its core is built and its
