@@ -138,7 +138,7 @@ void GameScreenSizing::applyAutoSize()
     if (nearlyEqual(size, m_screen.currentSize()))
         return;
     resizeSession(size);
-    MenuActionRegistry::instance().notify();
+    m_window->refreshMenus();
     if (m_screen.isStandalone())
         m_screen.rebuild();
 }
@@ -246,6 +246,7 @@ void GameScreenSizing::applyScreenSize(std::optional<QSize> size)
             m_window->fitWindowToGame(*size, true, StoreSize::yes);
         }
     }
+    m_window->refreshMenus();
     m_screen.rebuild();
     m_screen.setFocus();
 }

@@ -12,11 +12,13 @@
 #include "app/play/engine_handle.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_sizing.h"
+#include "app/play/screen_size_menu.h"
 #include "app/play/size_control.h"
 #include "app/play/window_sizing.h"
 
 #include <QDateTime>
 #include <QPointer>
+#include <QTimer>
 
 namespace zrv::app {
 
@@ -143,10 +145,24 @@ void GameWindowBinding::registerMenus()
         control->setParent(parent);
         return control;
     });
+    registry.setScreenSizeMenu(screenSizeMenuItems());
     registry.setGameMenu(GameMenuState { m_screen.isKeypadShown(), {}, [screen] {
                                             if (screen)
                                                 screen->sizing().rotateScreen();
                                         } });
+}
+
+SubMenu GameWindowBinding::screenSizeMenuItems()
+{
+    QPointer<GameScreen> screen(&m_screen);
+    const QSize current = m_screen.currentSize();
+    return screenSizeSubMenu(&m_screen, [screen](std::optional<QSize> size) {
+        // After the menu closed: applying rebuilds the menu this row is in.
+        QTimer::singleShot(0, screen, [screen, size] {
+            if (screen)
+                screen->sizing().applyScreenSize(size);
+        });
+    }, m_screen.sizing().desiredScreenSize(), current.isEmpty() ? std::nullopt : std::optional<QSize>(current));
 }
 
 void GameWindowBinding::growForShownKeypad()
@@ -215,7 +231,7 @@ void GameWindowBinding::adoptWindowSize(bool force)
     const QSize size = clampWindowSize(box->width() / zoom, box->height() / zoom);
     if (m_screen.sizing().desiredScreenSize() != size) {
         followWindowResize(*m_screen.core()->settings, size);
-        MenuActionRegistry::instance().notify();
+        refreshMenus();
         m_screen.rebuild();
     }
     applyScreenSizeToGame(size);
@@ -227,7 +243,17 @@ void GameWindowBinding::applyScreenSizeToGame(QSize size)
         return;
     m_screen.setCurrentSize(size);
     m_screen.session()->resize(size.width(), size.height());
-    MenuActionRegistry::instance().notify();
+    refreshMenus();
+}
+
+// The bars show this screen's sizes: its submenu is described again.
+void GameWindowBinding::refreshMenus()
+{
+    MenuActionRegistry& registry = MenuActionRegistry::instance();
+    if (registry.owner() == &m_screen)
+        registry.setScreenSizeMenu(screenSizeMenuItems());
+    else
+        registry.notify();
 }
 
 QFuture<void> GameWindowBinding::fitWindowToGame(QSize size, bool onScreen, StoreSize persist)
@@ -250,7 +276,7 @@ QFuture<void> GameWindowBinding::fitWindowToGame(QSize size, bool onScreen, Stor
             const QSize result = sizing.followsWindowSize() ? shrinkToWindow(size, requested, obtained) : size;
             if (result != size) {
                 m_screen.core()->settings->setScreenSize(result, persist);
-                MenuActionRegistry::instance().notify();
+                refreshMenus();
                 m_screen.rebuild();
             }
             applyScreenSizeToGame(result);

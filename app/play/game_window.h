@@ -4,6 +4,7 @@
 // each play screen's side of its window (GameWindowBinding). Qt thread only.
 #pragma once
 
+#include "app/core/menu_model.h"
 #include "app/core/process_record.h"
 #include "app/core/settings_store.h"
 #include "app/core/task.h"
@@ -81,6 +82,8 @@ public:
     // A separate window's size, saved for the game 1 s after it last changed
     // unless the window fills the screen.
     void trackWindowSize(QSizeF size);
+    // The main window's bars show this screen's sizes again.
+    void refreshMenus();
     // The window's size in logical pixels.
     QSizeF windowSize() const;
     // The game goes to a game-window process of its own: stopped here first,
@@ -94,6 +97,7 @@ private:
     void onLibraryChanged();
     void growForShownKeypad();
     void registerMenus();
+    SubMenu screenSizeMenuItems();
 
     GameScreen& m_screen;
     std::shared_ptr<OneShotTimers> m_timers;

@@ -3,7 +3,7 @@
 
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
-#include "app/play/size_control.h"
+#include "app/play/window_sizing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +41,46 @@ std::optional<int> fieldNumber(const QLineEdit* field)
 
 } // namespace
 
+namespace {
+
+QString typedSizeLabel(const std::optional<QSize>& explicitSize)
+{
+    return explicitSize ? QStringLiteral("Rộng x Cao: %1 x %2…").arg(explicitSize->width()).arg(explicitSize->height())
+                        : QStringLiteral("Nhập Rộng x Cao…");
+}
+
+QSize dialogStart(const std::optional<QSize>& explicitSize, const std::optional<QSize>& current)
+{
+    return explicitSize.value_or(current.value_or(QSize(240, 320)));
+}
+
+} // namespace
+
+SubMenu screenSizeSubMenu(QWidget* context, std::function<void(std::optional<QSize>)> apply,
+    std::optional<QSize> explicitSize, std::optional<QSize> current)
+{
+    SubMenu menu { QStringLiteral("Cỡ Màn Game"), MenuIcon::aspectRatio, {} };
+    menu.entries.push_back(MenuEntry { QStringLiteral("Tự Động (Theo Cửa Sổ)"), std::nullopt, MenuIcon::none,
+        [apply] { apply(std::nullopt); }, !explicitSize.has_value() });
+    QPointer<QWidget> owner(context);
+    const QSize initial = dialogStart(explicitSize, current);
+    MenuEntry typed { typedSizeLabel(explicitSize), std::nullopt, MenuIcon::none,
+        [owner, apply, initial] {
+            auto* dialog = new ScreenSizeDialog(initial, owner ? owner->window() : nullptr);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, apply] {
+                if (dialog->chosenSize())
+                    apply(*dialog->chosenSize());
+            });
+            dialog->open();
+        },
+        std::nullopt };
+    if (explicitSize)
+        typed.checked = true;
+    menu.entries.push_back(typed);
+    return menu;
+}
+
 QMenu* screenSizeMenu(QWidget* parent, std::function<void(std::optional<QSize>)> apply,
     std::optional<QSize> explicitSize, std::optional<QSize> current)
 {
@@ -49,13 +89,10 @@ QMenu* screenSizeMenu(QWidget* parent, std::function<void(std::optional<QSize>)>
     automatic->setCheckable(true);
     automatic->setChecked(!explicitSize);
     QObject::connect(automatic, &QAction::triggered, menu, [apply] { apply(std::nullopt); });
-    const QString typed = explicitSize
-        ? QStringLiteral("Rộng x Cao: %1 x %2…").arg(explicitSize->width()).arg(explicitSize->height())
-        : QStringLiteral("Nhập Rộng x Cao…");
-    QAction* enter = menu->addAction(typed);
+    QAction* enter = menu->addAction(typedSizeLabel(explicitSize));
     enter->setCheckable(explicitSize.has_value());
     enter->setChecked(explicitSize.has_value());
-    const QSize initial = explicitSize.value_or(current.value_or(QSize(240, 320)));
+    const QSize initial = dialogStart(explicitSize, current);
     QPointer<QWidget> owner(parent);
     QObject::connect(enter, &QAction::triggered, menu, [apply, initial, owner] {
         ScreenSizeDialog dialog(initial, owner);

@@ -3,6 +3,8 @@
 // bar. Qt thread only.
 #pragma once
 
+#include "app/core/menu_model.h"
+
 #include <QDialog>
 #include <QMenu>
 #include <QSize>
@@ -19,6 +21,10 @@ namespace zrv::app {
 // dialog's first values when there is no explicit size). The menu belongs to
 // parent.
 QMenu* screenSizeMenu(QWidget* parent, std::function<void(std::optional<QSize>)> apply,
+    std::optional<QSize> explicitSize, std::optional<QSize> current);
+// The same submenu as a menu description, for the main window's menu bar;
+// its dialog opens over context.
+SubMenu screenSizeSubMenu(QWidget* context, std::function<void(std::optional<QSize>)> apply,
     std::optional<QSize> explicitSize, std::optional<QSize> current);
 
 // Two digits-only fields; "Áp Dụng" (or Return) closes it with a size of at

@@ -5,6 +5,7 @@
 
 #include "app/core/task.h"
 #include "app/play/sound_player.h"
+#include "app/play/window_sizing.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -19,10 +20,6 @@ class QLabel;
 class QPushButton;
 
 namespace zrv::app {
-
-inline constexpr int MIN_GAME_WIDTH = 400;
-inline constexpr int MIN_GAME_HEIGHT = 300;
-inline constexpr int MAX_GAME_SIDE = 8192;
 
 class GameSizeControl : public QWidget {
     Q_OBJECT

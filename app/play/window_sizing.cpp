@@ -15,9 +15,6 @@ namespace zrv::app {
 
 namespace {
 
-constexpr int MIN_GAME_WIDTH = 400;
-constexpr int MIN_GAME_HEIGHT = 300;
-constexpr int MAX_GAME_SIDE = 8192;
 // The window's bars above and below the game screen.
 constexpr int WINDOW_CHROME_HEIGHT = 100;
 // Launchers round; a shortfall of this much is not a refusal.

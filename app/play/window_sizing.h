@@ -18,6 +18,11 @@ class QWidget;
 
 namespace zrv::app {
 
+// The game screen sizes a user may choose.
+inline constexpr int MIN_GAME_WIDTH = 400;
+inline constexpr int MIN_GAME_HEIGHT = 300;
+inline constexpr int MAX_GAME_SIDE = 8192;
+
 // Both sides rounded; the width kept within 400 to 8192, the height within
 // 300 to 8192.
 QSize clampWindowSize(double width, double height);

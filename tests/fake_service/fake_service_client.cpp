@@ -85,6 +85,11 @@ QString FakeService::httpsEndpoint() const
     return QStringLiteral("https://127.0.0.1:%1/api").arg(port(QStringLiteral("https")));
 }
 
+QString FakeService::downloadUrl(const QString& fileName) const
+{
+    return QStringLiteral("https://127.0.0.1:%1/downloads/").arg(port(QStringLiteral("https"))) + fileName;
+}
+
 QString FakeService::selfSignedEndpoint() const
 {
     return QStringLiteral("https://127.0.0.1:%1/api").arg(port(QStringLiteral("selfsigned")));

@@ -41,6 +41,8 @@ public:
     QString httpsEndpoint() const;      // signed by the test CA
     QString selfSignedEndpoint() const; // signed by no one
     QString silentEndpoint(const QString& scheme) const; // accepts, never answers
+    // A file of the scenario's "downloads" on the test-CA listener.
+    QString downloadUrl(const QString& fileName) const;
 
     QList<RecordedRequest> requests();
     QStringList violations();

@@ -318,11 +318,40 @@ HttpAnswer envelopeError(int status, const char* code, const QString& message)
     return answer;
 }
 
+namespace {
+
+// An app package as a download host serves it, outside the service's API:
+// the scenario's "downloads" maps a file name to its bytes in base64. Only
+// the test-CA listener serves them, as the real host is reached over https.
+Routed downloadRequest(const HttpRequest& request, const FakeState& state)
+{
+    if (request.listener != QStringLiteral("https")) {
+        const QString text = QStringLiteral("downloads are served over https only: ") + request.listener;
+        return Routed { envelopeError(400, "FAKE_VIOLATION", text), text };
+    }
+    HttpAnswer answer;
+    answer.contentType = "application/zip";
+    const Json downloads = state.scenario.value("downloads", Json::object());
+    const auto found = downloads.find(request.path.mid(QByteArrayLiteral("/downloads/").size()).toStdString());
+    if (request.method != "GET" || found == downloads.end() || !found->is_string()) {
+        answer.status = 404;
+        answer.contentType = "text/plain";
+        answer.body = "not found";
+        return Routed { answer, {} };
+    }
+    answer.body = QByteArray::fromBase64(QByteArray::fromStdString(found->get<std::string>()));
+    return Routed { answer, {} };
+}
+
+} // namespace
+
 Routed routeRequest(const HttpRequest& request, FakeState& state)
 {
     const auto violation = [](const QString& text) {
         return Routed { envelopeError(400, "FAKE_VIOLATION", text), text };
     };
+    if (request.path.startsWith("/downloads/"))
+        return downloadRequest(request, state);
     if (auto bad = checkUserAgent(request))
         return violation(*bad);
     if (auto bad = checkDeviceHeaders(request, state))

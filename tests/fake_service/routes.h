@@ -51,7 +51,7 @@ struct IssuedToken {
 // The accounts, tokens and settings of one run, from the scenario file:
 // {"config": {...}, "accounts": [{"id", "username", "email", "password",
 //  "unread": n, ...}], "accessTtlSec": n (default 900; null sends none),
-//  "deviceHeaders": "required" | "optional"}.
+//  "deviceHeaders": "required" | "optional", "downloads": {file name: base64}}.
 struct FakeState {
     Json scenario = Json::object();
     std::map<std::string, IssuedToken> tokens;         // access token -> its account

@@ -30,12 +30,4 @@ SubMenu screenSizeMenu(QWidget* context, std::function<void(std::optional<QSize>
 // is fitted to it and the fitted size stored.
 SubMenu sessionScreenSizeMenu(MainShell& shell, SettingsStore& settings);
 
-// The size dialog: none when cancelled; a width below 400 or a height below
-// 300 keeps it open with "Rộng Tối Thiểu 400, Cao Tối Thiểu 300"; each side
-// at most 8192.
-QFuture<std::optional<QSize>> askScreenSize(QWidget* context, QSize initial);
-
-// The dialog's reading of the two fields (trimmed decimal numbers).
-std::optional<QSize> readScreenSize(const QString& width, const QString& height);
-
 } // namespace zrv::app::shell

@@ -123,6 +123,8 @@ MenuEntry checkEntry(const QString& label, bool checked, std::function<void()> a
 // listeners are done: rebuilding deletes the menu a row lives in.
 std::function<void()> later(QObject* context, std::function<void()> action)
 {
+    if (!action)
+        return {}; // nothing to run: the row shows disabled
     QPointer<QObject> guard(context);
     return [guard, action = std::move(action)] {
         QTimer::singleShot(0, guard, action);

@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QProcess>
 #include <QUrl>
 
@@ -153,6 +155,11 @@ QFuture<QString> downloadUpdate(const AppUpdateInfo& info, const QString& folder
     client->setTransferTimeout(hooks.stallMs); // no byte for this long ends it
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (!hooks.extraCas.isEmpty()) {
+        QSslConfiguration tls = request.sslConfiguration();
+        tls.addCaCertificates(hooks.extraCas);
+        request.setSslConfiguration(tls);
+    }
     QNetworkReply* reply = client->get(request);
     auto connectTimer = std::make_shared<bool>(false);
     QTimer::singleShot(CONNECT_TIMEOUT_MS, reply, [reply, connectTimer] {

@@ -9,6 +9,8 @@
 #include "app/service/account_records.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 
 #include <functional>
@@ -65,6 +67,8 @@ struct DownloadHooks {
     // False once the dialog is gone: progress and status stop.
     std::function<bool()> shown;
     int stallMs = UPDATE_STALL_MS;
+    // Certificate authorities trusted besides the system's (tests' own).
+    QList<QSslCertificate> extraCas;
 };
 
 // The package of info in folder: reused when a file of its build already

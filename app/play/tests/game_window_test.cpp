@@ -350,5 +350,40 @@ TEST_F(GameWindowTest, MovingTheShownTabGameStopsItThenOpensItsWindowAndShowsThe
     delete navigator;
 }
 
+TEST_F(GameWindowTest, InTheMainWindowTheGameNamesTheWindowAndLendsTheMenuBarItsEntriesUntilItCloses)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    open();
+    startedSession(*engine);
+    const auto titles = [&] {
+        QStringList shown;
+        for (const auto& call : channel.calls) {
+            if (call.first == QStringLiteral("setTitle"))
+                shown.append(call.second.toString());
+        }
+        return shown;
+    };
+    EXPECT_EQ(titles(), QStringList { QStringLiteral("Thử") });
+    EXPECT_EQ(channel.count(QStringLiteral("resetIcon")), 1); // the game has no icon of its own
+    MenuActionRegistry& registry = MenuActionRegistry::instance();
+    ASSERT_TRUE(registry.screenSizeMenu());
+    ASSERT_TRUE(registry.gameMenu());
+    EXPECT_TRUE(registry.sizeControlBuilder());
+    const auto typedRow = [&] { return std::get<MenuEntry>(registry.screenSizeMenu()->entries.at(1)); };
+    EXPECT_EQ(typedRow().label, QStringLiteral("Nhập Rộng x Cao…"));
+
+    screen->sizing().applyScreenSize(QSize(800, 600));
+    EXPECT_EQ(typedRow().label, QStringLiteral("Rộng x Cao: 800 x 600…"));
+    EXPECT_EQ(typedRow().checked, std::optional<bool>(true));
+
+    close();
+    EXPECT_EQ(titles().last(), QStringLiteral("Vantorelle"));
+    EXPECT_EQ(channel.count(QStringLiteral("resetIcon")), 2);
+    EXPECT_FALSE(registry.screenSizeMenu());
+    EXPECT_FALSE(registry.gameMenu());
+    EXPECT_FALSE(registry.sizeControlBuilder());
+}
+
 } // namespace
 } // namespace zrv::app

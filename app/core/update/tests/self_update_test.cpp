@@ -4,6 +4,7 @@
 #include "app/core/tests/test_support.h"
 #include "app/core/update/package_signature.h"
 #include "app/core/update/self_update.h"
+#include "tests/fake_service/fake_service_client.h"
 #include "tools/sign-update/package_writer.h"
 
 #include <QDir>
@@ -274,6 +275,51 @@ TEST(UpdateDownload, StatusDigestStallAndReuse)
     const int requests = server.requests;
     EXPECT_EQ(awaitValue(downloadUpdate(info, folder), 10000), folder + "/Vantorelle-macOS-32.zip");
     EXPECT_EQ(server.requests, requests); // the downloaded build is used again
+}
+
+// The package from the fake service's download host, over https signed by
+// the test CA: a missing file, a stall after the headers, a download, and
+// the downloaded build used again without a request.
+TEST(UpdateDownload, FromTheFakeServicesTestCaListener)
+{
+    QTemporaryDir dir;
+    const QByteArray package(200000, 'p');
+    nlohmann::ordered_json scenario = nlohmann::ordered_json::object();
+    scenario["downloads"]["Vantorelle-macOS-32.zip"] = package.toBase64().toStdString();
+    zrv::fake::FakeService service(scenario);
+    ASSERT_TRUE(service.started());
+    const QString folder = dir.path() + "/update";
+    DownloadHooks hooks;
+    hooks.extraCas = zrv::fake::FakeService::testCa();
+    hooks.stallMs = 300;
+    const auto failure = [&](const AppUpdateInfo& info) {
+        const QFuture<QString> download = downloadUpdate(info, folder, hooks);
+        EXPECT_TRUE(waitFinished(download, 10000));
+        try {
+            QFuture<QString>(download).waitForFinished();
+        } catch (const UpdateError& error) {
+            return error.text();
+        }
+        return QString();
+    };
+    AppUpdateInfo info { 32, 0, service.downloadUrl("Vantorelle-macOS-32.zip"), sha256Of(package), QString() };
+    AppUpdateInfo missing = info;
+    missing.downloadUrl = service.downloadUrl("Vantorelle-macOS-33.zip");
+    EXPECT_EQ(failure(missing), QStringLiteral("Không Tải Được Bản Mới (Lỗi 404)"));
+
+    nlohmann::ordered_json stall = nlohmann::ordered_json::object();
+    stall["kind"] = "stallMidBody";
+    stall["times"] = 1;
+    service.setFault("GET", "/downloads/Vantorelle-macOS-32.zip", stall);
+    EXPECT_EQ(failure(info), QStringLiteral("Không Tải Được Bản Mới — Kiểm Tra Mạng Rồi Thử Lại"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Vantorelle-macOS-32.zip.part"));
+
+    EXPECT_EQ(awaitValue(downloadUpdate(info, folder, hooks), 10000), folder + "/Vantorelle-macOS-32.zip");
+    EXPECT_EQ(readAll(folder + "/Vantorelle-macOS-32.zip"), package);
+    const qsizetype requests = service.requests().size();
+    EXPECT_EQ(awaitValue(downloadUpdate(info, folder, hooks), 10000), folder + "/Vantorelle-macOS-32.zip");
+    EXPECT_EQ(service.requests().size(), requests);
+    EXPECT_TRUE(service.violations().isEmpty()) << service.violations().join('\n').toStdString();
 }
 
 // ---- the install script, run for real
