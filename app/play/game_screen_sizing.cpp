@@ -109,8 +109,8 @@ void GameScreenSizing::onViewBoxChanged(QSize box)
         return;
     if (desiredScreenSize()) {
         // The game's own size stays; the application-wide one follows the window.
-        if (followsWindowSize() && m_window->resizeUnseen() && !m_screen.isPicking())
-            m_window->onWindowMetricsChanged();
+        if (followsWindowSize())
+            m_window->onGameAreaLaidOut();
         return;
     }
     if (nearlyEqual(screenSizeFor(game->settings, box), m_screen.currentSize()))

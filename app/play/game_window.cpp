@@ -202,12 +202,22 @@ bool GameWindowBinding::resizeUnseen() const
     return WindowMetrics::instance().windowMetricsCounter() != m_lastSeenCount;
 }
 
+void GameWindowBinding::onGameAreaLaidOut()
+{
+    // A resize not acted on yet whose debounce is not already running.
+    if (resizeUnseen() && !m_followTimer && !m_screen.isPicking())
+        onWindowMetricsChanged();
+}
+
 void GameWindowBinding::onWindowMetricsChanged()
 {
     if (!isActive() || !m_screen.sizing().followsWindowSize())
         return;
     QPointer<GameScreen> screen(&m_screen);
     m_followTimer = m_timers->start(FOLLOW_DEBOUNCE_MS, [this, screen] {
+        if (!screen)
+            return;
+        m_followTimer.reset();
         // After the frame that laid the game area out at the new size.
         postToQtThread([this, screen] {
             if (screen)

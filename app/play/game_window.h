@@ -66,6 +66,8 @@ public:
     void onWindowMetricsChanged();
     // The resize counter moved since this screen last acted on it.
     bool resizeUnseen() const;
+    // A layout of the game area with a session whose size follows the window.
+    void onGameAreaLaidOut();
     // The game area becomes the application-wide size; without force only
     // after a resize this screen has not acted on.
     void adoptWindowSize(bool force = false);

@@ -262,7 +262,7 @@ TEST_F(GameWindowTest, ASeparateWindowSavesItsSizeOnce1SecondAfterTheLastResizeA
     open(QStringLiteral("g1"), true);
     QTest::qWait(5);
     clock->advanceTo(clock->now + 1000); // the first layout's size
-    QTest::qWait(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(sizes); }, 2000));
     QFile::remove(sizes);
     for (int i = 1; i <= 3; ++i) {
         window.resize(600 + 20 * i, 720);
