@@ -76,7 +76,7 @@ TEST(GameWindowResize, DraggingAWindowOfTheSessionSizeStoresTheNewSizeOnceAfterT
 {
     Launchers launchers;
     writeLibrary(launchers);
-    zrv::app::testing::writeAll(launchers.dataFolder() + "/prefs.json", R"({"screenSize":[500,400]})");
+    zrv::app::testing::writeAll(launchers.dataFolder() + "/prefs.json", R"({"screenSize":[500,400],"keypadOn":false})");
     std::unique_ptr<HelperProcess> game = launchers.startGameWindow(QStringLiteral("g1"), QStringLiteral("600x500"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredGames(launchers, game->pid()) == QStringList { "g1" }; }, 30000))
         << game->lines().join('\n').toStdString();
@@ -100,7 +100,7 @@ TEST(GameWindowResize, DraggingAWindowOfTheSessionSizeStoresTheNewSizeOnceAfterT
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.first(), QSize(500, 400));
     ASSERT_EQ(seen.size(), 2) << "one new size, not one per drag";
-    EXPECT_EQ(seen.last().width(), 820); // the game area is the window's width
+    EXPECT_EQ(seen.last().width(), 820); // without the keypad the game area is the window's width
     EXPECT_LT(seen.last().height(), 640);
 }
 
