@@ -12,6 +12,7 @@ PACKAGES=(
   libfluidsynth-dev timgm6mb-soundfont nlohmann-json3-dev
   openjdk-17-jdk-headless ecj zip unzip
   xvfb xauth xdotool x11-utils
+  tigervnc-standalone-server x11vnc websockify x11-xserver-utils libx11-dev
   pulseaudio
 )
 

@@ -55,6 +55,36 @@ QSslConfiguration tlsConfiguration(const QString& folder, const QString& name)
     return tls;
 }
 
+// The request line and headers of one request (without the blank line);
+// length gets its Content-Length.
+HttpRequest parseHead(const QByteArray& head, const QString& listener, qsizetype& length)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    HttpRequest request;
+    request.listener = listener;
+    const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
+    request.method = start.value(0);
+    const QByteArray target = start.value(1);
+    const qsizetype question = target.indexOf('?');
+    request.path = question < 0 ? target : target.left(question);
+    // The service's REST paths live under the endpoint's "/api".
+    if (request.path.startsWith("/api/"))
+        request.path = request.path.mid(4);
+    if (question >= 0)
+        request.query = target.mid(question + 1);
+    length = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        request.headers.append({ line.left(colon), line.mid(colon + 1).trimmed() });
+        if (line.left(colon).compare("content-length", Qt::CaseInsensitive) == 0)
+            length = line.mid(colon + 1).trimmed().toLongLong();
+    }
+    return request;
+}
+
 // Reads requests off one socket: the head up to the blank line, then
 // Content-Length bytes; several requests may follow on one connection.
 class Connection : public QObject {
@@ -73,6 +103,12 @@ public:
 private:
     void pull()
     {
+        // A screen WebSocket's opening is left unread for the upgrade.
+        if (m_buffer.isEmpty() && m_server.takeScreenOpening(m_socket, m_listener)) {
+            disconnect(m_socket, nullptr, this, nullptr);
+            deleteLater();
+            return;
+        }
         m_buffer += m_socket->readAll();
         while (takeRequest()) {
         }
@@ -86,29 +122,8 @@ private:
                 m_socket->abort();
             return false;
         }
-        const QList<QByteArray> lines = m_buffer.left(headEnd).split('\n');
-        HttpRequest request;
-        request.listener = m_listener;
-        const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
-        request.method = start.value(0);
-        const QByteArray target = start.value(1);
-        const qsizetype question = target.indexOf('?');
-        request.path = question < 0 ? target : target.left(question);
-        // The service's REST paths live under the endpoint's "/api".
-        if (request.path.startsWith("/api/"))
-            request.path = request.path.mid(4);
-        if (question >= 0)
-            request.query = target.mid(question + 1);
         qsizetype length = 0;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0)
-                continue;
-            request.headers.append({ line.left(colon), line.mid(colon + 1).trimmed() });
-            if (line.left(colon).compare("content-length", Qt::CaseInsensitive) == 0)
-                length = line.mid(colon + 1).trimmed().toLongLong();
-        }
+        HttpRequest request = parseHead(m_buffer.left(headEnd), m_listener, length);
         if (length < 0 || length > MAX_BODY_BYTES) {
             m_socket->abort();
             return false;
@@ -181,6 +196,7 @@ std::optional<Fault> faultFromJson(const Json& json)
 
 FakeServer::FakeServer(Json scenario, const QString& certificateFolder)
     : m_certificateFolder(certificateFolder)
+    , m_screens(m_state, m_violations)
 {
     m_state.scenario = std::move(scenario);
     m_https.setSslConfiguration(tlsConfiguration(certificateFolder, QStringLiteral("server")));
@@ -229,6 +245,34 @@ std::optional<Fault> FakeServer::takeFault(const HttpRequest& request)
     if (found->second.times > 0 && --found->second.times == 0)
         m_faults.erase(found);
     return fault;
+}
+
+bool FakeServer::takeScreenOpening(QTcpSocket* socket, const QString& listener)
+{
+    const QByteArray head = socket->peek(MAX_HEADER_BYTES);
+    if (!head.startsWith("GET /api/ws/"))
+        return false;
+    const qsizetype headEnd = head.indexOf("\r\n\r\n");
+    if (headEnd < 0) {
+        // The rest of the opening is still on its way: wait, unread.
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, listener] {
+            if (socket->peek(MAX_HEADER_BYTES).contains("\r\n\r\n")) {
+                disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+                takeScreenOpening(socket, listener);
+            }
+        });
+        return true;
+    }
+    qsizetype length = 0;
+    HttpRequest request = parseHead(head.left(headEnd), listener, length);
+    m_requests.push_back(request);
+    if (!ScreenEndpoint::isScreenOpening(request)) {
+        m_violations.push_back(QStringLiteral("unknown WebSocket path ") + QString::fromLatin1(request.path));
+        socket->disconnectFromHost();
+        return true;
+    }
+    m_screens.open(socket, request);
+    return true;
 }
 
 void FakeServer::serve(QTcpSocket* socket, HttpRequest request)
@@ -306,7 +350,11 @@ Json FakeServer::command(const Json& command)
         // data changing between two calls).
         m_state.scenario[command.value("key", "")] = command.value("value", Json());
         reply["ok"] = true;
+    } else if (name == "screenLog") {
+        reply["messages"] = m_screens.log();
+        reply["connections"] = m_screens.connections();
     } else if (name == "clear") {
+        m_screens.clear();
         m_requests.clear();
         m_violations.clear();
         m_faults.clear();

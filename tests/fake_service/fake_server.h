@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/fake_service/routes.h"
+#include "tests/fake_service/screen_endpoint.h"
 
 #include <QObject>
 #include <QSslServer>
@@ -45,6 +46,9 @@ public:
     // One command line from the test, one answer line back (both JSON).
     Json command(const Json& command);
 
+    // A screen WebSocket's opening, peeked and left unread: handed to the
+    // screen endpoint (true), or not one (false).
+    bool takeScreenOpening(QTcpSocket* socket, const QString& listener);
     // Called by a connection for each whole request.
     void serve(QTcpSocket* socket, HttpRequest request);
 
@@ -61,6 +65,7 @@ private:
     std::vector<HttpRequest> m_requests;
     std::vector<QString> m_violations;
     std::map<QByteArray, Fault> m_faults; // "METHOD path"
+    ScreenEndpoint m_screens;
 };
 
 } // namespace zrv::fake

@@ -167,6 +167,20 @@ void FakeService::expireAccessTokens()
     command(Json { { "cmd", "expire" } });
 }
 
+QList<QPair<int, QByteArray>> FakeService::screenLog()
+{
+    QList<QPair<int, QByteArray>> log;
+    const Json reply = command(Json { { "cmd", "screenLog" } });
+    for (const Json& item : reply.value("messages", Json::array()))
+        log.append({ item.value("connection", 0), QByteArray::fromBase64(QByteArray::fromStdString(item.value("data", ""))) });
+    return log;
+}
+
+int FakeService::screenConnections()
+{
+    return command(Json { { "cmd", "screenLog" } }).value("connections", 0);
+}
+
 QList<QSslCertificate> FakeService::testCa()
 {
     return QSslCertificate::fromPath(QStringLiteral(ZRV_FAKE_SERVICE_CERTS) + QStringLiteral("/ca.pem"));

@@ -57,6 +57,12 @@ public:
     // Every access token handed out so far answers 401 from now on.
     void expireAccessTokens();
 
+    // What clients sent on screen WebSockets: (connection number from 1,
+    // one binary message), in arrival order.
+    QList<QPair<int, QByteArray>> screenLog();
+    // How many screen WebSocket openings were upgraded.
+    int screenConnections();
+
     // The CA that signed the https listener's certificate.
     static QList<QSslCertificate> testCa();
 

@@ -212,7 +212,8 @@ QByteArray expectedQuery(const char* rule, const HttpRequest& request)
     return "mac=" + QUrl::toPercentEncoding(QString::fromLatin1(request.header("x-device-mac").value_or("")));
 }
 
-// The bearer's account; none for a missing, unknown or expired token.
+} // namespace
+
 std::optional<std::string> bearerAccount(const HttpRequest& request, const FakeState& state)
 {
     const auto authorization = request.header("authorization");
@@ -225,7 +226,6 @@ std::optional<std::string> bearerAccount(const HttpRequest& request, const FakeS
     return found->second.accountId;
 }
 
-} // namespace
 
 Json publicUser(const Json& account)
 {

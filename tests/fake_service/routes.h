@@ -122,6 +122,9 @@ struct Routed {
 };
 Routed routeRequest(const HttpRequest& request, FakeState& state);
 
+// The bearer's account; none for a missing, unknown or expired token.
+std::optional<std::string> bearerAccount(const HttpRequest& request, const FakeState& state);
+
 HttpAnswer envelopeOk(const Json& data);
 HttpAnswer envelopeError(int status, const char* code, const QString& message);
 
