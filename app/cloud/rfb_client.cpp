@@ -305,6 +305,9 @@ void RfbClient::run()
         m_worker = RfbDecodeWorker::start(std::move(reports), m_options.workerLauncher);
     }
     readServerVersion();
+    // What arrived before the loop began, the socket's end included, comes
+    // now, in order.
+    m_socket->startReading();
 }
 
 void RfbClient::readServerVersion()

@@ -123,13 +123,17 @@ ScreenSocket::ScreenSocket(std::unique_ptr<QWebSocket> socket, std::chrono::mill
     : m_socket(std::move(socket))
 {
     QWebSocket* ws = m_socket.get();
-    connect(ws, &QWebSocket::binaryMessageReceived, this, &ScreenSocket::messageReceived);
+    connect(ws, &QWebSocket::binaryMessageReceived, this, &ScreenSocket::onMessage);
     connect(ws, &QWebSocket::pong, this, [this] { m_awaitingPong = false; });
     // The server's end of the link (a close frame, then TCP going down) is
     // the end of the stream, not a lost link.
     connect(ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError error) {
-        if (!m_ended && !m_closedByUs && error != QAbstractSocket::RemoteHostClosedError)
+        if (m_ended || m_closedByUs || error == QAbstractSocket::RemoteHostClosedError)
+            return;
+        if (m_reading)
             emit errorOccurred(m_socket->errorString());
+        else if (!m_heldError)
+            m_heldError = m_socket->errorString();
     });
     connect(ws, &QWebSocket::disconnected, this, &ScreenSocket::onDisconnected);
     connect(&m_pingTimer, &QTimer::timeout, this, &ScreenSocket::onPingDue);
@@ -144,6 +148,28 @@ ScreenSocket::~ScreenSocket()
         disconnect(m_socket.get(), nullptr, this, nullptr);
         m_socket->abort();
     }
+}
+
+void ScreenSocket::startReading()
+{
+    if (m_reading)
+        return;
+    m_reading = true;
+    const QList<QByteArray> held = std::exchange(m_held, {});
+    for (const QByteArray& bytes : held)
+        emit messageReceived(bytes);
+    if (m_heldError)
+        emit errorOccurred(*m_heldError);
+    if (m_heldEnd)
+        emit ended();
+}
+
+void ScreenSocket::onMessage(const QByteArray& bytes)
+{
+    if (m_reading)
+        emit messageReceived(bytes);
+    else
+        m_held.append(bytes);
 }
 
 bool ScreenSocket::isOpen() const
@@ -166,7 +192,7 @@ QFuture<void> ScreenSocket::close()
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> future = promise->future();
-    connect(this, &ScreenSocket::ended, this, [promise] {
+    connect(m_socket.get(), &QWebSocket::disconnected, this, [promise] {
         if (!promise->future().isFinished())
             promise->finish();
     });
@@ -181,7 +207,10 @@ void ScreenSocket::onPingDue()
     if (m_awaitingPong) {
         m_pingTimer.stop();
         m_linkLost = true;
-        emit errorOccurred(QStringLiteral("no pong"));
+        if (m_reading)
+            emit errorOccurred(QStringLiteral("no pong"));
+        else
+            m_heldError = QStringLiteral("no pong");
         m_socket->abort();
         return;
     }
@@ -202,7 +231,10 @@ void ScreenSocket::onDisconnected()
         if (!m_socket->closeReason().isEmpty())
             m_closeReason = m_socket->closeReason();
     }
-    emit ended();
+    if (m_reading)
+        emit ended();
+    else
+        m_heldEnd = true;
 }
 
 QFuture<ScreenSocketPtr> openScreenSocket(

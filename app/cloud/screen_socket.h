@@ -51,13 +51,17 @@ QUrl screenSocketUrl(const QString& apiEndpoint, const QString& tabId, bool view
 
 // Owns one open WebSocket. Binary messages come out of messageReceived in
 // arrival order (empty ones included, text ones dropped); the end of the
-// link is errorOccurred (a lost link) and then ended, once.
+// link is errorOccurred (a lost link) and then ended, once. Until the one
+// reader calls startReading, all of it is held, so nothing that arrives
+// between the opening and the reader's connect is lost.
 class ScreenSocket : public QObject {
     Q_OBJECT
 public:
     ScreenSocket(std::unique_ptr<QWebSocket> socket, std::chrono::milliseconds pingInterval);
     ~ScreenSocket() override;
 
+    // Connect to the signals first; what was held comes out at once.
+    void startReading();
     // One binary message while the link is open; dropped otherwise.
     void send(const QByteArray& bytes);
     // Closes without a close code; finishes once the link is down.
@@ -76,6 +80,7 @@ signals:
     void ended();
 
 private:
+    void onMessage(const QByteArray& bytes);
     void onDisconnected();
     void onPingDue();
 
@@ -85,6 +90,10 @@ private:
     bool m_closedByUs = false;
     bool m_linkLost = false;
     bool m_ended = false;
+    bool m_reading = false;
+    QList<QByteArray> m_held;
+    std::optional<QString> m_heldError;
+    bool m_heldEnd = false;
     std::optional<int> m_closeCode;
     std::optional<QString> m_closeReason;
 };

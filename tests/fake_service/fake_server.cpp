@@ -104,9 +104,10 @@ private:
     void pull()
     {
         // A screen WebSocket's opening is left unread for the upgrade.
-        if (m_buffer.isEmpty() && m_server.takeScreenOpening(m_socket, m_listener)) {
+        if (m_buffer.isEmpty() && m_socket->peek(12) == "GET /api/ws/") {
             disconnect(m_socket, nullptr, this, nullptr);
             deleteLater();
+            m_server.takeScreenOpening(m_socket, m_listener);
             return;
         }
         m_buffer += m_socket->readAll();
@@ -247,11 +248,9 @@ std::optional<Fault> FakeServer::takeFault(const HttpRequest& request)
     return fault;
 }
 
-bool FakeServer::takeScreenOpening(QTcpSocket* socket, const QString& listener)
+void FakeServer::takeScreenOpening(QTcpSocket* socket, const QString& listener)
 {
     const QByteArray head = socket->peek(MAX_HEADER_BYTES);
-    if (!head.startsWith("GET /api/ws/"))
-        return false;
     const qsizetype headEnd = head.indexOf("\r\n\r\n");
     if (headEnd < 0) {
         // The rest of the opening is still on its way: wait, unread.
@@ -261,7 +260,7 @@ bool FakeServer::takeScreenOpening(QTcpSocket* socket, const QString& listener)
                 takeScreenOpening(socket, listener);
             }
         });
-        return true;
+        return;
     }
     qsizetype length = 0;
     HttpRequest request = parseHead(head.left(headEnd), listener, length);
@@ -269,10 +268,9 @@ bool FakeServer::takeScreenOpening(QTcpSocket* socket, const QString& listener)
     if (!ScreenEndpoint::isScreenOpening(request)) {
         m_violations.push_back(QStringLiteral("unknown WebSocket path ") + QString::fromLatin1(request.path));
         socket->disconnectFromHost();
-        return true;
+        return;
     }
     m_screens.open(socket, request);
-    return true;
 }
 
 void FakeServer::serve(QTcpSocket* socket, HttpRequest request)

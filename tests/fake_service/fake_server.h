@@ -46,9 +46,9 @@ public:
     // One command line from the test, one answer line back (both JSON).
     Json command(const Json& command);
 
-    // A screen WebSocket's opening, peeked and left unread: handed to the
-    // screen endpoint (true), or not one (false).
-    bool takeScreenOpening(QTcpSocket* socket, const QString& listener);
+    // A WebSocket opening ("GET /api/ws/..."), peeked and left unread for
+    // the screen endpoint's upgrade.
+    void takeScreenOpening(QTcpSocket* socket, const QString& listener);
     // Called by a connection for each whole request.
     void serve(QTcpSocket* socket, HttpRequest request);
 

@@ -7,6 +7,8 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <cstdio>
+
 namespace zrv::fake {
 
 namespace {
@@ -42,6 +44,9 @@ ScreenEndpoint::ScreenEndpoint(FakeState& state, std::vector<QString>& violation
     , m_server(QStringLiteral("fake-screen"), QWebSocketServer::NonSecureMode)
 {
     connect(&m_server, &QWebSocketServer::newConnection, this, &ScreenEndpoint::onUpgraded);
+    connect(&m_server, &QWebSocketServer::serverError, this, [this](QWebSocketProtocol::CloseCode code) {
+        std::fprintf(stderr, "fake screen: upgrade failed (%d): %s\n", int(code), qPrintable(m_server.errorString()));
+    });
 }
 
 bool ScreenEndpoint::isScreenOpening(const HttpRequest& request)
@@ -70,7 +75,6 @@ void ScreenEndpoint::open(QTcpSocket* socket, const HttpRequest& request)
         return; // the socket stays open and unanswered until the client goes
     // The upgrade reads the opening itself, from the bytes still unread.
     m_server.handleConnection(socket);
-    QTimer::singleShot(0, socket, [socket] { emit socket->readyRead(); });
 }
 
 void ScreenEndpoint::onUpgraded()
