@@ -492,6 +492,8 @@ void RfbClient::readRectangles(std::shared_ptr<Bytes> body, int left)
 
 void RfbClient::finishUpdate(Bytes body)
 {
+    if (onUpdateBody)
+        onUpdateBody(body);
     if (m_worker) {
         m_worker->ensureBuffers(m_fbWidth, m_fbHeight);
         m_worker->postUpdate(std::move(body));

@@ -92,8 +92,10 @@ public:
     bool decodesOnWorker() const { return m_worker != nullptr; }
     bool disposed() const { return m_disposed; }
 
-    // Sees every message the client sends (tests).
+    // Sees every message the client sends, and every update body before it
+    // is decoded (tests; the fuzz corpus records real servers' updates).
     std::function<void(const QByteArray&)> onSend;
+    std::function<void(const std::vector<std::uint8_t>&)> onUpdateBody;
 
 signals:
     void changed();
