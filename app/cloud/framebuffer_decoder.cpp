@@ -20,7 +20,7 @@ constexpr std::int32_t ENCODING_DESKTOP_SIZE = -223;
 
 // Nothing a peer sends may make one rectangle's inflated data larger than
 // the framebuffer itself at its largest (4096 x 4096 x 4 bytes).
-constexpr std::size_t MAX_INFLATED = std::size_t(MAX_SCREEN_SIDE) * MAX_SCREEN_SIDE * 4;
+constexpr std::size_t MAX_INFLATED = std::size_t(MAX_RFB_SCREEN_SIDE) * MAX_RFB_SCREEN_SIDE * 4;
 
 std::uint32_t pixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
@@ -46,7 +46,7 @@ std::size_t run_length(ByteReader& in)
 
 void check_side(int side)
 {
-    if (side < 0 || side > MAX_SCREEN_SIDE)
+    if (side < 0 || side > MAX_RFB_SCREEN_SIDE)
         throw RfbDecodeError(RFB_STRANGE_DATA_TEXT);
 }
 

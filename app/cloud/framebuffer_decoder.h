@@ -19,7 +19,7 @@ namespace zrv::app {
 
 // The largest framebuffer side accepted from a peer; the RFB client checks
 // ServerInit against the same number.
-inline constexpr int MAX_SCREEN_SIDE = 4096;
+inline constexpr int MAX_RFB_SCREEN_SIDE = 4096;
 
 inline constexpr const char* RFB_STRANGE_ENCODING_TEXT = "Mã Hóa Màn Hình Lạ (";
 inline constexpr const char* RFB_STRANGE_DATA_TEXT = "Dữ Liệu Màn Hình Lạ";
@@ -82,7 +82,7 @@ public:
     FramebufferDecoder(int width, int height);
 
     // A new all-black (opaque) screen of that size; a side above
-    // MAX_SCREEN_SIDE or below 0 is RfbDecodeError.
+    // MAX_RFB_SCREEN_SIDE or below 0 is RfbDecodeError.
     void resize(int width, int height);
     int width() const { return m_width; }
     int height() const { return m_height; }

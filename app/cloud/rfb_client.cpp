@@ -18,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Lengths the peer sends are bounded before anything waits for or holds
 // that many bytes: no legal rectangle payload reaches 64 MiB (4096 x 4096 x
 // 4), and no reason text needs 64 KiB.
-constexpr std::size_t MAX_RECT_PAYLOAD = std::size_t(MAX_SCREEN_SIDE) * MAX_SCREEN_SIDE * 4;
+constexpr std::size_t MAX_RECT_PAYLOAD = std::size_t(MAX_RFB_SCREEN_SIDE) * MAX_RFB_SCREEN_SIDE * 4;
 constexpr std::size_t MAX_REASON_BYTES = 64 * 1024;
 
 constexpr std::int32_t ENCODING_RAW = 0;
@@ -375,7 +375,7 @@ void RfbClient::readServerInit()
     readExactly(24, [this](Bytes init) {
         const int width = read16(init, 0);
         const int height = read16(init, 2);
-        if (width > MAX_SCREEN_SIDE || height > MAX_SCREEN_SIDE)
+        if (width > MAX_RFB_SCREEN_SIDE || height > MAX_RFB_SCREEN_SIDE)
             throw RfbError(QString::fromUtf8(RFB_STRANGE_DATA_TEXT));
         setFramebufferSize(width, height);
         // The desktop's name is not shown: dropped as it arrives.
@@ -476,7 +476,7 @@ void RfbClient::readRectangles(std::shared_ptr<Bytes> body, int left)
             });
             return;
         case ENCODING_DESKTOP_SIZE:
-            if (width > MAX_SCREEN_SIDE || height > MAX_SCREEN_SIDE)
+            if (width > MAX_RFB_SCREEN_SIDE || height > MAX_RFB_SCREEN_SIDE)
                 throw RfbError(QString::fromUtf8(RFB_STRANGE_DATA_TEXT));
             m_fbWidth = width;
             m_fbHeight = height;

@@ -18,6 +18,7 @@
 #include "app/cloud/framebuffer_decoder.h"
 #include "app/cloud/rfb_decode_worker.h"
 #include "app/cloud/screen_socket.h"
+#include "app/core/enum_texts.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@
 
 namespace zrv::app {
 
-enum class RfbState { connecting, connected, closed };
+// RfbState (connecting, connected, closed) is in app/core/enum_texts.h.
 
 struct RfbClientOptions {
     int initialWidth = 0; // the size the caller expects; with both above 0 a

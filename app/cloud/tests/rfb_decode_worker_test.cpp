@@ -201,7 +201,7 @@ TEST(RfbDecodeWorker, StopDuringAFullSizeDecodeReturnsAtOnce)
     auto worker = RfbDecodeWorker::start(t.reports());
     ASSERT_TRUE(worker);
     t.attach(*worker);
-    const int side = MAX_SCREEN_SIDE;
+    const int side = MAX_RFB_SCREEN_SIDE;
     worker->ensureBuffers(side, side);
     worker->postUpdate(solid_update(side, side, 9));
     worker->stop();
