@@ -1,6 +1,7 @@
 // tests/fake_service screen endpoint.
 #include "tests/fake_service/screen_endpoint.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
@@ -74,6 +75,14 @@ void ScreenEndpoint::open(QTcpSocket* socket, const HttpRequest& request)
     if (screen.value("hold", false))
         return; // the socket stays open and unanswered until the client goes
     // The upgrade reads the opening itself, from the bytes still unread.
+    if (const int delay = screen.value("delayMs", 0); delay > 0) {
+        QPointer<QTcpSocket> later(socket);
+        QTimer::singleShot(delay, this, [this, later] {
+            if (later)
+                m_server.handleConnection(later);
+        });
+        return;
+    }
     m_server.handleConnection(socket);
 }
 

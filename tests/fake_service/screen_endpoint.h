@@ -13,7 +13,8 @@
 //   {"proxy": port}: every byte relayed to and from a real RFB server on
 //     127.0.0.1:port;
 //   {"status": n}: the opening is answered with that HTTP status instead;
-//   {"hold": true}: the opening is never answered.
+//   {"hold": true}: the opening is never answered;
+//   "delayMs": n beside steps or proxy: the upgrade waits n ms.
 // A bearer that is missing or expired answers 401, a mode other than view
 // or control is a violation. Every binary message a client sends is logged
 // with the number of its connection ("screenLog").
