@@ -443,10 +443,14 @@ void CloudTabViewer::rebuild()
     m_subtitle->setVisible(!subtitle.isEmpty());
 
     // The buttons are made again: an AppButton without an action is the
-    // disabled one, at half opacity.
+    // disabled one, at half opacity. The old ones go later, since this may
+    // run inside one of their clicks.
     QLayout* buttons = m_keypadButtonSlot->layout();
     while (QLayoutItem* item = buttons->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
         delete item;
     }
     auto power = m_busy ? views::Action() : [this] { runPowerAction(CloudTabAction::stop); };
