@@ -127,9 +127,12 @@ TEST_F(ViewerOnXvnc, HidingPausesUpdatesAndShowingAsksForAFullScreen)
     m_window->showNormal();
     viewer.onAppLifecycle(Qt::ApplicationActive);
     ASSERT_TRUE(QTest::qWaitFor([&] { return countSent(continuousUpdates(true, 240, 320)) == 2; }, 5000));
+    // Right after turning them on again: a full request.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const auto sent = clientMessages();
-        return !sent.empty() && sent.back() == updateRequest(false, 240, 320);
+        const auto on = std::find(std::find(sent.begin(), sent.end(), continuousUpdates(true, 240, 320)) + 1, sent.end(),
+            continuousUpdates(true, 240, 320));
+        return on != sent.end() && on + 1 != sent.end() && on[1] == updateRequest(false, 240, 320);
     }, 5000));
 }
 
