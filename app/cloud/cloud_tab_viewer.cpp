@@ -14,7 +14,7 @@
 #include "app/library/game_record.h"
 #include "app/play/game_window.h"
 #include "app/play/virtual_keypad.h"
-#include "app/core/window_channel.h"
+#include "app/play/window_sizing.h"
 #include "app/service/account_service.h"
 
 #include <QBoxLayout>
@@ -64,39 +64,6 @@ GameSettings keypadSettings(const SettingsStore* settings)
     } catch (const std::exception&) {
         return parseGameSettings(defaultGameSettings());
     }
-}
-
-// Where the window stands on its screen ("windowInfo"), in the launcher's
-// pixels; none without an answer.
-struct WindowInfo {
-    int bottom = 0;
-    int workBottom = 0; // the screen's usable area, without panels
-    double scale = 1.0;
-};
-
-QFuture<std::optional<WindowInfo>> readWindowInfo()
-{
-    return invokeWindow(QStringLiteral("windowInfo")).then([](std::optional<QVariant> answer) -> std::optional<WindowInfo> {
-        if (!answer || answer->typeId() != QMetaType::QVariantMap)
-            return std::nullopt;
-        const QVariantMap map = answer->toMap();
-        WindowInfo info;
-        info.bottom = int(variantInteger(map.value(QStringLiteral("bottom"))).value_or(0));
-        info.workBottom = int(variantInteger(map.value(QStringLiteral("workBottom"))).value_or(0));
-        info.scale = variantNumber(map.value(QStringLiteral("scale"))).value_or(1.0);
-        return info;
-    });
-}
-
-// The window grown or shrunk by the changes; a maximised window only counts
-// a resize, so screens measure again.
-void resizeWindowBy(QSizeF size, double widthChange, double heightChange)
-{
-    if (WindowMetrics::instance().windowMaximized()) {
-        WindowMetrics::instance().countUserResize();
-        return;
-    }
-    setWindowSize(size.width() + widthChange, size.height() + heightChange);
 }
 
 QString sizeText(qint64 width, qint64 height)
