@@ -9,6 +9,8 @@
 #include "app/core/shell/update_dialog.h"
 #include "app/core/startup.h"
 #include "app/account/login_screen.h"
+#include "app/cloud/cloud_tab_viewer.h"
+#include "app/cloud/cloud_tabs_page.h"
 #include "app/library/library_maintenance.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_window.h"
@@ -17,6 +19,22 @@
 namespace {
 
 using namespace zrv::app;
+
+// The hosting page, live while the shell shows it; its sign-in goes to the
+// account page.
+QWidget* cloudTabsPage(AppCore& core, shell::MainShell& shell)
+{
+    CloudTabsPage::Screens screens;
+    screens.viewer = [&core](AccountService& account, const CloudTab& tab) {
+        return new CloudTabViewer(account, tab, core.settings.get());
+    };
+    screens.loginScreen = [&core] { return new LoginScreen(*core.account); };
+    screens.openOnAccountTab = [&shell](QWidget* login) { return shell.openAccountTab(login); };
+    auto* page = new CloudTabsPage(*core.account, std::move(screens));
+    page->setActive(shell.isSelected(HomeTab::hosting));
+    QObject::connect(&shell, &shell::MainShell::tabChanged, page, [page](HomeTab tab) { page->setActive(tab == HomeTab::hosting); });
+    return page;
+}
 
 // The one place where the areas' screens meet the shell: each area fills
 // its slots here (a slot left empty shows a placeholder page).
@@ -32,6 +50,7 @@ void installScreens(shell::ScreenSlots& screens)
         const std::optional<GameRecord> game = shell.core().library->findGame(gameId);
         return !game || tryLaunchGame(shell, *game);
     };
+    screens.cloudTabs = [](const shell::HomePageContext& context) { return cloudTabsPage(context.core, context.shell); };
 }
 
 } // namespace

@@ -1,0 +1,241 @@
+// Tests of the cloud tabs page on the offscreen platform against the fake
+// service: loading with the account, the quiet refresh, the power and menu
+// actions with their questions and toasts, and the idle pause.
+#include "app/cloud/cloud_tab_card.h"
+#include "app/cloud/cloud_tabs_page.h"
+#include "app/cloud/tab_preview_tile.h"
+#include "app/cloud/tab_settings_dialog.h"
+#include "app/cloud/tests/cloud_screen_fixture.h"
+#include "app/cloud/tests/rfb_script.h"
+
+namespace zrv::app::testing {
+namespace {
+
+using namespace views;
+
+// A stand-in viewer: a page the test closes.
+class ViewerPage : public QWidget { };
+
+class TabsPage : public CloudScreenTest {
+protected:
+    TabsPage()
+        : CloudScreenTest([] {
+            Json s = scenario();
+            // Stopped tabs only: no preview connects.
+            s["tabs"] = Json::parse(R"({"u1": [
+                {"id": "t1", "number": 1, "name": "Nick Chính", "enabled": true, "status": "STOPPED", "screenWidth": 240,
+                 "screenHeight": 320, "usage": {"cpuPercent": 9.96, "memMb": 512}},
+                {"id": "t2", "number": 2, "enabled": false, "status": "STOPPED"}]})");
+            s["catalog"] = Json::parse(R"({"available": [{"id": "v1", "name": "Rồng"}]})");
+            return s;
+        }())
+    {
+    }
+
+    void SetUp() override
+    {
+        CloudScreenTest::SetUp();
+        m_account = signedInService(seconds(600));
+        CloudTabsPage::Screens screens;
+        screens.viewer = [this](AccountService&, const CloudTab& tab) {
+            ++m_viewersOpened;
+            m_viewedTab = tab.id;
+            return new ViewerPage;
+        };
+        m_page = new CloudTabsPage(*m_account, screens);
+        m_page->setTimings(60000, 300, 200);
+        showWindow(m_page, QSize(720, 900));
+    }
+
+    void loaded()
+    {
+        m_page->setActive(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->view() == CloudTabsPage::View::cards && !m_page->isLoading(); }));
+    }
+
+    CloudTabsPage* m_page = nullptr;
+    int m_viewersOpened = 0;
+    QString m_viewedTab;
+};
+
+TEST_F(TabsPage, LoadsWhileShownAndStopsRefreshingWhenSignedOut)
+{
+    EXPECT_EQ(m_page->view(), CloudTabsPage::View::nothing) << "not loaded before the page shows";
+    EXPECT_EQ(requestsTo("GET", "/v1/client/tabs"), 0);
+    loaded();
+    EXPECT_TRUE(m_page->refreshRuns());
+    EXPECT_EQ(m_page->subtitle(), QStringLiteral("Đang Chạy: 0 / 2 Tab"));
+    ASSERT_TRUE(m_page->availableVersions());
+    EXPECT_EQ(m_page->availableVersions()->size(), 1u);
+    CloudTabCard* first = m_page->card(QStringLiteral("t1"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->cpuText(), QStringLiteral("—")) << "a stopped tab shows no figures";
+    EXPECT_EQ(first->powerLabel(), QStringLiteral("Tắt"));
+    EXPECT_TRUE(first->restartEnabled());
+    CloudTabCard* second = m_page->card(QStringLiteral("t2"));
+    EXPECT_EQ(second->powerLabel(), QStringLiteral("Bật"));
+    EXPECT_FALSE(second->restartEnabled());
+    EXPECT_FALSE(second->openEnabled());
+
+    // A quiet reload that fails leaves the cards and says nothing; a pulled
+    // one shows the error above them.
+    m_fake.setFault(QStringLiteral("GET"), QStringLiteral("/v1/client/tabs"),
+        Json { { "status", 503 }, { "body", R"({"success":false,"error":{"code":"DOWN","message":"máy chủ bận."}})" }, { "times", 2 } });
+    awaitDone(m_page->reload(true));
+    EXPECT_FALSE(m_page->error());
+    EXPECT_EQ(m_page->view(), CloudTabsPage::View::cards);
+    awaitDone(m_page->reload(false));
+    EXPECT_EQ(m_page->error(), QStringLiteral("máy chủ bận."));
+    EXPECT_EQ(m_page->view(), CloudTabsPage::View::cards);
+
+    awaitDone(m_account->signOut());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->view() == CloudTabsPage::View::signIn; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_page->refreshRuns(); }));
+    EXPECT_FALSE(m_page->tabs()) << "the signed-out page forgets the user's tabs";
+}
+
+TEST_F(TabsPage, APowerActionAsksFirstMarksItsCardBusyAndReloads)
+{
+    loaded();
+    m_fake.clear();
+    m_page->runPowerAction(m_page->card(QStringLiteral("t1"))->tab(), CloudTabAction::stop);
+    answerConfirm(false);
+    QTest::qWait(50);
+    EXPECT_EQ(requestsTo("POST", "/v1/client/tabs/t1/stop"), 0);
+
+    m_page->runPowerAction(m_page->card(QStringLiteral("t1"))->tab(), CloudTabAction::stop);
+    answerConfirm(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->isBusy(QStringLiteral("t1")); }));
+    EXPECT_EQ(m_page->card(QStringLiteral("t1"))->powerLabel(), QStringLiteral("Đang Gửi…"));
+    EXPECT_FALSE(m_page->card(QStringLiteral("t1"))->powerEnabled());
+    EXPECT_TRUE(m_page->card(QStringLiteral("t2"))->powerEnabled()) << "other cards stay usable";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->isBusy(QStringLiteral("t1")); }));
+    EXPECT_EQ(toastText(), QStringLiteral("Đã Tắt Tab Nick Chính"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requestsTo("GET", "/v1/client/tabs") == 1; })) << "a quiet reload follows";
+}
+
+TEST_F(TabsPage, MenuScreensReloadAfterwardsButACancelledDeleteDoesNot)
+{
+    loaded();
+    m_fake.clear();
+    m_page->onMenuAction(m_page->card(QStringLiteral("t1"))->tab(), TabMenu::delete_);
+    answerConfirm(false);
+    QTest::qWait(100);
+    EXPECT_EQ(requestsTo("GET", "/v1/client/tabs"), 0);
+
+    m_page->onMenuAction(m_page->card(QStringLiteral("t1"))->tab(), TabMenu::edit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<TabSettingsDialog*>(m_navigator->currentWidget()) != nullptr; }));
+    m_navigator->maybePop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requestsTo("GET", "/v1/client/tabs") == 1 && !m_page->isLoading(); }))
+        << "a cancelled settings screen reloads";
+
+    m_page->onMenuAction(m_page->card(QStringLiteral("t2"))->tab(), TabMenu::delete_);
+    answerConfirm(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->tabs() && m_page->tabs()->size() == 1; }));
+    EXPECT_EQ(toastText(), QStringLiteral("Đã Xóa Tab #2"));
+    EXPECT_FALSE(m_page->card(QStringLiteral("t2")));
+}
+
+TEST_F(TabsPage, ANewTabNeedsTheVersionsAndTheViewerIsFollowedByTwoQuietReloads)
+{
+    m_fake.setFault(QStringLiteral("GET"), QStringLiteral("/v1/client/emulator-games"),
+        Json { { "status", 500 }, { "body", R"({"success":false,"error":{"code":"X","message":"lỗi."}})" }, { "times", 1 } });
+    loaded();
+    EXPECT_FALSE(m_page->availableVersions()) << "a failed catalog keeps the tabs";
+    m_page->openNewTab();
+    QTest::qWait(50);
+    EXPECT_EQ(m_navigator->pageCount(), 1) << "no versions: \"Tab Mới\" does nothing";
+
+    m_fake.clear();
+    m_page->openViewer(m_page->card(QStringLiteral("t1"))->tab());
+    EXPECT_EQ(m_viewedTab, QStringLiteral("t1"));
+    EXPECT_FALSE(m_page->previewsLive()) << "a page on top covers the previews";
+    m_navigator->maybePop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requestsTo("GET", "/v1/client/tabs") == 2; })) << "at once and 2 s later";
+    EXPECT_FALSE(m_page->followUpPending());
+    EXPECT_TRUE(m_page->previewsLive());
+}
+
+TEST_F(TabsPage, PreviewsPauseAfterAMinuteWithoutATouchAndATouchResumesThem)
+{
+    loaded();
+    EXPECT_TRUE(m_page->previewsLive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->previewsPaused(); }));
+    EXPECT_FALSE(m_page->previewsLive());
+    EXPECT_FALSE(m_page->showsPausedHint()) << "no tab could show its screen";
+    QTest::mouseClick(m_page->card(QStringLiteral("t1")), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(m_page->previewsPaused());
+    m_page->setActive(false);
+    EXPECT_FALSE(m_page->refreshRuns());
+    EXPECT_FALSE(m_page->previewsLive());
+}
+
+class PreviewTile : public CloudScreenTest {
+protected:
+    PreviewTile()
+        : CloudScreenTest([] {
+            Json s = scenario();
+            s["tabs"] = Json::parse(R"({"u1": [{"id": "t1", "number": 7, "enabled": true, "status": "RUNNING"}]})");
+            return s;
+        }())
+    {
+    }
+
+    void SetUp() override
+    {
+        CloudScreenTest::SetUp();
+        m_account = signedInService(seconds(600));
+        // A 2 × 2 screen, all red, sent once the socket opens.
+        Bytes red;
+        for (int i = 0; i < 4; ++i)
+            append(red, { 255, 0, 0, 0 });
+        m_fake.setScenarioKey(QStringLiteral("screens"),
+            Json { { "t1", Json { { "steps", Json::array({ sendStep(serverHandshake(2, 2) + updateMessage(body({ rect(0, 0, 2, 2, 0, red) })),
+                                                  false) }) } } } });
+    }
+
+    static CloudTab tab(const char* status)
+    {
+        return parseCloudTab(Json { { "id", "t1" }, { "number", 7 }, { "enabled", true }, { "status", status } }).value();
+    }
+};
+
+TEST_F(PreviewTile, ShowsTheLatestPictureWhileLiveAndKeepsItWhenTheTabStops)
+{
+    auto* tile = new TabPreviewTile(*m_account, tab("RUNNING"), true, {});
+    showWindow(tile, QSize(300, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tile->image().isNull() && tile->image().pixelColor(1, 1) == QColor(255, 0, 0); }));
+    EXPECT_EQ(tile->image().size(), QSize(2, 2));
+    EXPECT_EQ(m_fake.screenConnections(), 1);
+    EXPECT_FALSE(tile->showsConnecting());
+
+    // A stopped tab cannot show its screen: the tile lets go of it and shows
+    // the placeholder without "Đang Kết Nối", the picture kept for later.
+    tile->show(tab("STOPPED"), true, {});
+    EXPECT_FALSE(tile->hasClient());
+    EXPECT_FALSE(tile->image().isNull());
+    EXPECT_FALSE(tile->showsConnecting());
+
+    // Live again twice in a row before the socket comes: one socket only.
+    tile->show(tab("RUNNING"), true, {});
+    tile->show(tab("RUNNING"), false, {});
+    tile->show(tab("RUNNING"), true, {});
+    EXPECT_TRUE(tile->isConnecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->hasClient(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(m_fake.screenConnections(), 2);
+}
+
+TEST_F(PreviewTile, ASocketThatComesAfterTheTileWentQuietIsClosed)
+{
+    auto* tile = new TabPreviewTile(*m_account, tab("RUNNING"), true, {});
+    showWindow(tile, QSize(300, 300));
+    EXPECT_TRUE(tile->isConnecting());
+    tile->show(tab("RUNNING"), false, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tile->isConnecting(); }));
+    EXPECT_FALSE(tile->hasClient());
+    EXPECT_TRUE(tile->image().isNull());
+}
+
+} // namespace
+} // namespace zrv::app::testing
