@@ -1,6 +1,8 @@
 // app/core views brand button.
 #include "app/core/views/brand_button.h"
 
+#include "app/core/views/busy_spinner.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -69,12 +71,7 @@ BrandSignInButton::BrandSignInButton(BrandKind kind, const QString& label, Actio
 void BrandSignInButton::setBusy(bool busy)
 {
     m_busy = busy;
-    if (busy)
-        m_spinner.start();
-    else
-        m_spinner.stop();
-    setCursor(isClickable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    update();
+    showBusy(this, m_spinner, busy, isClickable());
 }
 
 QSize BrandSignInButton::sizeHint() const

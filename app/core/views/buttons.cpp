@@ -1,6 +1,8 @@
 // app/core views buttons: painting, hover and clicks.
 #include "app/core/views/buttons.h"
 
+#include "app/core/views/busy_spinner.h"
+
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -86,6 +88,16 @@ void startSpinner(QVariantAnimation& spinner, QWidget* view)
     spinner.setDuration(900);
     spinner.setLoopCount(-1);
     QObject::connect(&spinner, &QVariantAnimation::valueChanged, view, qOverload<>(&QWidget::update));
+}
+
+void showBusy(QWidget* button, QVariantAnimation& spinner, bool busy, bool clickable)
+{
+    if (busy)
+        spinner.start();
+    else
+        spinner.stop();
+    button->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    button->update();
 }
 
 ButtonLabel::ButtonLabel(const QString& label, const QColor& colour, AppIcon icon, bool compact, QWidget* parent)
@@ -232,12 +244,7 @@ GradientButton::GradientButton(const QString& label, Action action, AppIcon icon
 void GradientButton::setBusy(bool busy)
 {
     m_busy = busy;
-    if (busy)
-        m_spinner.start();
-    else
-        m_spinner.stop();
-    setCursor(isClickable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    update();
+    showBusy(this, m_spinner, busy, isClickable());
 }
 
 QSize GradientButton::sizeHint() const
