@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang lld libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-multimedia-dev libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-multimedia-dev libqt6opengl6-dev qt6-image-formats-plugins
   qtkeychain-qt6-dev gnome-keyring dbus libgl-dev
   libzip-dev zlib1g-dev libssl-dev openssl ca-certificates libgmp-dev libicu-dev
   libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev fonts-quicksand fonts-material-design-icons-iconfont

@@ -1,9 +1,20 @@
 // tests/fake_service account routes: the account operations and the inbox,
 // over the accounts of the scenario. An account may carry "twoFactorCode"
-// (its password sign-in then asks for that code), "sessions" (sign-in
+// (its password sign-in then asks for that code), "totpSecret" (it asks for
+// the authenticator's code of that secret), "deviceLock", "sessions" (sign-in
 // sessions as the service lists them) and "inbox" (its notifications; without
 // one, "unread" is its unread count).
+//
+// Recovery, unlock and e-mail codes go to the mail log; once a code was
+// mailed to an address, only that code works for it, once. Without a mailed
+// code the fake keeps its plain answers (a reset token made of the code, an
+// unlock that succeeds), which the service client's own tests rely on.
 #include "tests/fake_service/routes.h"
+
+#include "tests/fake_service/totp.h"
+
+#include <QDateTime>
+#include <QUrlQuery>
 
 namespace zrv::fake {
 
@@ -21,14 +32,53 @@ HttpAnswer ok(RouteCall&)
     return envelopeOk(Json::object());
 }
 
+HttpAnswer wrongCode()
+{
+    return envelopeError(401, "AUTH_TWO_FACTOR_INVALID", QStringLiteral("Mã không đúng."));
+}
+
+// The authenticator's code of this step or the one before (a code typed
+// just as it turned).
+bool totpMatches(const Json& account, const std::string& code)
+{
+    const QByteArray secret = QByteArray::fromStdString(account.value("totpSecret", ""));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString typed = QString::fromStdString(code);
+    return typed == totpCode(secret, now) || typed == totpCode(secret, now - 30);
+}
+
 HttpAnswer twoFactorSignIn(RouteCall& call)
 {
-    for (const Json& candidate : call.state.scenario.value("accounts", Json::array())) {
-        if ("tf-" + candidate.value("id", "") == call.body.value("token", "")
-            && candidate.value("twoFactorCode", "") == call.body.value("code", ""))
-            return envelopeOk(signInData(call.state, candidate));
+    const std::string token = call.body.value("token", "");
+    const std::string code = call.body.value("code", "");
+    const auto open = call.state.challenges.find(token);
+    if (open != call.state.challenges.end()) {
+        const Json account = *call.state.accountById(open->second);
+        if (!totpMatches(account, code))
+            return wrongCode();
+        call.state.challenges.erase(open);
+        return envelopeOk(signInData(call.state, account));
     }
-    return envelopeError(401, "AUTH_TWO_FACTOR_INVALID", QStringLiteral("Mã không đúng."));
+    for (const Json& candidate : call.state.scenario.value("accounts", Json::array())) {
+        if ("tf-" + candidate.value("id", "") == token && candidate.contains("twoFactorCode"))
+            return candidate.value("twoFactorCode", "") == code ? envelopeOk(signInData(call.state, candidate)) : wrongCode();
+    }
+    return envelopeError(401, "AUTH_2FA_CHALLENGE_INVALID", QStringLiteral("phiên xác thực đã hết hạn — đăng nhập lại."));
+}
+
+HttpAnswer codeRefused()
+{
+    HttpAnswer answer = envelopeError(400, "AUTH_OTP_INVALID", QStringLiteral("mã không đúng hoặc đã hết hạn."));
+    Json body = Json::parse(answer.body.toStdString());
+    body["error"]["details"] = Json { { "fields", Json { { "otp", "mã không đúng" } } } };
+    answer.body = QByteArray::fromStdString(body.dump());
+    return answer;
+}
+
+std::string maskEmail(const std::string& email)
+{
+    const size_t at = email.find('@');
+    return at == std::string::npos || at == 0 ? email : email.substr(0, 1) + "***" + email.substr(at);
 }
 
 HttpAnswer registration(RouteCall& call)
@@ -48,14 +98,59 @@ HttpAnswer codeSent(RouteCall&)
     return envelopeOk(Json { { "resendAfterSeconds", 45 } });
 }
 
-HttpAnswer resetToken(RouteCall& call)
+// The same answer whether an account has the address or not.
+HttpAnswer resetCodeSent(RouteCall& call)
 {
-    return envelopeOk(Json { { "resetToken", "reset-" + call.body.value("otp", "") } });
+    const std::string email = call.body.value("email", "");
+    if (call.state.accountByName(email) && email.find('@') != std::string::npos)
+        call.state.mailCode(email, "reset");
+    return codeSent(call);
 }
 
-HttpAnswer maskedEmail(RouteCall&)
+HttpAnswer resetToken(RouteCall& call)
 {
-    return envelopeOk(Json { { "emailMasked", "l***@example.vn" } });
+    const std::string email = call.body.value("email", "");
+    const std::string otp = call.body.value("otp", "");
+    const std::optional<bool> spent = call.state.spendCode(email, "reset", otp);
+    if (!spent)
+        return envelopeOk(Json { { "resetToken", "reset-" + otp } });
+    if (!*spent)
+        return codeRefused();
+    const std::string token = "reset-" + std::to_string(++call.state.issued);
+    call.state.resetTokens[token] = call.state.accountByName(email)->value("id", "");
+    return envelopeOk(Json { { "resetToken", token } });
+}
+
+HttpAnswer resetPassword(RouteCall& call)
+{
+    const auto found = call.state.resetTokens.find(call.body.value("resetToken", ""));
+    if (found != call.state.resetTokens.end()) {
+        (*call.state.accountById(found->second))["password"] = call.body.value("password", "");
+        call.state.resetTokens.erase(found);
+    }
+    return envelopeOk(Json::object());
+}
+
+HttpAnswer maskedEmail(RouteCall& call)
+{
+    const Json* account = call.state.accountByName(call.body.value("identifier", ""));
+    const std::string email = account ? account->value("email", "") : "";
+    if (email.empty())
+        return envelopeOk(Json::object());
+    call.state.mailCode(email, "unlock");
+    return envelopeOk(Json { { "emailMasked", maskEmail(email) } });
+}
+
+HttpAnswer unlockWithCode(RouteCall& call)
+{
+    Json* account = call.state.accountByName(call.body.value("identifier", ""));
+    if (!account)
+        return envelopeError(400, "ACCOUNT_NOT_FOUND", QStringLiteral("không tìm thấy tài khoản."));
+    const std::optional<bool> spent = call.state.spendCode(account->value("email", ""), "unlock", call.body.value("otp", ""));
+    if (spent && !*spent)
+        return codeRefused();
+    (*account)["deviceLock"] = Json();
+    return envelopeOk(Json::object());
 }
 
 HttpAnswer providers(RouteCall&)
@@ -63,19 +158,59 @@ HttpAnswer providers(RouteCall&)
     return envelopeOk(Json::parse(R"({"google":{"enabled":true,"clientId":"g-client"},"apple":{"enabled":false}})"));
 }
 
+// ---- browser sign-in
+//
+// Without "webSignIn" the start address is the web site's and the test acts
+// as the browser. With it, the start address is the fake's own sign-in page,
+// which hands out a one-time grant and sends the browser on to the app's
+// loopback callback on the scenario's host; the app then sends the browser to
+// the fake's "/app-login?done=1".
+
+bool webSignInOn(const RouteCall& call)
+{
+    return call.state.scenario.contains("webSignIn");
+}
+
 HttpAnswer desktopStart(RouteCall& call)
 {
+    const std::string query = "provider=" + call.body.value("provider", "") + "&port=" + std::to_string(call.body.value("port", 0));
     Json data = Json::object();
-    data["url"] = "https://quorlane.site/app/desktop-sign-in?provider=" + call.body.value("provider", "")
-        + "&port=" + std::to_string(call.body.value("port", 0));
+    if (webSignInOn(call))
+        data["url"] = "http://" + call.request.header("host").value_or("").toStdString() + "/web/desktop-sign-in?" + query;
+    else
+        data["url"] = "https://quorlane.site/app/desktop-sign-in?" + query;
     data["verifier"] = "verifier-1";
     data["expiresInSeconds"] = 300;
     return envelopeOk(data);
 }
 
+HttpAnswer signInPage(RouteCall& call)
+{
+    const QUrlQuery query(QString::fromLatin1(call.request.query.value_or("")));
+    const std::string grant = "g-" + std::to_string(++call.state.issued);
+    call.state.grants.insert(grant);
+    const std::string host = call.state.scenario["webSignIn"].value("callbackHost", "127.0.0.1");
+    HttpAnswer answer;
+    answer.status = 302;
+    answer.contentType = "text/html";
+    answer.location = QByteArray::fromStdString("http://" + host + ":" + query.queryItemValue(QStringLiteral("port")).toStdString()
+        + "/callback?grant=" + grant);
+    return answer;
+}
+
+HttpAnswer signInDonePage(RouteCall&)
+{
+    HttpAnswer answer;
+    answer.contentType = "text/html; charset=utf-8";
+    answer.body = "<p>Đã đăng nhập — quay lại app.</p>";
+    return answer;
+}
+
 HttpAnswer desktopExchange(RouteCall& call)
 {
     if (call.body.value("verifier", "") != "verifier-1")
+        return envelopeError(400, "AUTH_GRANT_INVALID", QStringLiteral("Phiên không hợp lệ."));
+    if (webSignInOn(call) && call.state.grants.erase(call.body.value("grant", "")) == 0)
         return envelopeError(400, "AUTH_GRANT_INVALID", QStringLiteral("Phiên không hợp lệ."));
     return envelopeOk(signInData(call.state, call.state.scenario["accounts"][0]));
 }
@@ -99,15 +234,31 @@ HttpAnswer profile(RouteCall& call)
     return envelopeOk(publicUser(user));
 }
 
+// A code mailed to the address given, else to the account's own.
+std::string addressToVerify(RouteCall& call)
+{
+    const Json email = call.body.value("email", Json());
+    return email.is_string() ? email.get<std::string>() : account(call).value("email", "");
+}
+
 HttpAnswer verifyEmail(RouteCall& call)
 {
+    const std::string address = addressToVerify(call);
+    const std::optional<bool> spent = call.state.spendCode(address, "verify", call.body.value("otp", ""));
+    if (spent && !*spent)
+        return codeRefused();
+    account(call)["email"] = address;
     account(call)["emailVerified"] = true;
     return envelopeOk(Json::object());
 }
 
 HttpAnswer emailCode(RouteCall& call)
 {
-    return envelopeOk(Json { { "alreadyVerified", account(call).value("emailVerified", false) } });
+    const bool own = !call.body.contains("email");
+    if (own && account(call).value("emailVerified", false))
+        return envelopeOk(Json { { "alreadyVerified", true } });
+    call.state.mailCode(addressToVerify(call), "verify");
+    return envelopeOk(Json { { "alreadyVerified", false } });
 }
 
 HttpAnswer sessions(RouteCall& call)
@@ -227,12 +378,18 @@ HttpAnswer webLink(RouteCall& call)
     return envelopeOk(Json { { "url", url } });
 }
 
-// The scenario's "media": {name: base64 bytes}; "mediaNeedsToken" answers
-// 401 to a request without a valid bearer.
+// Uploaded avatars, else the scenario's "media": {name: base64 bytes};
+// "mediaNeedsToken" answers 401 to a request without a valid bearer.
 HttpAnswer media(RouteCall& call)
 {
     if (call.state.scenario.value("mediaNeedsToken", false) && !call.accountId)
         return envelopeError(401, "AUTH_UNAUTHENTICATED", QStringLiteral("Vui lòng đăng nhập."));
+    if (const auto upload = call.state.uploads.find(call.params["name"]); upload != call.state.uploads.end()) {
+        HttpAnswer answer;
+        answer.body = upload->second;
+        answer.contentType = "image/png";
+        return answer;
+    }
     const Json files = call.state.scenario.value("media", Json::object());
     const auto found = files.find(call.params["name"]);
     if (found == files.end())
@@ -258,15 +415,17 @@ std::vector<Route> accountRoutes()
         { "POST", "/v1/app/auth/register", false,
             json({ { "displayName", true }, { "username", true }, { "email", false }, { "password", true }, { "otp", false } }), registration },
         { "POST", "/v1/app/auth/register/otp", false, json({ { "email", true } }), codeSent },
-        { "POST", "/v1/app/auth/forgot-password", false, json({ { "email", true } }), codeSent },
+        { "POST", "/v1/app/auth/forgot-password", false, json({ { "email", true } }), resetCodeSent },
         { "POST", "/v1/app/auth/verify-otp", false, json({ { "email", true }, { "otp", true } }), resetToken },
         { "POST", "/v1/app/auth/reset-password", false,
-            json({ { "resetToken", true }, { "password", true }, { "confirmPassword", true } }), ok },
+            json({ { "resetToken", true }, { "password", true }, { "confirmPassword", true } }), resetPassword },
         { "POST", "/v1/app/auth/device-lock/send-otp", false, json({ { "identifier", true } }), maskedEmail },
-        { "POST", "/v1/app/auth/device-lock/unlock", false, json({ { "identifier", true }, { "otp", true } }), ok },
+        { "POST", "/v1/app/auth/device-lock/unlock", false, json({ { "identifier", true }, { "otp", true } }), unlockWithCode },
         { "GET",  "/v1/app/auth/providers", false, {}, providers, "platform=macos" },
         { "POST", "/v1/app/auth/desktop/start", false, json({ { "provider", true }, { "port", true } }), desktopStart },
         { "POST", "/v1/app/auth/desktop/exchange", false, json({ { "grant", true }, { "verifier", true } }), desktopExchange },
+        { "GET",  "/web/desktop-sign-in", false, {}, signInPage, nullptr, true },
+        { "GET",  "/app-login", false, {}, signInDonePage, "done=1", true },
         { "GET",  "/v1/app/me/delete-check", true, {}, deleteCheck },
         { "POST", "/v1/app/me/delete-account", true, json({ { "password", false }, { "confirm", true } }), deleteAccount },
         { "POST", "/v1/me/password", true,

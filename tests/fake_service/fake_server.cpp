@@ -5,6 +5,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 
 namespace zrv::fake {
 
@@ -169,6 +170,7 @@ std::optional<Fault> faultFromJson(const Json& json)
 {
     static const std::map<std::string, Fault::Kind> KINDS = {
         { "answer", Fault::Kind::answer },
+        { "delayed", Fault::Kind::delayed },
         { "stallBeforeHeaders", Fault::Kind::stallBeforeHeaders },
         { "stallMidBody", Fault::Kind::stallMidBody },
         { "dropBeforeHeaders", Fault::Kind::dropBeforeHeaders },
@@ -191,6 +193,7 @@ std::optional<Fault> faultFromJson(const Json& json)
     fault.contentType = QByteArray::fromStdString(json.value("contentType", "application/json"));
     if (json.contains("location"))
         fault.location = QByteArray::fromStdString(json.value("location", ""));
+    fault.delayMs = json.value("delayMs", 0);
     fault.times = json.value("times", -1);
     return fault;
 }
@@ -293,6 +296,9 @@ void FakeServer::serve(QTcpSocket* socket, HttpRequest request)
         switch (fault->kind) {
         case Fault::Kind::answer:
             break;
+        case Fault::Kind::delayed:
+            QTimer::singleShot(fault->delayMs, socket, [socket, bytes = head + answer.body] { socket->write(bytes); });
+            return;
         case Fault::Kind::stallBeforeHeaders:
             return;
         case Fault::Kind::dropBeforeHeaders:
@@ -337,6 +343,8 @@ Json FakeServer::command(const Json& command)
             m_faults[QByteArray::fromStdString(command.value("method", "") + " " + command.value("path", ""))] = *fault;
             reply["ok"] = true;
         }
+    } else if (name == "mail") {
+        reply["mail"] = m_state.mail;
     } else if (name == "issue") {
         // Tokens for an account without a sign-in request.
         reply = m_state.issueTokens(command.value("account", ""));

@@ -19,8 +19,9 @@ namespace zrv::fake {
 // What a path answers instead of its handler, for the next `times` requests
 // (every request when times is negative).
 struct Fault {
-    enum class Kind { answer, stallBeforeHeaders, stallMidBody, dropBeforeHeaders, dropMidBody, garbageStatusLine };
+    enum class Kind { answer, delayed, stallBeforeHeaders, stallMidBody, dropBeforeHeaders, dropMidBody, garbageStatusLine };
     Kind kind = Kind::answer;
+    int delayMs = 0; // kind delayed: the whole answer, this much later
     std::optional<int> status;        // with kind answer, or the headers of a mid-body fault
     std::optional<QByteArray> body;   // replaces the handler's body
     QByteArray contentType = "application/json";
@@ -29,7 +30,7 @@ struct Fault {
 };
 
 // Reads {"kind", "status", "body" | "bodyBase64", "contentType", "location",
-// "times"}.
+// "delayMs", "times"}.
 std::optional<Fault> faultFromJson(const Json& json);
 
 class FakeServer : public QObject {

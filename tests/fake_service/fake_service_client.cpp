@@ -181,6 +181,21 @@ int FakeService::screenConnections()
     return command(Json { { "cmd", "screenLog" } }).value("connections", 0);
 }
 
+Json FakeService::mailLog()
+{
+    return command(Json { { "cmd", "mail" } }).value("mail", Json::array());
+}
+
+QString FakeService::lastMailedCode(const QString& to)
+{
+    QString code;
+    for (const Json& mail : mailLog()) {
+        if (mail.value("to", "") == to.toStdString())
+            code = QString::fromStdString(mail.value("code", ""));
+    }
+    return code;
+}
+
 QList<QSslCertificate> FakeService::testCa()
 {
     return QSslCertificate::fromPath(QStringLiteral(ZRV_FAKE_SERVICE_CERTS) + QStringLiteral("/ca.pem"));

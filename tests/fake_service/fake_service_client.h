@@ -56,6 +56,10 @@ public:
     nlohmann::ordered_json issueTokens(const QString& accountId);
     // Every access token handed out so far answers 401 from now on.
     void expireAccessTokens();
+    // The codes the fake e-mailed, in order: {"to", "purpose", "code"}.
+    nlohmann::ordered_json mailLog();
+    // The last code mailed to the address, or empty.
+    QString lastMailedCode(const QString& to);
 
     // What clients sent on screen WebSockets: (connection number from 1,
     // one binary message), in arrival order.

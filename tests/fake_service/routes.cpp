@@ -25,23 +25,39 @@ HttpAnswer appConfig(RouteCall& call)
     return envelopeOk(found == call.state.scenario.end() ? Json::object() : *found);
 }
 
+// A sign-in of an account with "deviceLock" {"mac"} from another machine is
+// refused; one with "totpSecret" (base32) opens a two-step challenge that
+// is good for one right code.
 HttpAnswer login(RouteCall& call)
 {
     const std::string identifier = call.body.value("identifier", "");
     const std::string password = call.body.value("password", "");
+    const int limit = call.state.scenario.value("loginLimit", 0);
+    if (limit > 0 && call.state.failedLogins[identifier] >= limit)
+        return envelopeError(429, "RATE_LIMITED", QStringLiteral("Thử quá nhiều lần."));
     for (const Json& account : call.state.scenario.value("accounts", Json::array())) {
         const bool named = account.value("username", "") == identifier || account.value("email", "") == identifier;
         if (!named || account.value("password", "") != password)
             continue;
-        if (account.contains("twoFactorCode")) {
+        const Json lock = account.value("deviceLock", Json());
+        if (lock.is_object()
+            && QByteArray::fromStdString(lock.value("mac", "")) != call.request.header("x-device-mac").value_or(""))
+            return envelopeError(403, "AUTH_DEVICE_LOCKED", QStringLiteral("tài khoản đang chặn thiết bị khác."));
+        if (account.contains("twoFactorCode") || account.contains("totpSecret")) {
+            std::string token = "tf-" + account.value("id", "");
+            if (account.contains("totpSecret")) {
+                token += "-" + std::to_string(++call.state.issued);
+                call.state.challenges[token] = account.value("id", "");
+            }
             Json challenge = Json::object();
             challenge["status"] = "TWO_FACTOR_REQUIRED";
-            challenge["twoFactorToken"] = "tf-" + account.value("id", "");
+            challenge["twoFactorToken"] = token;
             challenge["username"] = account.value("username", "");
             return envelopeOk(challenge);
         }
         return envelopeOk(signInData(call.state, account));
     }
+    ++call.state.failedLogins[identifier];
     return envelopeError(401, "AUTH_INVALID_CREDENTIALS", QStringLiteral("Sai tài khoản hoặc mật khẩu."));
 }
 
@@ -69,11 +85,23 @@ HttpAnswer me(RouteCall& call)
     return envelopeOk(data);
 }
 
+// The upload is kept (the file part's bytes) and served at its address,
+// under the service's media path; each upload gets a new version in the
+// address, so a cached older picture is never taken for it.
 HttpAnswer avatar(RouteCall& call)
 {
+    const std::string name = "avatar-" + *call.accountId + ".png";
+    const QByteArray& body = call.request.body;
+    const qsizetype start = body.indexOf("\r\n\r\n");
+    const qsizetype end = body.lastIndexOf("\r\n--");
+    if (start >= 0 && end > start)
+        call.state.uploads[name] = body.mid(start + 4, end - start - 4);
+    Json& account = *call.state.accountById(*call.accountId);
+    const int version = account.value("avatarVersion", 0) + 1;
+    account["avatarVersion"] = version;
     Json data = Json::object();
-    data["avatarUrl"] = "/media/avatars/" + *call.accountId + ".png";
-    (*call.state.accountById(*call.accountId))["avatarUrl"] = data["avatarUrl"];
+    data["avatarUrl"] = "/api/v1/app/media/" + name + "?v=" + std::to_string(version);
+    account["avatarUrl"] = data["avatarUrl"];
     return envelopeOk(data);
 }
 
@@ -230,7 +258,7 @@ std::optional<std::string> bearerAccount(const HttpRequest& request, const FakeS
 Json publicUser(const Json& account)
 {
     Json user = account;
-    for (const char* own : { "password", "twoFactorCode", "unread", "sessions", "inbox" })
+    for (const char* own : { "password", "twoFactorCode", "totpSecret", "avatarVersion", "unread", "sessions", "inbox" })
         user.erase(own);
     return user;
 }
@@ -272,6 +300,34 @@ Json FakeState::issueTokens(const std::string& accountId)
     if (!ttl.is_null())
         pair["accessTtlSec"] = ttl;
     return pair;
+}
+
+std::string FakeState::mailCode(const std::string& to, const std::string& purpose)
+{
+    const std::string code = std::to_string(100000 + (++issued * 7919) % 900000);
+    pendingCodes[purpose + " " + to] = code;
+    mail.push_back(Json { { "to", to }, { "purpose", purpose }, { "code", code } });
+    return code;
+}
+
+std::optional<bool> FakeState::spendCode(const std::string& to, const std::string& purpose, const std::string& code)
+{
+    const auto found = pendingCodes.find(purpose + " " + to);
+    if (found == pendingCodes.end())
+        return std::nullopt;
+    if (found->second != code)
+        return false;
+    pendingCodes.erase(found);
+    return true;
+}
+
+Json* FakeState::accountByName(const std::string& identifier)
+{
+    for (Json& account : scenario["accounts"]) {
+        if (account.value("username", "") == identifier || account.value("email", "") == identifier)
+            return &account;
+    }
+    return nullptr;
 }
 
 void FakeState::expireAccessTokens()
@@ -352,14 +408,16 @@ Routed routeRequest(const HttpRequest& request, FakeState& state)
     };
     if (request.path.startsWith("/downloads/"))
         return downloadRequest(request, state);
-    if (auto bad = checkUserAgent(request))
-        return violation(*bad);
-    if (auto bad = checkDeviceHeaders(request, state))
-        return violation(*bad);
     for (const Route& route : ROUTES) {
         std::map<std::string, std::string> params;
         if (request.method != route.method || !pathMatches(route.path, request.path, params))
             continue;
+        if (!route.browserPage) {
+            if (auto bad = checkUserAgent(request))
+                return violation(*bad);
+            if (auto bad = checkDeviceHeaders(request, state))
+                return violation(*bad);
+        }
         RouteCall call { request, state, std::move(params), bearerAccount(request, state), EMPTY_OBJECT };
         if (auto bad = checkBody(request, route.body, call.body))
             return violation(*bad);
@@ -369,6 +427,8 @@ Routed routeRequest(const HttpRequest& request, FakeState& state)
             return Routed { envelopeError(401, "AUTH_UNAUTHENTICATED", QStringLiteral("Vui lòng đăng nhập.")), {} };
         return Routed { route.handle(call), {} };
     }
+    if (auto bad = checkUserAgent(request))
+        return violation(*bad);
     return violation(QStringLiteral("unknown path: ") + QString::fromLatin1(request.method + ' ' + request.path));
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,15 +49,36 @@ struct IssuedToken {
     qint64 expiresAtMs = 0; // wall clock; a later request is answered 401
 };
 
-// The accounts, tokens and settings of one run, from the scenario file:
+// The accounts, tokens and settings of one run, from the scenario file
+// ("webSignIn": {"callbackHost": "127.0.0.1" | "[::1]" | "localhost"} turns
+// on the web side of the browser sign-in, see account_routes.cpp):
 // {"config": {...}, "accounts": [{"id", "username", "email", "password",
 //  "unread": n, ...}], "accessTtlSec": n (default 900; null sends none),
-//  "deviceHeaders": "required" | "optional", "downloads": {file name: base64}}.
+//  "deviceHeaders": "required" | "optional", "downloads": {file name: base64},
+//  "loginLimit": n (failed sign-ins of one identifier before RATE_LIMITED;
+//  none without it)}.
 struct FakeState {
     Json scenario = Json::object();
     std::map<std::string, IssuedToken> tokens;         // access token -> its account
     std::map<std::string, std::string> refreshTokens;  // refresh token -> account id
     int issued = 0;
+    // Every code the fake "e-mailed": {"to", "purpose", "code"}, in order.
+    Json mail = Json::array();
+    // The code each address may still use, by purpose + " " + address.
+    std::map<std::string, std::string> pendingCodes;
+    std::map<std::string, std::string> challenges;  // open two-step sign-in -> account id
+    std::map<std::string, std::string> resetTokens; // reset token -> account id
+    std::map<std::string, int> failedLogins;        // by identifier
+    std::map<std::string, QByteArray> uploads;      // media name -> an uploaded file's bytes
+    std::set<std::string> grants;                   // browser sign-in grants not yet exchanged
+
+    // Mails a fresh six-digit code to the address for the purpose ("reset",
+    // "unlock", "verify"); an earlier one for the same purpose is void.
+    std::string mailCode(const std::string& to, const std::string& purpose);
+    // Spends the pending code: true when code is it. Without a pending code
+    // for the address: none (the caller decides).
+    std::optional<bool> spendCode(const std::string& to, const std::string& purpose, const std::string& code);
+    Json* accountByName(const std::string& identifier);
 
     const Json* accountById(const std::string& id) const;
     Json* accountById(const std::string& id);
@@ -93,6 +115,8 @@ struct Route {
     BodyRule body;
     std::function<HttpAnswer(RouteCall&)> handle;
     const char* query = nullptr; // the raw query it must carry, when set
+    // A page the browser opens, not the app: no app headers are required.
+    bool browserPage = false;
 };
 
 const std::vector<Route>& routeTable();

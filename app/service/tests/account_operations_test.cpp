@@ -156,7 +156,7 @@ std::vector<OperationCase> operationCases()
             R"({"displayName":"Lan Anh","phone":"0901","birthDate":"2000-01-02","gender":"female","address":"Hà Nội"})", "Lan Anh", true, true },
         { "avatar", true,
             [](S& s) { return describe(s.submitAvatar(AVATAR_BYTES, QStringLiteral("a\"b\r\n.PNG")), [&s](const QString& url) { return url + QLatin1Char(' ') + s.user()->username; }); },
-            "POST", "/v1/me/avatar", "(multipart)", "/media/avatars/u1.png lan", true, true },
+            "POST", "/v1/me/avatar", "(multipart)", "/api/v1/app/media/avatar-u1.png?v=1 lan", true, true },
         { "email_verification", true,
             [](S& s) { return describe(s.submitEmailVerification(QStringLiteral(" 333 "), QStringLiteral(" Lan@Example.VN ")), [&s] { return QString::number(s.hasVerifiedEmail()); }); },
             "POST", "/v1/me/email-verification/verify", R"({"otp":"333","email":"lan@example.vn"})", "1", true, true },
@@ -266,7 +266,7 @@ TEST(AccountOperationsTest, EveryOperationAgainstTheFake)
 TEST(AccountOperationsTest, AvatarGoesAsOneFilePartWithoutControlCharacters)
 {
     OperationRun run(true);
-    EXPECT_EQ(awaitValue(run.service->submitAvatar(AVATAR_BYTES, QStringLiteral("a\"b\r\n.webp"))), "/media/avatars/u1.png");
+    EXPECT_EQ(awaitValue(run.service->submitAvatar(AVATAR_BYTES, QStringLiteral("a\"b\r\n.webp"))), "/api/v1/app/media/avatar-u1.png?v=1");
     const RecordedRequest upload = run.fake().requests().front();
     const QByteArray type = *upload.header("content-type");
     ASSERT_TRUE(type.startsWith("multipart/form-data; boundary=zrv"));
@@ -276,7 +276,7 @@ TEST(AccountOperationsTest, AvatarGoesAsOneFilePartWithoutControlCharacters)
             + AVATAR_BYTES + "\r\n--" + boundary + "--\r\n");
     // Only avatarUrl changed.
     EXPECT_EQ(run.service->user()->email, QStringLiteral("lan@example.vn"));
-    EXPECT_EQ(run.service->user()->avatarUrl, QStringLiteral("/media/avatars/u1.png"));
+    EXPECT_EQ(run.service->user()->avatarUrl, QStringLiteral("/api/v1/app/media/avatar-u1.png?v=1"));
 }
 
 TEST(AccountOperationsTest, RevokingOtherSessions)
