@@ -9,6 +9,7 @@
 #include "app/core/shell/update_dialog.h"
 #include "app/core/startup.h"
 #include "app/account/login_screen.h"
+#include "app/account/notifications_screen.h"
 #include "app/cloud/cloud_tab_viewer.h"
 #include "app/cloud/cloud_tabs_page.h"
 #include "app/library/library_maintenance.h"
@@ -44,6 +45,7 @@ void installScreens(shell::ScreenSlots& screens)
     screens.promptSelfUpdate = [](shell::MainShell& shell) { shell::promptSelfUpdate(shell); };
     screens.keyMappingScreen = [](AppCore& core) { return new KeyMappingScreen(*core.settings); };
     screens.loginScreen = [](AppCore& core) { return new LoginScreen(*core.account); };
+    screens.notificationsScreen = [](AppCore& core) { return new NotificationsScreen(*core.account); };
     screens.clearLibrary = [](AppCore& core) { return removeAllGames(*core.library); };
     screens.gameWindowScreen = [](AppCore&, const QString& gameId) { return new GameScreen(gameId, true); };
     screens.tryLaunchGame = [](shell::MainShell& shell, const QString& gameId) {

@@ -50,8 +50,9 @@ void ProgressRing::timerEvent(QTimerEvent* event)
     update();
 }
 
-AccountPage::AccountPage(const QString& title, double maxWidth, QWidget* parent)
+AccountPage::AccountPage(const QString& title, double maxWidth, QWidget* parent, double sideMargin)
     : QWidget(parent)
+    , m_barAction(makeHolder())
 {
     const AppTheme& theme = currentTheme();
     auto* page = new QVBoxLayout(this);
@@ -62,19 +63,36 @@ AccountPage::AccountPage(const QString& title, double maxWidth, QWidget* parent)
     bar->setSpacing(ipx(8));
     bar->addWidget(backButton(this));
     bar->addWidget(themedLabel(title, appFont(17, 800), theme.text), 1);
+    bar->addWidget(m_barAction);
+    m_barAction->hide();
     page->addLayout(bar);
 
     m_scroller = new RefreshList({}, this);
     auto* centring = new QHBoxLayout(m_scroller->content());
-    centring->setContentsMargins(ipx(16), ipx(12), ipx(16), ipx(32));
-    auto* column = new QWidget;
-    column->setMaximumWidth(ipx(maxWidth));
-    m_content = new QVBoxLayout(column);
+    centring->setContentsMargins(ipx(sideMargin), ipx(12), ipx(sideMargin), ipx(32));
+    // The column takes the width up to its maximum and the stretches either
+    // side the rest, so it stays centred (aligned, it would keep its size
+    // hint and never reach a form's two-column width).
+    m_column = new QWidget;
+    m_column->setMaximumWidth(ipx(maxWidth));
+    m_content = new QVBoxLayout(m_column);
     m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(ipx(12));
     m_content->setAlignment(Qt::AlignTop);
-    centring->addWidget(column, 1, Qt::AlignHCenter | Qt::AlignTop);
+    centring->addStretch(1);
+    centring->addWidget(m_column, 1000);
+    centring->addStretch(1);
     page->addWidget(m_scroller, 1);
+}
+
+void AccountPage::setTopBarAction(QWidget* action)
+{
+    fillHolder(m_barAction, action);
+}
+
+void AccountPage::setColumnMaxWidth(double maxWidth)
+{
+    m_column->setMaximumWidth(ipx(maxWidth));
 }
 
 void AccountPage::clearContent()

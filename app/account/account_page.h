@@ -41,8 +41,15 @@ private:
 class AccountPage : public QWidget {
     Q_OBJECT
 public:
-    // maxWidth: of the centred column (logical pixels).
-    AccountPage(const QString& title, double maxWidth = 480, QWidget* parent = nullptr);
+    // maxWidth: of the centred column; sideMargin: the least space at each
+    // side of it (logical pixels).
+    AccountPage(const QString& title, double maxWidth = 480, QWidget* parent = nullptr, double sideMargin = 16);
+
+    // The action at the end of the top bar (none: empty).
+    void setTopBarAction(QWidget* action);
+    // A page whose column width follows its own layout (the login's wide
+    // and narrow forms) changes it here.
+    void setColumnMaxWidth(double maxWidth);
 
     // The column the screen builds into; emptied by clearContent.
     QVBoxLayout* content() const { return m_content; }
@@ -65,7 +72,9 @@ protected:
     virtual void busyChanged() {}
 
 private:
+    QWidget* m_barAction;
     views::RefreshList* m_scroller;
+    QWidget* m_column;
     QVBoxLayout* m_content;
     bool m_busy = false;
 };

@@ -2,7 +2,10 @@
 #include "app/account/login_screen.h"
 
 #include "app/account/account_texts.h"
+#include "app/account/forgot_password_screen.h"
 #include "app/account/register_screen.h"
+#include "app/account/social_sign_in.h"
+#include "app/account/unlock_device_screen.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/panels.h"
@@ -23,22 +26,18 @@ using namespace views;
 namespace {
 
 constexpr int WIDE_FORM_WIDTH = 400;
+constexpr int SIDE_MARGIN = 20;
+// The window height the top bar and margins take before "tall" is judged.
+constexpr int TALL_ALLOWANCE = 100;
+constexpr int TALL_REST = 300;
+constexpr double WIDE_COLUMN = 760;
+constexpr double NARROW_COLUMN = 440;
 const QColor LOCK_PURPLE(0x7C, 0x3A, 0xED);
 const QColor PIN_AMBER(0xF5, 0x9E, 0x0B);
 
 std::optional<QString> firstOf(const std::optional<QString>& local, const std::optional<QString>& server)
 {
     return local ? local : server;
-}
-
-// Until the forgot-password and unlock screens exist: a page naming them.
-void pushPlaceholder(QWidget* context, const QString& title)
-{
-    if (PageNavigator* navigator = PageNavigator::of(context)) {
-        auto* page = new AccountPage(title);
-        page->content()->addWidget(new EmptyState(AppIcon::info, title, QStringLiteral("Sắp Có")));
-        navigator->push(page);
-    }
 }
 
 } // namespace
@@ -75,7 +74,7 @@ bool isTwoFactorChallengeInvalid(const std::exception_ptr& failure)
 }
 
 LoginScreen::LoginScreen(AccountService& account, QWidget* parent)
-    : AccountPage(QStringLiteral("Đăng Nhập"), 760, parent)
+    : AccountPage(QStringLiteral("Đăng Nhập"), NARROW_COLUMN, parent, SIDE_MARGIN)
     , m_account(account)
     , m_identifier(new PasswordField({ QStringLiteral("Tài Khoản"), AppIcon::person, {},
           QStringLiteral("Tên Đăng Nhập Hoặc Email"), false,
@@ -83,16 +82,20 @@ LoginScreen::LoginScreen(AccountService& account, QWidget* parent)
     , m_password(new PasswordField({ QStringLiteral("Mật Khẩu"), AppIcon::lock, LOCK_PURPLE, QStringLiteral("Nhập Mật Khẩu"),
           true, [this](const QString&) { submitLogin(); } }))
     , m_fields(new QWidget)
+    , m_forgot(makeHolder())
     , m_banner(makeHolder())
     , m_actions(makeHolder())
+    , m_social(new SocialSignInButtons(account, [this] { closeWith(true); }))
     , m_register(makeHolder())
 {
     auto* grid = new QGridLayout(m_fields);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(ipx(14));
     content()->addWidget(m_fields);
-    content()->addWidget(m_actions);
+    content()->addWidget(m_forgot);
     content()->addWidget(m_banner);
+    content()->addWidget(m_actions);
+    content()->addWidget(m_social);
     content()->addWidget(m_register);
     placeFields();
     connect(&m_account, &AccountService::accountChanged, this, &LoginScreen::refresh);
@@ -111,11 +114,15 @@ void LoginScreen::placeFields()
 void LoginScreen::resizeEvent(QResizeEvent* event)
 {
     AccountPage::resizeEvent(event);
-    const bool wide = m_fields->width() >= ipx(WIDE_FORM_WIDTH);
-    if (wide != m_wide) {
-        m_wide = wide;
-        placeFields();
-    }
+    const bool wide = width() - 2 * ipx(SIDE_MARGIN) >= ipx(WIDE_FORM_WIDTH);
+    const bool tall = window()->height() - ipx(TALL_ALLOWANCE) >= ipx(TALL_REST);
+    if (wide == m_wide && tall == m_tall)
+        return;
+    m_wide = wide;
+    m_tall = tall;
+    setColumnMaxWidth(m_wide ? WIDE_COLUMN : NARROW_COLUMN);
+    placeFields();
+    refresh();
 }
 
 std::optional<QString> LoginScreen::bannerText() const
@@ -149,17 +156,7 @@ void LoginScreen::refresh()
     m_identifier->setEnabled(!busy);
     m_password->setEnabled(!busy);
 
-    auto* actions = new QWidget;
-    auto* column = new QVBoxLayout(actions);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(ipx(8));
-    column->addWidget(new AppButton(AppIcon::none, QStringLiteral("Quên Mật Khẩu?"),
-                          busy ? Action() : Action([this] { pushPlaceholder(this, QStringLiteral("Quên Mật Khẩu")); }),
-                          ButtonPalette::neutral(), 32),
-        0, Qt::AlignRight);
-    column->addWidget(new GradientButton(QStringLiteral("Đăng Nhập"), busy ? Action() : Action([this] { submitLogin(); }),
-        AppIcon::login, busy));
-    fillHolder(m_actions, actions);
+    placeActions(busy);
 
     QWidget* banner = nullptr;
     if (m_error) {
@@ -167,14 +164,12 @@ void LoginScreen::refresh()
         auto* box = new QVBoxLayout(banner);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(new ErrorBox(*bannerText()));
-        if (offersDeviceUnlock()) {
-            auto* link = new AppButton(AppIcon::lockOpen, QStringLiteral("Mất Máy Đó? Mở Bằng Mã Email"),
-                [this] { pushPlaceholder(this, QStringLiteral("Mở Chặn Thiết Bị")); }, ButtonPalette::orange(), 36);
-            link->setObjectName(QStringLiteral("lostDeviceLink"));
-            box->addWidget(link);
-        }
+        if (offersDeviceUnlock())
+            box->addWidget(new LostDeviceLink(m_account, m_identifier->text()));
     }
     fillHolder(m_banner, banner);
+    m_social->setFormEnabled(!busy);
+    m_social->setSpacious(m_tall);
 
     QWidget* registration = nullptr;
     if (offersRegistration()) {
@@ -195,6 +190,39 @@ void LoginScreen::refresh()
         row->addStretch(1);
     }
     fillHolder(m_register, registration);
+}
+
+// Wide and short: the sign-in button fills a row with "Quên Mật Khẩu?"
+// beside it; otherwise the link stands right-aligned under the fields and
+// the button has a row of its own.
+void LoginScreen::placeActions(bool busy)
+{
+    auto* forgot = new AppButton(AppIcon::none, QStringLiteral("Quên Mật Khẩu?"), busy ? Action() : Action([this] {
+        if (PageNavigator* navigator = PageNavigator::of(this))
+            navigator->push(new ForgotPasswordScreen(m_account));
+    }),
+        ButtonPalette::neutral(), 32);
+    forgot->setObjectName(QStringLiteral("forgotPassword"));
+    auto* signIn = new GradientButton(QStringLiteral("Đăng Nhập"), busy ? Action() : Action([this] { submitLogin(); }),
+        AppIcon::login, busy);
+    if (m_wide && !m_tall) {
+        auto* actions = new QWidget;
+        auto* row = new QHBoxLayout(actions);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(ipx(8));
+        row->addWidget(signIn, 1);
+        row->addWidget(forgot);
+        fillHolder(m_forgot, nullptr);
+        fillHolder(m_actions, actions);
+        return;
+    }
+    auto* aligned = new QWidget;
+    auto* row = new QHBoxLayout(aligned);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(forgot);
+    fillHolder(m_forgot, aligned);
+    fillHolder(m_actions, signIn);
 }
 
 void LoginScreen::submitLogin()

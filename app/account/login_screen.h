@@ -1,6 +1,8 @@
 // app/account login screen: the password sign-in with a user name or
 // e-mail, and the two-step page that asks for the authenticator's code when
-// the account has one. Closes with true once signed in. Credentials are not
+// the account has one; from here the user also reaches the password reset,
+// the device-lock unlock, registration and the Google and Apple sign-in.
+// Closes with true once signed in. Credentials are not
 // offered to a password manager: the desktop has no autofill group to hand
 // them to. Qt thread only.
 #pragma once
@@ -17,6 +19,7 @@
 namespace zrv::app {
 
 class AccountService;
+class SocialSignInButtons;
 
 // The text without any white space, anywhere in it.
 QString stripWhitespace(const QString& text);
@@ -36,7 +39,11 @@ public:
     // The device-lock link is offered (AUTH_DEVICE_LOCKED).
     bool offersDeviceUnlock() const;
     bool offersRegistration() const;
+    // Wide: a form width of 400 and more; tall: a window height of 400 and
+    // more.
     bool isWide() const { return m_wide; }
+    bool isTall() const { return m_tall; }
+    SocialSignInButtons* socialButtons() const { return m_social; }
 
     void submitLogin();
 
@@ -46,6 +53,7 @@ protected:
 private:
     void refresh();
     void placeFields();
+    void placeActions(bool busy);
 
     AccountService& m_account;
     PasswordField* m_identifier;
@@ -54,10 +62,13 @@ private:
     std::optional<QString> m_identifierError;
     std::optional<QString> m_passwordError;
     QWidget* m_fields;
+    QWidget* m_forgot;
     QWidget* m_banner;
     QWidget* m_actions;
+    SocialSignInButtons* m_social;
     QWidget* m_register;
     bool m_wide = false;
+    bool m_tall = true;
 };
 
 class TwoFactorChallengePage : public AccountPage {
@@ -66,6 +77,7 @@ public:
     TwoFactorChallengePage(AccountService& account, TwoFactorChallenge challenge, QWidget* parent = nullptr);
 
     PasswordField* codeField() const { return m_code; }
+    const TwoFactorChallenge& challenge() const { return m_challenge; }
     std::optional<QString> bannerText() const;
     QString headingText() const;
 

@@ -2,6 +2,7 @@
 #include "app/account/register_screen.h"
 
 #include "app/account/account_texts.h"
+#include "app/account/social_sign_in.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/panels.h"
@@ -25,6 +26,7 @@ const QStringList FORM_KEYS = { QStringLiteral("displayName"), QStringLiteral("u
     QStringLiteral("email") };
 const QStringList CODE_KEYS = { QStringLiteral("otp") };
 constexpr int TWO_COLUMN_WIDTH = 400;
+constexpr int SIDE_MARGIN = 16;
 
 } // namespace
 
@@ -35,7 +37,7 @@ bool isValidEmail(const QString& text)
 }
 
 RegisterScreen::RegisterScreen(AccountService& account, QWidget* parent)
-    : AccountPage(QStringLiteral("Đăng Ký"), 720, parent)
+    : AccountPage(QStringLiteral("Đăng Ký"), 720, parent, SIDE_MARGIN)
     , m_account(account)
 {
     const auto make = [this](const char* key, PasswordField::Options options) {
@@ -86,6 +88,11 @@ void RegisterScreen::buildForm()
     column->addWidget(m_formBanner);
     m_registerHolder = makeHolder();
     column->addWidget(m_registerHolder);
+    m_social = new SocialSignInButtons(m_account, [this] {
+        m_codeStep = false; // else the back guard would keep the page
+        closeWith(true);
+    });
+    column->addWidget(m_social);
     auto* login = new QWidget;
     auto* loginRow = new QHBoxLayout(login);
     loginRow->setContentsMargins(0, 0, 0, 0);
@@ -135,11 +142,19 @@ void RegisterScreen::placeFields()
 void RegisterScreen::resizeEvent(QResizeEvent* event)
 {
     AccountPage::resizeEvent(event);
-    const bool two = m_form->width() >= ipx(TWO_COLUMN_WIDTH);
+    m_social->setSpacious(isTallWindow());
+    // From the page's own width: the form's is held up by its two-column
+    // minimum once it has two columns.
+    const bool two = width() - 2 * ipx(SIDE_MARGIN) >= ipx(TWO_COLUMN_WIDTH);
     if (two != m_twoColumns) {
         m_twoColumns = two;
         placeFields();
     }
+}
+
+bool RegisterScreen::isTallWindow() const
+{
+    return window()->height() - ipx(100) >= ipx(400);
 }
 
 bool RegisterScreen::verificationRequired() const
@@ -189,6 +204,8 @@ void RegisterScreen::refresh()
                                  AppIcon::none, m_busy));
     fillHolder(m_confirmHolder, new GradientButton(QStringLiteral("Xác Nhận Đăng Ký"),
                                 m_busy ? Action() : Action([this] { submitRegisterCode(); }), AppIcon::none, m_busy));
+    m_social->setFormEnabled(!m_busy);
+    m_social->setSpacious(isTallWindow());
     fillHolder(m_sendHolder, new AppButton(AppIcon::markEmailRead, sendButtonLabel(),
                              canSendCode() ? Action([this] { sendRegisterCode(); }) : Action(), ButtonPalette::green()));
     if (auto* hero = m_codeView->findChild<DialogHero*>()) {

@@ -20,6 +20,7 @@ class QLabel;
 namespace zrv::app {
 
 class AccountService;
+class SocialSignInButtons;
 
 namespace views {
 class AppButton;
@@ -53,6 +54,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool isTallWindow() const;
     bool verificationRequired() const;
     void registerNow();
     void refresh();
@@ -77,6 +79,7 @@ private:
     QWidget* m_codeBanner = nullptr;
     QWidget* m_sendHolder = nullptr;
     QWidget* m_registerHolder = nullptr;
+    SocialSignInButtons* m_social = nullptr;
     QWidget* m_confirmHolder = nullptr;
 };
 

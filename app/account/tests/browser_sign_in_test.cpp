@@ -2,6 +2,7 @@
 // fake service, the test acting as the browser: it reads the address the
 // URL launcher was given and calls the loopback listener itself.
 #include "app/account/browser_sign_in.h"
+#include "app/account/social_sign_in.h"
 #include "app/core/views/app_scope.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/toast.h"
@@ -141,6 +142,46 @@ TEST_F(BrowserSignIn, CancellingClosesThePortAndAFailedExchangeClosesWithFalse)
     ASSERT_TRUE(currentToast());
     EXPECT_EQ(currentToast()->message(), QStringLiteral("Phiên Không Hợp Lệ."));
     EXPECT_FALSE(m_account->isSignedIn());
+}
+
+TEST_F(BrowserSignIn, AnExchangeAskingForTwoStepsOrOutlastingTheTimer)
+{
+    // An exchange answered with the two-step challenge is a failure like any.
+    m_fake.setFault(QStringLiteral("POST"), QStringLiteral("/v1/app/auth/desktop/exchange"),
+        Json { { "body", R"({"success":true,"data":{"status":"TWO_FACTOR_REQUIRED","twoFactorToken":"tf-x"}})" }, { "times", 1 } });
+    QFuture<bool> result = openWaiting();
+    browse(screen()->listenerPort(), "GET", "/callback?grant=g");
+    EXPECT_FALSE(awaitValue(result));
+    ASSERT_TRUE(currentToast());
+    EXPECT_EQ(currentToast()->message(), QStringLiteral("Nhập Mã 6 Số Từ Ứng Dụng Xác Thực"));
+    dismissToast(currentToast());
+
+    // The limit ends while the exchange is out: no timeout toast, and the
+    // exchange still signs in.
+    m_fake.setFault(QStringLiteral("POST"), QStringLiteral("/v1/app/auth/desktop/exchange"),
+        Json { { "kind", "delayed" }, { "delayMs", 900 }, { "times", 1 } });
+    result = openWaiting();
+    screen()->setMillisecondsPerSecond(1);
+    screen()->startBrowserLogin(); // restarts the timer at 1 ms a second
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen()->state() == BrowserSignInScreen::State::waiting; }));
+    browse(screen()->listenerPort(), "GET", "/callback?grant=g");
+    EXPECT_TRUE(awaitValue(result));
+    EXPECT_TRUE(currentToast() == nullptr || !currentToast()->message().startsWith(QStringLiteral("Hết Thời Gian")));
+}
+
+TEST_F(BrowserSignIn, OnlyOfferedProvidersGetButtons)
+{
+    for (const auto& [options, expected] : { std::pair<const char*, QStringList> {
+                                                 R"({"google":{"enabled":true},"apple":{"enabled":true}})", { QStringLiteral("apple") } },
+             { R"({"google":{"enabled":true,"clientId":"c"},"apple":{"enabled":false}})", { QStringLiteral("google") } },
+             { R"({"google":{"enabled":false},"apple":{}})", {} }, { R"([])", {} } }) {
+        m_fake.setFault(QStringLiteral("GET"), QStringLiteral("/v1/app/auth/providers"),
+            Json { { "body", std::string(R"({"success":true,"data":)") + options + "}" }, { "times", 1 } });
+        SocialSignInButtons buttons(*m_account, [] {});
+        QTest::qWait(300);
+        EXPECT_EQ(buttons.offeredProviders(), expected) << options;
+        EXPECT_EQ(!buttons.isHidden(), !expected.isEmpty()) << "no row, not even \"Hoặc\"";
+    }
 }
 
 TEST_F(BrowserSignIn, TheTimeLimitEndsTheWaitAndABrowserThatWillNotOpenIsSaid)

@@ -2,10 +2,13 @@
 // against the fake service: what is sent, what each failure shows, and the
 // two-step code's rules.
 #include "app/account/login_screen.h"
+#include "app/account/tests/account_screen_fixture.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/toast.h"
 #include "app/service/tests/account_fixture.h"
+#include "tests/fake_service/totp.h"
 
+#include <QDateTime>
 #include <QVBoxLayout>
 
 namespace zrv::app::testing {
@@ -175,6 +178,119 @@ TEST(TwoStepRules, StripAndMatch)
     EXPECT_EQ(stripWhitespace(QStringLiteral(" 1 2\t3\n456 ")), QStringLiteral("123456"));
     EXPECT_TRUE(isSixDigitCode(QStringLiteral("012345")));
     EXPECT_FALSE(isSixDigitCode(QStringLiteral("０１２３４５"))) << "full-width digits are not ASCII";
+}
+
+} // namespace
+} // namespace zrv::app::testing
+
+namespace zrv::app::testing {
+namespace {
+
+// The login against the fake's own states: an authenticator's changing
+// codes, a challenge good once, the try limit, and a late answer.
+class LoginStates : public AccountScreenTest {
+protected:
+    void SetUp() override
+    {
+        AccountScreenTest::SetUp();
+        m_login = new LoginScreen(*m_account);
+        m_result = m_navigator->push(m_login);
+        QTest::qWait(20);
+    }
+
+    TwoFactorChallengePage* challengeFor(const char* identifier, const char* password)
+    {
+        m_login->identifierField()->setText(QString::fromUtf8(identifier));
+        m_login->passwordField()->setText(QString::fromUtf8(password));
+        m_login->submitLogin();
+        return pageOnTop<TwoFactorChallengePage>();
+    }
+
+    static QString currentCode() { return zrv::fake::totpCode(TOTP_SECRET, QDateTime::currentSecsSinceEpoch()); }
+
+    LoginScreen* m_login = nullptr;
+    QFuture<QVariant> m_result;
+};
+
+TEST_F(LoginStates, TheAuthenticatorsCodeSignsInOnce)
+{
+    TwoFactorChallengePage* page = challengeFor("thu", "pw-thu");
+    ASSERT_TRUE(page);
+    const QString code = currentCode();
+    page->codeField()->setText(code.left(3) + QStringLiteral(" ") + code.mid(3));
+    page->submitTwoFactorLogin();
+    EXPECT_TRUE(awaitValue(m_result).toBool());
+    EXPECT_EQ(bodiesTo("/v1/app/auth/2fa").last(),
+        QByteArray(R"({"token":")") + page->challenge().twoFactorToken().toUtf8() + R"(","code":")" + code.toUtf8() + R"("})");
+}
+
+TEST_F(LoginStates, AChallengeUsedElsewhereEndsAtAnIdleLogin)
+{
+    TwoFactorChallengePage* page = challengeFor("thu", "pw-thu");
+    ASSERT_TRUE(page);
+    // The same challenge answered once already (another window, say).
+    awaitDone(m_account->signInWithTwoFactor(page->challenge().twoFactorToken(), currentCode()));
+    awaitDone(m_account->signOut());
+    page->codeField()->setText(currentCode());
+    page->submitTwoFactorLogin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_navigator->currentWidget() == m_login; }));
+    EXPECT_EQ(toastText(), QStringLiteral("Phiên Xác Thực Đã Hết Hạn — Đăng Nhập Lại."));
+    EXPECT_FALSE(m_login->bannerText());
+    EXPECT_FALSE(m_login->isBusy());
+}
+
+TEST_F(LoginStates, AWrongCodeOrASecondChallengeEmptiesTheField)
+{
+    TwoFactorChallengePage* page = challengeFor("thu", "pw-thu");
+    ASSERT_TRUE(page);
+    const QString wrong = currentCode() == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+    page->codeField()->setText(wrong);
+    page->submitTwoFactorLogin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->bannerText().has_value(); }));
+    EXPECT_EQ(*page->bannerText(), QStringLiteral("Mã Không Đúng."));
+    EXPECT_EQ(page->codeField()->text(), QString());
+
+    m_fake.setFault(QStringLiteral("POST"), QStringLiteral("/v1/app/auth/2fa"),
+        Json { { "body", R"({"success":true,"data":{"status":"TWO_FACTOR_REQUIRED","twoFactorToken":"tf-again"}})" }, { "times", 1 } });
+    page->codeField()->setText(currentCode());
+    page->submitTwoFactorLogin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->bannerText() == QStringLiteral("Nhập Mã 6 Số Từ Ứng Dụng Xác Thực"); }));
+    EXPECT_EQ(page->codeField()->text(), QString());
+    EXPECT_EQ(m_navigator->currentWidget(), page);
+}
+
+TEST_F(LoginStates, TooManyTriesAreRateLimited)
+{
+    for (int i = 0; i < 3; ++i) {
+        m_login->identifierField()->setText(QStringLiteral("lan"));
+        m_login->passwordField()->setText(QStringLiteral("sai"));
+        m_login->submitLogin();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_login->isBusy(); }));
+    }
+    EXPECT_EQ(m_login->bannerText(), QStringLiteral("Sai Tài Khoản Hoặc Mật Khẩu."));
+    m_login->submitLogin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_login->isBusy(); }));
+    EXPECT_EQ(m_login->bannerText(), QStringLiteral("Thử Quá Nhiều Lần — Đợi Một Lát Rồi Thử Lại"));
+}
+
+TEST_F(LoginStates, ASignInAnsweredAfterLeavingStillLands)
+{
+    m_fake.setFault(QStringLiteral("POST"), QStringLiteral("/v1/app/auth/login"),
+        Json { { "kind", "delayed" }, { "delayMs", 300 }, { "times", 1 } });
+    m_login->identifierField()->setText(QStringLiteral("lan"));
+    m_login->passwordField()->setText(QStringLiteral("mật-khẩu"));
+    m_login->submitLogin();
+    m_navigator->popToFirst();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_account->isSignedIn(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(m_navigator->pageCount(), 1);
+    EXPECT_EQ(currentToast(), nullptr);
+}
+
+TEST(Totp, TheRfcVector)
+{
+    // RFC 6238 appendix B, SHA-1, T = 59: 94287082, of which six digits.
+    EXPECT_EQ(zrv::fake::totpCode("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ", 59), QStringLiteral("287082"));
 }
 
 } // namespace
