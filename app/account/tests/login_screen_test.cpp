@@ -217,11 +217,11 @@ TEST_F(LoginStates, TheAuthenticatorsCodeSignsInOnce)
     TwoFactorChallengePage* page = challengeFor("thu", "pw-thu");
     ASSERT_TRUE(page);
     const QString code = currentCode();
+    const QByteArray token = page->challenge().twoFactorToken().toUtf8(); // the page goes once signed in
     page->codeField()->setText(code.left(3) + QStringLiteral(" ") + code.mid(3));
     page->submitTwoFactorLogin();
     EXPECT_TRUE(awaitValue(m_result).toBool());
-    EXPECT_EQ(bodiesTo("/v1/app/auth/2fa").last(),
-        QByteArray(R"({"token":")") + page->challenge().twoFactorToken().toUtf8() + R"(","code":")" + code.toUtf8() + R"("})");
+    EXPECT_EQ(bodiesTo("/v1/app/auth/2fa").last(), QByteArray(R"({"token":")") + token + R"(","code":")" + code.toUtf8() + R"("})");
 }
 
 TEST_F(LoginStates, AChallengeUsedElsewhereEndsAtAnIdleLogin)
