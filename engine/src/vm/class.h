@@ -225,6 +225,8 @@ struct RtClass {
     std::vector<std::shared_ptr<RtMethod>> methods; // declared here, class-file order
     std::unordered_map<MemberId, std::uint32_t> method_ids;
     std::vector<Value> instance_defaults; // superclass's first, then this class's instance fields
+    static constexpr std::uint32_t NO_LAYOUT = UINT32_MAX;
+    std::uint32_t heap_layout = NO_LAYOUT; // the heap's layout of instance_defaults, once made
     std::vector<Value> statics;
     std::vector<Value> static_initial;
     std::vector<CpSlot> cp_slots;     // one per constant-pool index, index 0 included

@@ -65,10 +65,10 @@ ObjId Vm::make_exception(std::vector<Frame>& frames, std::string_view class_name
     ObjId e = new_object(*c);
     if (message) {
         ObjId text = new_string(*message);
-        heap.get(e).fields()[known_slots.throwable_detail_message] = Value::of_ref(text);
+        heap.fields(e).set(known_slots.throwable_detail_message, Value::of_ref(text));
     }
     ObjId trace = capture_stack(frames, NULL_OBJ);
-    heap.get(e).fields()[known_slots.throwable_backtrace] = Value::of_ref(trace);
+    heap.fields(e).set(known_slots.throwable_backtrace, Value::of_ref(trace));
 
     const std::optional<std::string>& filter = trace_filter();
     if (filter && class_name.find(*filter) != std::string_view::npos) {
@@ -93,7 +93,7 @@ std::string Vm::describe_exception(ObjId exception)
     std::optional<ClassIndex> throwable = find_class("java/lang/Throwable");
     if (!throwable)
         internal_fault("java/lang/Throwable is not loaded");
-    const std::vector<Value>& fields = fields_of(exception, *throwable);
+    const Fields fields = fields_of(exception, *throwable);
     Value message = fields[known_slots.throwable_detail_message];
     if (message.is_ref() && !is_null(message.ref)) {
         text += ": ";
@@ -101,7 +101,7 @@ std::string Vm::describe_exception(ObjId exception)
     }
     Value trace = fields[known_slots.throwable_backtrace];
     if (trace.is_ref() && !is_null(trace.ref)) {
-        const ArrayData* lines = heap.array(trace.ref);
+        const HeapArray* lines = heap.array(trace.ref);
         if (lines && lines->kind() == ArrayKind::Reference) {
             for (std::uint32_t i = 0; i < lines->length(); ++i) {
                 ObjId line = lines->refs()[i];
@@ -214,7 +214,7 @@ void Vm::throw_exception(ThreadIndex thread, std::vector<Frame>& frames, ObjId e
     if (thread < threads.size()) {
         ObjId object = threads[thread].object;
         if (!is_null(object)) {
-            Value n = heap.get(object).fields()[known_slots.thread_name];
+            Value n = heap.fields(object)[known_slots.thread_name];
             if (n.is_ref() && !is_null(n.ref))
                 name = string_value(n.ref);
         }

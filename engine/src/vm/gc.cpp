@@ -41,20 +41,6 @@ void push_ref(std::vector<ObjId>& out, const Value& v)
         out.push_back(v.ref);
 }
 
-// Pushes the non-null references an object holds.
-void push_children(const HeapObj& obj, std::vector<ObjId>& out)
-{
-    if (obj.is_instance()) {
-        for (const Value& v : obj.fields())
-            push_ref(out, v);
-    } else if (const ArrayData* a = obj.array(); a && a->kind() == ArrayKind::Reference) {
-        const ObjId* e = a->refs();
-        for (std::uint32_t i = 0, n = a->length(); i < n; ++i)
-            if (!is_null(e[i]))
-                out.push_back(e[i]);
-    }
-}
-
 void frame_roots(const Frame& f, std::vector<ObjId>& out)
 {
     for (const Value& v : f.locals)
@@ -71,6 +57,26 @@ void frame_roots(const Frame& f, std::vector<ObjId>& out)
 
 // ---- Heap ----
 
+// Pushes the non-null references an object holds.
+void Heap::push_children(const HeapObj& obj, std::vector<ObjId>& out) const
+{
+    if (const HeapArray* a = obj.array()) {
+        if (a->kind() != ArrayKind::Reference)
+            return;
+        const ObjId* e = a->refs();
+        for (std::uint32_t i = 0, n = a->length(); i < n; ++i)
+            if (!is_null(e[i]))
+                out.push_back(e[i]);
+        return;
+    }
+    for (std::uint32_t slot : m_layouts[obj.layout()].ref_slots) {
+        ObjId child;
+        std::memcpy(&child, obj.cells() + 8 * slot, sizeof child);
+        if (!is_null(child))
+            out.push_back(child);
+    }
+}
+
 size_t Heap::collect(std::span<const ObjId> roots)
 {
     const size_t n = m_slot_count;
@@ -82,21 +88,21 @@ size_t Heap::collect(std::span<const ObjId> roots)
         size_t i = objid_index(id); // null wraps past every slot
         if (i >= n || marks[i])
             continue;
-        const HeapObj& obj = slot_at(i);
-        if (obj.is_free())
+        const HeapObj* obj = slot_at(i);
+        if (!obj)
             continue;
         marks[i] = 1;
-        push_children(obj, work);
+        push_children(*obj, work);
     }
 
     size_t freed = 0;
     uint64_t kept_bytes = 0;
     for (size_t i = 0; i < n; ++i) {
-        HeapObj& obj = slot_at(i);
-        if (obj.is_free())
+        const HeapObj* obj = slot_at(i);
+        if (!obj)
             continue;
         if (marks[i]) {
-            kept_bytes += obj.estimated_size();
+            kept_bytes += estimated_size(*obj);
         } else {
             release_slot(i);
             ++freed;
@@ -133,12 +139,12 @@ uint64_t Heap::count_refs(std::span<const ObjId> roots, ObjId target) const
         size_t i = objid_index(id);
         if (i >= n || visited[i])
             continue;
-        const HeapObj& obj = slot_at(i);
-        if (obj.is_free())
+        const HeapObj* obj = slot_at(i);
+        if (!obj)
             continue;
         visited[i] = 1;
         children.clear();
-        push_children(obj, children);
+        push_children(*obj, children);
         for (ObjId child : children) {
             if (child == target)
                 ++count;

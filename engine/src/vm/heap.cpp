@@ -1,9 +1,11 @@
-// vm/heap: array bodies, heap slots, allocation and identity hashes.
+// vm/heap: array bodies, object blocks, heap slots, allocation and identity
+// hashes.
 #include "vm/heap.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace zrv {
 
@@ -81,6 +83,14 @@ ArrayData ArrayData::of_kind(ArrayKind kind, uint32_t length)
     return ArrayData(zeroed_storage(size_t(length) * element_size(kind)), length, kind);
 }
 
+ArrayData ArrayData::copy_of(const HeapArray& array)
+{
+    ArrayData copy = of_kind(array.kind(), array.length());
+    if (size_t n = copy.byte_size())
+        std::memcpy(copy.raw(), array.raw(), n);
+    return copy;
+}
+
 ArrayData::ArrayData(const ArrayData& other) : m_data(nullptr), m_length(other.m_length), m_kind(other.m_kind)
 {
     size_t n = other.byte_size();
@@ -119,17 +129,23 @@ ArrayData::~ArrayData()
     std::free(m_data);
 }
 
-void ArrayData::index_fault(size_t index) const
+// ---- ArrayElements ----
+
+namespace {
+
+[[noreturn, gnu::cold, gnu::noinline]] void index_fault(size_t index, uint32_t length)
 {
-    internal_fault("array index " + std::to_string(index) + " out of bounds for length " +
-                   std::to_string(m_length));
+    internal_fault("array index " + std::to_string(index) + " out of bounds for length " + std::to_string(length));
 }
 
-Value ArrayData::get(size_t index) const
+} // namespace
+
+template <class Self>
+Value ArrayElements<Self>::get(size_t index) const
 {
-    if (index >= m_length) [[unlikely]]
-        index_fault(index);
-    switch (m_kind) {
+    if (index >= self().length()) [[unlikely]]
+        index_fault(index, self().length());
+    switch (self().kind()) {
     case ArrayKind::Boolean:
     case ArrayKind::Byte:
         return Value::of_int(bytes()[index]);
@@ -151,12 +167,13 @@ Value ArrayData::get(size_t index) const
     return Value::top();
 }
 
-void ArrayData::set(size_t index, Value value)
+template <class Self>
+void ArrayElements<Self>::set(size_t index, Value value)
 {
-    if (index >= m_length) [[unlikely]]
-        index_fault(index);
+    if (index >= self().length()) [[unlikely]]
+        index_fault(index, self().length());
     bool ok = false;
-    switch (m_kind) {
+    switch (self().kind()) {
     case ArrayKind::Boolean:
     case ArrayKind::Byte:
         if ((ok = value.tag == Tag::Int))
@@ -190,77 +207,78 @@ void ArrayData::set(size_t index, Value value)
     }
     if (!ok) [[unlikely]]
         internal_fault("array store type mismatch: " + value.debug() + " into " +
-                       std::string(array_kind_name(m_kind)));
+                       std::string(array_kind_name(self().kind())));
 }
 
-// ---- HeapObj ----
+template class ArrayElements<ArrayData>;
+template class ArrayElements<HeapArray>;
 
-HeapObj::HeapObj(uint32_t class_index, uint32_t hash, std::vector<Value> fields)
-    : class_index(class_index), hash(hash), m_body(Body::Fields)
+// ---- Fields ----
+
+std::vector<Value> Fields::to_vector() const
 {
-    new (&m_fields) std::vector<Value>(std::move(fields));
+    std::vector<Value> out;
+    out.reserve(size());
+    for (size_t i = 0; i < size(); ++i)
+        out.push_back((*this)[i]);
+    return out;
 }
 
-HeapObj::HeapObj(uint32_t class_index, uint32_t hash, ArrayData array)
-    : class_index(class_index), hash(hash), m_body(Body::Array)
+void Fields::slot_fault(size_t slot) const
 {
-    new (&m_array) ArrayData(std::move(array));
+    internal_fault("field slot " + std::to_string(slot) + " beyond the object's " + std::to_string(size()) + " fields");
 }
 
-HeapObj::HeapObj(HeapObj&& other) noexcept
-    : class_index(other.class_index), hash(other.hash), m_body(other.m_body)
+void Fields::store_fault(size_t slot, Value value) const
 {
-    if (m_body == Body::Fields)
-        new (&m_fields) std::vector<Value>(std::move(other.m_fields));
-    else if (m_body == Body::Array)
-        new (&m_array) ArrayData(std::move(other.m_array));
-    other.destroy_body();
+    internal_fault("field store type mismatch: " + value.debug() + " into slot " + std::to_string(slot));
 }
 
-HeapObj& HeapObj::operator=(HeapObj&& other) noexcept
+// ---- Heap ----
+
+Heap::Heap(Heap&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+Heap& Heap::operator=(Heap&& other) noexcept
 {
     if (this != &other) {
-        destroy_body();
-        class_index = other.class_index;
-        hash = other.hash;
-        m_body = other.m_body;
-        if (m_body == Body::Fields)
-            new (&m_fields) std::vector<Value>(std::move(other.m_fields));
-        else if (m_body == Body::Array)
-            new (&m_array) ArrayData(std::move(other.m_array));
-        other.destroy_body();
+        release_all();
+        m_pool = std::move(other.m_pool);
+        m_pages = std::move(other.m_pages);
+        m_slot_count = std::exchange(other.m_slot_count, 0);
+        m_free = std::move(other.m_free);
+        m_quarantine = std::move(other.m_quarantine);
+        m_layouts = std::move(other.m_layouts);
+        m_layout_index = std::move(other.m_layout_index);
+        m_poison = other.m_poison;
+        m_live = std::exchange(other.m_live, 0);
+        m_bytes = std::exchange(other.m_bytes, 0);
+        m_hash_state = other.m_hash_state;
+        other.m_pages.clear();
+        other.m_free.clear();
+        other.m_quarantine.clear();
+        other.m_layouts.clear();
+        other.m_layout_index.clear();
     }
     return *this;
 }
 
-void HeapObj::destroy_body()
+Heap::~Heap()
 {
-    if (m_body == Body::Fields)
-        m_fields.~vector();
-    else if (m_body == Body::Array)
-        m_array.~ArrayData();
-    m_body = Body::Free;
+    release_all();
 }
 
-uint64_t HeapObj::estimated_size() const
+void Heap::release_all()
 {
-    switch (m_body) {
-    case Body::Fields:
-        return Heap::OBJECT_OVERHEAD + Heap::FIELD_SIZE * m_fields.size();
-    case Body::Array:
-        return Heap::OBJECT_OVERHEAD + m_array.byte_size();
-    case Body::Free:
-        break;
-    }
-    return 0;
+    // Pooled blocks go with their chunks; only the large ones are apart.
+    for (size_t i = 0; i < m_slot_count; ++i)
+        if (HeapObj* obj = slot_at(i); obj && block_size(*obj) > BlockPool::MAX_POOLED)
+            m_pool.give_back(obj, block_size(*obj));
+    m_pages.clear();
+    m_slot_count = 0;
 }
-
-void HeapObj::not_instance_fault() const
-{
-    internal_fault(m_body == Body::Array ? "expected an instance, got an array" : "dangling object reference");
-}
-
-// ---- Heap ----
 
 uint32_t Heap::next_hash()
 {
@@ -272,68 +290,122 @@ uint32_t Heap::next_hash()
     return s & 0x7FFFFFFFu;
 }
 
-HeapObj& Heap::claim_slot(uint32_t& index)
+size_t Heap::block_size(const HeapObj& obj) const
 {
+    if (const HeapArray* a = obj.array())
+        return sizeof(HeapObj) + ((a->byte_size() + 7) & ~size_t(7));
+    return sizeof(HeapObj) + 8 * m_layouts[obj.layout()].tags.size();
+}
+
+uint64_t Heap::estimated_size(const HeapObj& obj) const
+{
+    if (const HeapArray* a = obj.array())
+        return OBJECT_OVERHEAD + a->byte_size();
+    return OBJECT_OVERHEAD + FIELD_SIZE * m_layouts[obj.layout()].tags.size();
+}
+
+HeapObj* Heap::new_block(size_t body_bytes, uint32_t class_index, HeapArray shape)
+{
+    void* block = m_pool.take(sizeof(HeapObj) + body_bytes);
+    return new (block) HeapObj(class_index, next_hash(), shape);
+}
+
+ObjId Heap::place(HeapObj* block)
+{
+    uint32_t index;
     if (!m_free.empty()) {
         index = m_free.back();
         m_free.pop_back();
-        HeapObj& obj = slot_at(index);
-        obj.destroy_body();  // a slot listed as free should be empty already
-        return obj;
+    } else {
+        objid_from_index(m_slot_count);  // faults before the 2^32 - 1st slot
+        if ((m_slot_count & PAGE_MASK) == 0)
+            m_pages.push_back(std::make_unique<HeapObj*[]>(PAGE_SIZE));
+        index = static_cast<uint32_t>(m_slot_count++);
     }
-    objid_from_index(m_slot_count);  // faults before the 2^32 - 1st slot
-    if ((m_slot_count & PAGE_MASK) == 0)
-        m_pages.push_back(std::make_unique<HeapObj[]>(PAGE_SIZE));
-    index = static_cast<uint32_t>(m_slot_count++);
-    return slot_at(index);
-}
-
-ObjId Heap::alloc(uint32_t class_index, std::vector<Value> fields)
-{
-    uint32_t hash = next_hash();
-    uint32_t index = 0;
-    HeapObj& slot = claim_slot(index);
-    slot = HeapObj(class_index, hash, std::move(fields));
+    m_pages[index >> PAGE_SHIFT][index & PAGE_MASK] = block;
     m_live += 1;
-    m_bytes += slot.estimated_size();
+    m_bytes += estimated_size(*block);
     return objid_from_index(index);
 }
 
-ObjId Heap::alloc(uint32_t class_index, ArrayData array)
+uint32_t Heap::layout_of(std::span<const Value> fields)
 {
-    uint32_t hash = next_hash();
-    uint32_t index = 0;
-    HeapObj& slot = claim_slot(index);
-    slot = HeapObj(class_index, hash, std::move(array));
-    m_live += 1;
-    m_bytes += slot.estimated_size();
-    return objid_from_index(index);
+    std::string key(fields.size(), '\0');
+    for (size_t i = 0; i < fields.size(); ++i)
+        key[i] = static_cast<char>(fields[i].tag);
+    auto [it, inserted] = m_layout_index.try_emplace(std::move(key), static_cast<uint32_t>(m_layouts.size()));
+    if (inserted) {
+        FieldLayout& layout = m_layouts.emplace_back();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            layout.tags.push_back(fields[i].tag);
+            if (fields[i].tag == Tag::Ref)
+                layout.ref_slots.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    return it->second;
+}
+
+ObjId Heap::alloc_instance(uint32_t class_index, uint32_t layout)
+{
+    const size_t n = m_layouts[layout].tags.size();
+    return place(new_block(8 * n, class_index, HeapArray(BlockBody::Fields, ArrayKind::Int, layout)));
+}
+
+ObjId Heap::alloc(uint32_t class_index, const std::vector<Value>& fields)
+{
+    const uint32_t layout = layout_of(fields);
+    HeapObj* obj = new_block(8 * fields.size(), class_index, HeapArray(BlockBody::Fields, ArrayKind::Int, layout));
+    for (size_t i = 0; i < fields.size(); ++i)
+        store_cell(*obj, i, fields[i]);
+    return place(obj);
+}
+
+ObjId Heap::alloc_array(uint32_t class_index, ArrayKind kind, uint32_t length)
+{
+    const size_t bytes = size_t(length) * element_size(kind);
+    return place(new_block((bytes + 7) & ~size_t(7), class_index, HeapArray(BlockBody::Array, kind, length)));
+}
+
+ObjId Heap::alloc(uint32_t class_index, const ArrayData& array)
+{
+    const size_t bytes = array.byte_size();
+    HeapObj* obj = new_block((bytes + 7) & ~size_t(7), class_index, HeapArray(BlockBody::Array, array.kind(), array.length()));
+    if (bytes)
+        std::memcpy(obj->array()->raw(), array.raw(), bytes);
+    return place(obj);
 }
 
 ObjId Heap::clone_object(ObjId id)
 {
     const HeapObj& src = get(id);
-    if (const ArrayData* a = src.array())
-        return alloc(src.class_index, ArrayData(*a));
-    return alloc(src.class_index, std::vector<Value>(src.fields()));
+    const size_t size = block_size(src);
+    HeapObj* copy = new_block(size - sizeof(HeapObj), src.class_index, src.m_shape);
+    std::memcpy(copy->cells(), src.cells(), size - sizeof(HeapObj));
+    return place(copy);
 }
 
 void Heap::release_slot(size_t index)
 {
     if (index >= m_slot_count)
         return;
-    HeapObj& obj = slot_at(index);
-    if (obj.is_free())
+    HeapObj*& slot = m_pages[index >> PAGE_SHIFT][index & PAGE_MASK];
+    if (!slot)
         return;
     m_live -= 1;
-    m_bytes -= obj.estimated_size();
-    obj.destroy_body();
+    m_bytes -= estimated_size(*slot);
+    m_pool.give_back(slot, block_size(*slot));
+    slot = nullptr;
     m_free.push_back(static_cast<uint32_t>(index));
 }
 
 void Heap::dangling_fault()
 {
     internal_fault("dangling object reference");
+}
+
+void Heap::not_instance_fault()
+{
+    internal_fault("expected an instance, got an array");
 }
 
 void Heap::range_fault(ObjId id)

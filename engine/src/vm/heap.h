@@ -2,9 +2,10 @@
 //
 // Invariants:
 // - An ObjId is a slot index + 1 and names the same slot for the object's whole
-//   life. Objects never move: slots live in fixed pages, so a HeapObj& stays
-//   valid across later allocations and is lost only when a collection frees
-//   that slot. Element storage of an ArrayData never moves either.
+//   life. A slot holds the address of the object's one block (header, then
+//   fields or elements) or null when free. Blocks never move, so a HeapObj&
+//   stays valid across later allocations and is lost only when a collection
+//   frees that slot.
 // - A slot is free or occupied. It becomes occupied in alloc() and free only
 //   in release_slot(), which the non-moving mark-and-sweep collector calls for
 //   each unmarked slot in increasing index order. The slot array only grows.
@@ -18,18 +19,24 @@
 //
 // The heap knows classes only as opaque indices and does no Java checks: null,
 // bounds and array store checks are the interpreter's and the natives'.
-// Ownership: the heap owns every body; ObjIds are plain numbers. Thread: the
+// Instance fields are kept as 8-byte payloads without tags; their kinds come
+// from a FieldLayout shared by all instances of the same shape.
+// Ownership: the heap owns every block; ObjIds are plain numbers. Thread: the
 // one game thread that owns the Vm; nothing here locks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "vm/block_pool.h"
 #include "vm/value.h"
 
 namespace zrv {
@@ -44,14 +51,61 @@ size_t element_size(ArrayKind kind);
 // "boolean", "byte", ..., "double", "reference".
 std::string_view array_kind_name(ArrayKind kind);
 
-// The elements of a Java array as one contiguous typed buffer. The length is
-// fixed at creation. Copying yields an independent body with the same
-// elements (reference elements are copied as ids, not followed).
-class ArrayData {
+class ArrayData;
+class HeapArray;
+
+// Element access shared by a detached array body (ArrayData) and an array
+// living in the heap (HeapArray): Self provides raw(), length() and kind().
+template <class Self>
+class ArrayElements {
+public:
+    size_t byte_size() const { return size_t(self().length()) * element_size(self().kind()); }
+
+    // The element widened to a Value: boolean and byte sign-extended, char
+    // zero-extended, short sign-extended, reference 0 as null. An index at or
+    // beyond the length is an internal fault (callers check bounds first).
+    Value get(size_t index) const;
+    // Stores a Value whose variant matches the kind (Int for the five int-like
+    // kinds, truncated to the element width); any other pairing is the fault
+    // "array store type mismatch: <value> into <kind>".
+    void set(size_t index, Value value);
+
+    // Typed views of the raw storage; no kind check.
+    uint8_t* booleans() { return static_cast<uint8_t*>(self().raw()); }
+    int8_t* bytes() { return static_cast<int8_t*>(self().raw()); }
+    uint16_t* chars() { return static_cast<uint16_t*>(self().raw()); }
+    int16_t* shorts() { return static_cast<int16_t*>(self().raw()); }
+    int32_t* ints() { return static_cast<int32_t*>(self().raw()); }
+    int64_t* longs() { return static_cast<int64_t*>(self().raw()); }
+    float* floats() { return static_cast<float*>(self().raw()); }
+    double* doubles() { return static_cast<double*>(self().raw()); }
+    ObjId* refs() { return static_cast<ObjId*>(self().raw()); }
+    const uint8_t* booleans() const { return static_cast<const uint8_t*>(self().raw()); }
+    const int8_t* bytes() const { return static_cast<const int8_t*>(self().raw()); }
+    const uint16_t* chars() const { return static_cast<const uint16_t*>(self().raw()); }
+    const int16_t* shorts() const { return static_cast<const int16_t*>(self().raw()); }
+    const int32_t* ints() const { return static_cast<const int32_t*>(self().raw()); }
+    const int64_t* longs() const { return static_cast<const int64_t*>(self().raw()); }
+    const float* floats() const { return static_cast<const float*>(self().raw()); }
+    const double* doubles() const { return static_cast<const double*>(self().raw()); }
+    const ObjId* refs() const { return static_cast<const ObjId*>(self().raw()); }
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
+    const Self& self() const { return static_cast<const Self&>(*this); }
+};
+
+// The elements of a Java array as one contiguous typed buffer, apart from
+// any heap: what natives build before storing it and what snapshots keep.
+// The length is fixed at creation. Copying yields an independent body with
+// the same elements (reference elements are copied as ids, not followed).
+class ArrayData : public ArrayElements<ArrayData> {
 public:
     // A zero-filled body of the kind the letter selects.
     static ArrayData new_of(char letter, uint32_t length) { return of_kind(array_kind_of(letter), length); }
     static ArrayData of_kind(ArrayKind kind, uint32_t length);
+    // A detached copy of an array in the heap.
+    static ArrayData copy_of(const HeapArray& array);
 
     ArrayData(const ArrayData& other);
     ArrayData& operator=(const ArrayData& other);
@@ -66,45 +120,14 @@ public:
 
     ArrayKind kind() const { return m_kind; }
     uint32_t length() const { return m_length; }
-    size_t byte_size() const { return size_t(m_length) * element_size(m_kind); }
-
-    // The element widened to a Value: boolean and byte sign-extended, char
-    // zero-extended, short sign-extended, reference 0 as null. An index at or
-    // beyond the length is an internal fault (callers check bounds first).
-    Value get(size_t index) const;
-    // Stores a Value whose variant matches the kind (Int for the five int-like
-    // kinds, truncated to the element width); any other pairing is the fault
-    // "array store type mismatch: <value> into <kind>".
-    void set(size_t index, Value value);
-
-    // Raw element storage for the interpreter and System.arraycopy. No kind
-    // check; the pointer stays valid for the life of the body.
+    // Raw element storage; the pointer stays valid for the life of the body.
     void* raw() { return m_data; }
     const void* raw() const { return m_data; }
-    uint8_t* booleans() { return static_cast<uint8_t*>(m_data); }
-    int8_t* bytes() { return static_cast<int8_t*>(m_data); }
-    uint16_t* chars() { return static_cast<uint16_t*>(m_data); }
-    int16_t* shorts() { return static_cast<int16_t*>(m_data); }
-    int32_t* ints() { return static_cast<int32_t*>(m_data); }
-    int64_t* longs() { return static_cast<int64_t*>(m_data); }
-    float* floats() { return static_cast<float*>(m_data); }
-    double* doubles() { return static_cast<double*>(m_data); }
-    ObjId* refs() { return static_cast<ObjId*>(m_data); }
-    const uint8_t* booleans() const { return static_cast<const uint8_t*>(m_data); }
-    const int8_t* bytes() const { return static_cast<const int8_t*>(m_data); }
-    const uint16_t* chars() const { return static_cast<const uint16_t*>(m_data); }
-    const int16_t* shorts() const { return static_cast<const int16_t*>(m_data); }
-    const int32_t* ints() const { return static_cast<const int32_t*>(m_data); }
-    const int64_t* longs() const { return static_cast<const int64_t*>(m_data); }
-    const float* floats() const { return static_cast<const float*>(m_data); }
-    const double* doubles() const { return static_cast<const double*>(m_data); }
-    const ObjId* refs() const { return static_cast<const ObjId*>(m_data); }
 
 private:
     // No default constructor, so that alloc(class, {}) means an instance
     // without fields.
     ArrayData(void* data, uint32_t length, ArrayKind kind) : m_data(data), m_length(length), m_kind(kind) {}
-    [[noreturn, gnu::cold, gnu::noinline]] void index_fault(size_t index) const;
 
     void* m_data;  // malloc'd, null when empty
     uint32_t m_length;
@@ -113,58 +136,123 @@ private:
 
 static_assert(sizeof(ArrayData) == 16);
 
-// One heap slot: free, or an object (instance fields) or an array.
+enum class BlockBody : uint8_t { Fields, Array };
+
+// The bytes right after a block's header. Taken through an integer so that
+// the compiler's object-size checks do not take the header for the whole
+// block (it is only the start of one).
+template <class T>
+void* past_this(T* header)
+{
+    return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(header) + sizeof(T));
+}
+template <class T>
+const void* past_this(const T* header)
+{
+    return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(header) + sizeof(T));
+}
+
+// The second header word of every heap block, seen as an array. Its elements
+// follow it directly, so raw() needs no pointer of its own. For an instance
+// the same word holds the index of its field layout instead of a length.
+class HeapArray : public ArrayElements<HeapArray> {
+public:
+    ArrayKind kind() const { return m_kind; }
+    uint32_t length() const { return m_count; }
+    void* raw() { return past_this(this); }
+    const void* raw() const { return past_this(this); }
+
+private:
+    friend class Heap;
+    friend class HeapObj;
+    HeapArray(BlockBody body, ArrayKind kind, uint32_t count) : m_body(body), m_kind(kind), m_count(count) {}
+
+    BlockBody m_body;
+    ArrayKind m_kind;        // arrays only
+    uint16_t m_reserved = 0;
+    uint32_t m_count;        // an array's length, an instance's layout index
+};
+
+static_assert(sizeof(HeapArray) == 8);
+
+// The header of one heap block: an instance (its fields follow in 8-byte
+// cells, slot by slot) or an array (its elements follow). Blocks are made and
+// released only by the Heap and never move.
 class HeapObj {
 public:
-    HeapObj() {}  // a free slot
-    HeapObj(uint32_t class_index, uint32_t hash, std::vector<Value> fields);
-    HeapObj(uint32_t class_index, uint32_t hash, ArrayData array);
     HeapObj(const HeapObj&) = delete;
     HeapObj& operator=(const HeapObj&) = delete;
-    HeapObj(HeapObj&& other) noexcept;
-    HeapObj& operator=(HeapObj&& other) noexcept;
-    ~HeapObj() { destroy_body(); }
 
     uint32_t class_index = 0;  // runtime class (for an array, its array class)
     uint32_t hash = 0;         // identity hash, bit 31 clear, fixed for life
 
-    bool is_free() const { return m_body == Body::Free; }
-    bool is_array() const { return m_body == Body::Array; }
-    bool is_instance() const { return m_body == Body::Fields; }
+    bool is_array() const { return m_shape.m_body == BlockBody::Array; }
+    bool is_instance() const { return m_shape.m_body == BlockBody::Fields; }
 
-    // Instance field values in slot order. An array or free slot is an
-    // internal fault.
-    std::vector<Value>& fields()
-    {
-        if (m_body != Body::Fields) [[unlikely]]
-            not_instance_fault();
-        return m_fields;
-    }
-    const std::vector<Value>& fields() const
-    {
-        if (m_body != Body::Fields) [[unlikely]]
-            not_instance_fault();
-        return m_fields;
-    }
-    // The array body, or null for an instance.
-    ArrayData* array() { return m_body == Body::Array ? &m_array : nullptr; }
-    const ArrayData* array() const { return m_body == Body::Array ? &m_array : nullptr; }
-
-    // 48 + 16 per field, or 48 + the element bytes.
-    uint64_t estimated_size() const;
+    // The array, or null for an instance.
+    HeapArray* array() { return is_array() ? &m_shape : nullptr; }
+    const HeapArray* array() const { return is_array() ? &m_shape : nullptr; }
 
 private:
     friend class Heap;
-    enum class Body : uint8_t { Free, Fields, Array };
+    friend class Fields;
+    HeapObj(uint32_t class_index, uint32_t hash, HeapArray shape) : class_index(class_index), hash(hash), m_shape(shape) {}
 
-    void destroy_body();
-    [[noreturn, gnu::cold, gnu::noinline]] void not_instance_fault() const;
+    uint32_t layout() const { return m_shape.m_count; }
+    unsigned char* cells() { return static_cast<unsigned char*>(past_this(this)); }
+    const unsigned char* cells() const { return static_cast<const unsigned char*>(past_this(this)); }
 
-    Body m_body = Body::Free;
-    union {
-        std::vector<Value> m_fields;
-        ArrayData m_array;
-    };
+    HeapArray m_shape;
+};
+
+static_assert(sizeof(HeapObj) == 16);
+
+// The kinds of an instance's fields, slot by slot, shared by every instance
+// of the same shape, and the slots the collector follows.
+struct FieldLayout {
+    std::vector<Tag> tags;
+    std::vector<uint32_t> ref_slots;
+};
+
+// An instance's fields seen as Values. Reads widen the slot's cell to a
+// Value of the field's kind; writes must bring a Value of that kind (another
+// is the fault "field store type mismatch"). A slot at or beyond size() is
+// an internal fault. Valid while the object lives.
+class Fields {
+public:
+    Fields(HeapObj& obj, const FieldLayout& layout) : m_obj(&obj), m_layout(&layout) {}
+
+    size_t size() const { return m_layout->tags.size(); }
+    // const, so that `fields[k] = v` (which would change a copy) does not
+    // compile: writes go through set().
+    const Value operator[](size_t slot) const
+    {
+        check_slot(slot);
+        Value v;
+        std::memcpy(&v, m_obj->cells() + 8 * slot, 8);
+        v.tag = m_layout->tags[slot];
+        return v;
+    }
+    void set(size_t slot, Value value)
+    {
+        check_slot(slot);
+        if (value.tag != m_layout->tags[slot]) [[unlikely]]
+            store_fault(slot, value);
+        std::memcpy(m_obj->cells() + 8 * slot, &value, 8);
+    }
+    std::vector<Value> to_vector() const;
+
+private:
+    void check_slot(size_t slot) const
+    {
+        if (slot >= size()) [[unlikely]]
+            slot_fault(slot);
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] void slot_fault(size_t slot) const;
+    [[noreturn, gnu::cold, gnu::noinline]] void store_fault(size_t slot, Value value) const;
+
+    HeapObj* m_obj;
+    const FieldLayout* m_layout;
 };
 
 class Heap {
@@ -175,28 +263,66 @@ public:
     Heap() = default;
     Heap(const Heap&) = delete;
     Heap& operator=(const Heap&) = delete;
-    Heap(Heap&&) = default;
-    Heap& operator=(Heap&&) = default;
+    Heap(Heap&& other) noexcept;
+    Heap& operator=(Heap&& other) noexcept;
+    ~Heap();
 
     // Stores a new object. Never refuses for lack of budget: array budgets
-    // are checked by the callers that create arrays.
-    ObjId alloc(uint32_t class_index, std::vector<Value> fields);
-    ObjId alloc(uint32_t class_index, ArrayData array);
+    // are checked by the callers that create arrays. An instance's field
+    // kinds are the variants of the values given.
+    ObjId alloc(uint32_t class_index, const std::vector<Value>& fields);
+    ObjId alloc(uint32_t class_index, const ArrayData& array);
+    // The index of the layout whose kinds are those of `fields`, made once
+    // per distinct sequence of kinds.
+    uint32_t layout_of(std::span<const Value> fields);
+    // A new instance of a layout from layout_of() with every field zero
+    // (0, 0.0 or null).
+    ObjId alloc_instance(uint32_t class_index, uint32_t layout);
+    // A new zero-filled array.
+    ObjId alloc_array(uint32_t class_index, ArrayKind kind, uint32_t length);
 
     // The object of an id. A free slot is the fault "dangling object
     // reference"; null or an id beyond the slots is a fault too.
     HeapObj& get(ObjId id)
     {
-        HeapObj& obj = slot_unchecked(id);
-        if (obj.is_free()) [[unlikely]]
+        HeapObj* obj = slot_unchecked(id);
+        if (!obj) [[unlikely]]
             dangling_fault();
-        return obj;
+        return *obj;
     }
     const HeapObj& get(ObjId id) const { return const_cast<Heap*>(this)->get(id); }
 
-    // The array body of an id, or null when the object is an instance.
-    const ArrayData* array(ObjId id) const { return get(id).array(); }
-    ArrayData* array_mut(ObjId id) { return get(id).array(); }
+    // The fields of an instance; an array is the fault "expected an
+    // instance, got an array".
+    Fields fields(ObjId id) { return fields(get(id)); }
+    Fields fields(HeapObj& obj)
+    {
+        if (!obj.is_instance()) [[unlikely]]
+            not_instance_fault();
+        return Fields(obj, m_layouts[obj.layout()]);
+    }
+    Fields fields(const HeapObj& obj) const { return const_cast<Heap*>(this)->fields(const_cast<HeapObj&>(obj)); }
+    Fields fields(ObjId id) const { return const_cast<Heap*>(this)->fields(id); }
+    const FieldLayout& layout(const HeapObj& obj) const { return m_layouts[obj.layout()]; }
+    // The interpreter's field access, after its own instance and slot checks.
+    static Value load_cell(const HeapObj& obj, size_t slot, Tag tag)
+    {
+        Value v;
+        std::memcpy(&v, obj.cells() + 8 * slot, 8);
+        v.tag = tag;
+        return v;
+    }
+    static void store_cell(HeapObj& obj, size_t slot, const Value& value)
+    {
+        std::memcpy(obj.cells() + 8 * slot, &value, 8);
+    }
+
+    // The array of an id, or null when the object is an instance.
+    const HeapArray* array(ObjId id) const { return get(id).array(); }
+    HeapArray* array_mut(ObjId id) { return get(id).array(); }
+
+    // 48 + 16 per field, or 48 + the element bytes.
+    uint64_t estimated_size(const HeapObj& obj) const;
 
     // The shallow copy behind Object.clone(): same class, a copy of the body
     // (field values one by one, array elements as ids), stored with alloc()
@@ -210,11 +336,10 @@ public:
     // --- For the collector ---
     // Number of slots ever created (free or occupied).
     size_t slot_count() const { return m_slot_count; }
-    // The slot at an index below slot_count(), free or not.
-    HeapObj& slot_at(size_t index) { return m_pages[index >> PAGE_SHIFT][index & PAGE_MASK]; }
-    const HeapObj& slot_at(size_t index) const { return m_pages[index >> PAGE_SHIFT][index & PAGE_MASK]; }
-    // Empties an occupied slot, discards its body, lists it on the free list
-    // and takes it out of live and bytes. A free slot is left alone.
+    // The object in the slot at an index below slot_count(), null when free.
+    HeapObj* slot_at(size_t index) const { return m_pages[index >> PAGE_SHIFT][index & PAGE_MASK]; }
+    // Empties an occupied slot, discards its block, lists it on the free
+    // list and takes it out of live and bytes. A free slot is left alone.
     void release_slot(size_t index);
     const std::vector<uint32_t>& free_list() const { return m_free; }
 
@@ -236,22 +361,30 @@ private:
     static constexpr size_t PAGE_SIZE = size_t(1) << PAGE_SHIFT;
     static constexpr size_t PAGE_MASK = PAGE_SIZE - 1;
 
-    HeapObj& slot_unchecked(ObjId id)
+    HeapObj* slot_unchecked(ObjId id) const
     {
         uint32_t index = objid_index(id);  // null wraps to 2^32 - 1
         if (index >= m_slot_count) [[unlikely]]
             range_fault(id);
         return m_pages[index >> PAGE_SHIFT][index & PAGE_MASK];
     }
+    size_t block_size(const HeapObj& obj) const;
     uint32_t next_hash();
-    HeapObj& claim_slot(uint32_t& index);
+    ObjId place(HeapObj* block);
+    HeapObj* new_block(size_t body_bytes, uint32_t class_index, HeapArray shape);
+    void push_children(const HeapObj& obj, std::vector<ObjId>& out) const;
+    void release_all();
     [[noreturn, gnu::cold, gnu::noinline]] static void dangling_fault();
+    [[noreturn, gnu::cold, gnu::noinline]] static void not_instance_fault();
     [[noreturn, gnu::cold, gnu::noinline]] static void range_fault(ObjId id);
 
-    std::vector<std::unique_ptr<HeapObj[]>> m_pages;
+    BlockPool m_pool;
+    std::vector<std::unique_ptr<HeapObj*[]>> m_pages;
     size_t m_slot_count = 0;
     std::vector<uint32_t> m_free;
     std::deque<uint32_t> m_quarantine;  // poisoned free slots, oldest first
+    std::deque<FieldLayout> m_layouts;  // a deque: Fields views keep pointers
+    std::unordered_map<std::string, uint32_t> m_layout_index;  // kinds as bytes
     bool m_poison = false;
     uint64_t m_live = 0;
     uint64_t m_bytes = 0;

@@ -461,7 +461,7 @@ struct ScanResult {
     const CpSlot& slot = vm.classes[f.method->class_index].cp_slots[s.field_ref];
     if (slot.kind != CpSlot::Field || slot.is_static)
         return fall_back();
-    const ArrayData* a = vm.heap.get(array.ref).array();
+    const HeapArray* a = vm.heap.get(array.ref).array();
     if (!a || a->kind() != ArrayKind::Reference || index.i < 0 || std::uint32_t(index.i) >= a->length())
         return fall_back();
     const ObjId* elements = a->refs();
@@ -475,11 +475,12 @@ struct ScanResult {
             return fall_back();
         }
         const HeapObj& obj = vm.heap.get(e);
-        if (!obj.is_instance() || slot.slot >= obj.fields().size() || !obj.fields()[slot.slot].is_int()) {
+        if (!obj.is_instance() || slot.slot >= vm.heap.layout(obj).tags.size() ||
+            vm.heap.layout(obj).tags[slot.slot] != Tag::Int) {
             locals[s.index_local] = Value::of_int(std::int32_t(i));
             return fall_back();
         }
-        if (obj.fields()[slot.slot].i == key.i) {
+        if (Heap::load_cell(obj, slot.slot, Tag::Int).i == key.i) {
             locals[s.index_local] = Value::of_int(std::int32_t(i));
             return ScanResult { s.found, false };
         }
@@ -910,7 +911,7 @@ L_iaload: {
     const std::int32_t idx = sp[-1].i;
     const Value av = sp[-2];
     sp -= 2;
-    ArrayData* a;
+    HeapArray* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
     if (a->kind() == ArrayKind::Int) [[likely]]
@@ -923,7 +924,7 @@ L_baload: {
     const std::int32_t idx = sp[-1].i;
     const Value av = sp[-2];
     sp -= 2;
-    ArrayData* a;
+    HeapArray* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
     // boolean[] reads as byte[] does: the stored byte sign-extended.
@@ -937,7 +938,7 @@ L_caload: {
     const std::int32_t idx = sp[-1].i;
     const Value av = sp[-2];
     sp -= 2;
-    ArrayData* a;
+    HeapArray* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
     if (a->kind() == ArrayKind::Char) [[likely]]
@@ -950,7 +951,7 @@ L_aaload: {
     const std::int32_t idx = sp[-1].i;
     const Value av = sp[-2];
     sp -= 2;
-    ArrayData* a;
+    HeapArray* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
     if (a->kind() == ArrayKind::Reference) [[likely]]
@@ -966,7 +967,7 @@ L_saload: {
     const std::int32_t idx = sp[-1].i;
     const Value av = sp[-2];
     sp -= 2;
-    ArrayData* a;
+    HeapArray* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
     switch (a->kind()) {
@@ -993,7 +994,7 @@ L_iastore: {
     const std::int32_t idx = sp[-2].i;
     const Value av = sp[-3];
     sp -= 3;
-    ArrayData* a;
+    HeapArray* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
     if (a->kind() == ArrayKind::Int && v.tag == Tag::Int) [[likely]]
@@ -1007,7 +1008,7 @@ L_bastore: {
     const std::int32_t idx = sp[-2].i;
     const Value av = sp[-3];
     sp -= 3;
-    ArrayData* a;
+    HeapArray* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
     // boolean[] keeps the low eight bits, as byte[] does.
@@ -1022,7 +1023,7 @@ L_castore: {
     const std::int32_t idx = sp[-2].i;
     const Value av = sp[-3];
     sp -= 3;
-    ArrayData* a;
+    HeapArray* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
     if (a->kind() == ArrayKind::Char && v.tag == Tag::Int) [[likely]]
@@ -1039,7 +1040,7 @@ L_sastore: {
     const std::int32_t idx = sp[-2].i;
     const Value av = sp[-3];
     sp -= 3;
-    ArrayData* a;
+    HeapArray* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
     if (a->kind() == ArrayKind::Long && v.tag == Tag::Long)
@@ -1059,7 +1060,7 @@ L_aastore: {
     const std::int32_t idx = sp[-2].i;
     const Value av = sp[-3];
     sp -= 3;
-    ArrayData* a;
+    HeapArray* a;
     ARRAY_REF(av, a);
     CHECK_INDEX(a, idx);
     if (a->kind() != ArrayKind::Reference || v.tag != Tag::Ref) [[unlikely]] {
@@ -1080,7 +1081,7 @@ L_aastore: {
 }
 L_arraylength: {
     const Value av = *--sp;
-    ArrayData* a;
+    HeapArray* a;
     ARRAY_REF(av, a);
     *sp++ = Value::of_int(std::int32_t(a->length()));
     NEXT(1);
@@ -1603,13 +1604,13 @@ L_getfield: {
         --sp;
         NPE();
     }
-    HeapObj& obj = heap.get(o.ref);
+    const HeapObj& obj = heap.get(o.ref);
     if (!obj.is_instance()) [[unlikely]]
         internal_fault("field access on array");
-    std::vector<Value>& fields = obj.fields();
-    if (s->slot >= fields.size()) [[unlikely]]
+    const FieldLayout& layout = heap.layout(obj);
+    if (s->slot >= layout.tags.size()) [[unlikely]]
         internal_fault("field slot beyond the object's fields");
-    copy_value(sp[-1], fields[s->slot]);
+    sp[-1] = Heap::load_cell(obj, s->slot, layout.tags[s->slot]);
     NEXT(3);
 }
 L_putfield: {
@@ -1632,10 +1633,14 @@ L_putfield: {
     HeapObj& obj = heap.get(o.ref);
     if (!obj.is_instance()) [[unlikely]]
         internal_fault("field access on array");
-    std::vector<Value>& fields = obj.fields();
-    if (s->slot >= fields.size()) [[unlikely]]
+    const FieldLayout& layout = heap.layout(obj);
+    if (s->slot >= layout.tags.size()) [[unlikely]]
         internal_fault("field slot beyond the object's fields");
-    copy_value(fields[s->slot], sp[1]);
+    // Unverified code could store a value of another kind; the cell keeps
+    // no tag of its own, so that is refused here.
+    if (sp[1].tag != layout.tags[s->slot]) [[unlikely]]
+        heap.fields(obj).set(s->slot, sp[1]);
+    Heap::store_cell(obj, s->slot, sp[1]);
     NEXT(3);
 }
 
@@ -1675,7 +1680,7 @@ L_newarray: {
     const char letter = classes[c].array->element;
     if (!OUT(array_budget(frames, std::uint64_t(length) * element_bytes(letter))))
         RAISE("java/lang/OutOfMemoryError");
-    *sp++ = Value::of_ref(OUT(heap.alloc(c, ArrayData::new_of(letter, std::uint32_t(length)))));
+    *sp++ = Value::of_ref(OUT(heap.alloc_array(c, array_kind_of(letter), std::uint32_t(length))));
     NEXT(2);
 }
 L_anewarray: {

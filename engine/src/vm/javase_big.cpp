@@ -50,7 +50,7 @@ bool read_big(Vm& vm, const Value& value, Integer& out)
     ObjId id = value.reference();
     if (is_null(id))
         return false;
-    const ArrayData* data = vm.heap.array(id);
+    const HeapArray* data = vm.heap.array(id);
     if (!data || data->kind() != ArrayKind::Byte)
         return false;
     const std::size_t n = data->length();

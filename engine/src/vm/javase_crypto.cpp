@@ -43,7 +43,7 @@ std::optional<std::vector<std::uint8_t>> byte_arg(Vm& vm, const Value& value)
     ObjId id = value.reference();
     if (is_null(id))
         return std::nullopt;
-    const ArrayData* data = vm.heap.array(id);
+    const HeapArray* data = vm.heap.array(id);
     if (!data || data->kind() != ArrayKind::Byte)
         return std::nullopt;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->bytes());
@@ -120,7 +120,7 @@ NResult crypto_random(Vm& vm, Ctx& ctx, std::span<const Value> args)
     ObjId out = arg(args, 0).reference();
     if (is_null(out))
         return null_pointer(vm, ctx);
-    ArrayData* data = vm.heap.array_mut(out);
+    HeapArray* data = vm.heap.array_mut(out);
     if (!data || data->kind() != ArrayKind::Byte)
         return NResult::ret();
     auto* bytes = reinterpret_cast<std::uint8_t*>(data->bytes());

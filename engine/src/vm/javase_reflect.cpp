@@ -21,7 +21,7 @@ Value get_field(Vm& vm, ObjId object, std::string_view name, std::string_view de
     const HeapObj& obj = vm.heap.get(object);
     if (obj.is_array())
         internal_fault("field access on array");
-    return obj.fields()[vm.instance_slot(obj.class_index, name, descriptor)];
+    return vm.heap.fields(obj)[vm.instance_slot(obj.class_index, name, descriptor)];
 }
 
 void set_field(Vm& vm, ObjId object, ClassIndex c, std::string_view name, std::string_view descriptor, Value value)
@@ -29,7 +29,7 @@ void set_field(Vm& vm, ObjId object, ClassIndex c, std::string_view name, std::s
     HeapObj& obj = vm.heap.get(object);
     if (obj.is_array())
         internal_fault("field access on array");
-    obj.fields()[vm.instance_slot(c, name, descriptor)] = value;
+    vm.heap.fields(obj).set(vm.instance_slot(c, name, descriptor), value);
 }
 
 namespace {
@@ -66,7 +66,7 @@ std::span<const ObjId> reference_elements(Vm& vm, ObjId array)
 {
     if (is_null(array))
         return {};
-    const ArrayData* data = vm.heap.array(array);
+    const HeapArray* data = vm.heap.array(array);
     if (!data || data->kind() != ArrayKind::Reference)
         return {};
     return { data->refs(), data->length() };
@@ -405,7 +405,7 @@ NResult field_get(Vm& vm, Ctx& ctx, std::span<const Value> args)
         if (obj.is_array() || !vm.is_assignable(obj.class_index, c))
             return throw_new(vm, ctx, "java/lang/IllegalArgumentException",
                 "Can not get field of " + vm.classes[c].dotted_name() + " on another object");
-        value = obj.fields()[field.slot];
+        value = vm.heap.fields(obj)[field.slot];
     }
     char letter = field.descriptor.empty() ? 'L' : field.descriptor[0];
     if (std::string_view("BCDFIJSZ").find(letter) == std::string_view::npos)
@@ -424,7 +424,7 @@ NResult array_get_length(Vm& vm, Ctx& ctx, std::span<const Value> args)
     ObjId array = arg(args, 0).reference();
     if (is_null(array))
         return null_pointer(vm, ctx);
-    const ArrayData* data = vm.heap.array(array);
+    const HeapArray* data = vm.heap.array(array);
     if (!data)
         return throw_new(vm, ctx, "java/lang/IllegalArgumentException", "Argument is not an array");
     return NResult::ret(Value::of_int(std::int32_t(data->length())));

@@ -268,16 +268,6 @@ bool is_lib_throwable(std::string_view name)
     return name.size() >= 10 && name.starts_with("java/lang/") && (name.ends_with("Exception") || name.ends_with("Error"));
 }
 
-bool same_array(const ArrayData& snapshot, const ArrayData& current)
-{
-    if (snapshot.kind() == ArrayKind::Reference || snapshot.kind() != current.kind() ||
-        snapshot.length() != current.length())
-        return false;
-    // Equal numbers are equal bits for the integer kinds, and reals compare
-    // by bit pattern.
-    return snapshot.byte_size() == 0 || std::memcmp(snapshot.raw(), current.raw(), snapshot.byte_size()) == 0;
-}
-
 bool stays_in_class(const ClassFile& cf, std::string_view field_name, std::string_view field_descriptor)
 {
     auto own = cf.name();
@@ -454,7 +444,7 @@ bool Vm::memo_matches(ClassIndex c, const MemoPlan& plan, std::span<const Snap> 
                 } else if constexpr (std::is_same_v<S, Snap::Contents>) {
                     if (!now.is_ref() || is_null(now.ref))
                         return false;
-                    const ArrayData* array = heap.get(now.ref).array();
+                    const HeapArray* array = heap.get(now.ref).array();
                     return array && memo::same_array(s.array, *array);
                 } else {
                     return now.is_ref() && !is_null(now.ref) && now.ref == s.id;
@@ -500,13 +490,13 @@ MemoLookup Vm::memo_lookup(Frame& caller, ClassIndex c, MemoPlan& plan)
             internal_fault("memo static slot out of range");
         const Value v = cls.statics[slot];
         if (v.is_ref() && !is_null(v.ref)) {
-            const ArrayData* array = heap.get(v.ref).array();
+            const HeapArray* array = heap.get(v.ref).array();
             if (!array || array->kind() == ArrayKind::Reference)
                 return { false, nullptr };
             copied += 8 * std::uint64_t(array->length());
             if (copied > SNAPSHOT_BUDGET)
                 return { false, nullptr };
-            snaps.push_back(Snap { Snap::Contents { *array } });
+            snaps.push_back(Snap { Snap::Contents { ArrayData::copy_of(*array) } });
         } else {
             snaps.push_back(Snap { Snap::Scalar { v } });
         }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -160,7 +161,16 @@ bool is_lib_throwable(std::string_view class_name);
 
 // The same kind, length and elements (reals by bit pattern); a reference
 // array never matches.
-bool same_array(const ArrayData& snapshot, const ArrayData& current);
+template <class Current>
+bool same_array(const ArrayData& snapshot, const Current& current)
+{
+    if (snapshot.kind() == ArrayKind::Reference || snapshot.kind() != current.kind() ||
+        snapshot.length() != current.length())
+        return false;
+    // Equal numbers are equal bits for the integer kinds, and reals compare
+    // by bit pattern.
+    return snapshot.byte_size() == 0 || std::memcmp(snapshot.raw(), current.raw(), snapshot.byte_size()) == 0;
+}
 
 } // namespace memo
 } // namespace zrv

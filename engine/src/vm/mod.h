@@ -219,8 +219,7 @@ public:
     // subclass, for reading and writing it by the known slots. Bytecode is
     // not verified, so a broken class can hand a native any object; another
     // one is the internal fault "expected <class>, got <class>".
-    std::vector<Value>& fields_of(ObjId obj, ClassIndex c);
-    const std::vector<Value>& fields_of(ObjId obj, ClassIndex c) const;
+    Fields fields_of(ObjId obj, ClassIndex c) const;
     // The shallow copy behind Object.clone().
     ObjId clone_object(ObjId id);
     // Whether the class (loaded by binary name) has the field or method,

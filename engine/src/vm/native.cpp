@@ -88,7 +88,7 @@ NResult object_clone(Vm& vm, Ctx& ctx, std::span<const Value> args)
     if (obj.is_array() || cloneable) {
         // Collect first when a copy would pass the limit: a loop of clones
         // whose copies are dropped must not run out.
-        if (!vm.array_budget(ctx.frames, obj.estimated_size()))
+        if (!vm.array_budget(ctx.frames, vm.heap.estimated_size(obj)))
             return throw_new(vm, ctx, "java/lang/OutOfMemoryError");
         return ret_ref(vm.clone_object(self));
     }
@@ -342,7 +342,7 @@ NResult throwable_fill(Vm& vm, Ctx& ctx, std::span<const Value> args)
         internal_fault("java/lang/Throwable is not loaded");
     (void)vm.fields_of(self, *throwable);
     ObjId stack = vm.capture_stack(ctx.frames, self);
-    vm.heap.get(self).fields()[vm.known_slots.throwable_backtrace] = Value::of_ref(stack);
+    vm.heap.fields(self).set(vm.known_slots.throwable_backtrace, Value::of_ref(stack));
     return ret_ref(self);
 }
 
@@ -426,8 +426,8 @@ NResult system_arraycopy(Vm& vm, Ctx& ctx, std::span<const Value> args)
     std::int64_t length = arg(args, 4).as_int();
     if (is_null(src) || is_null(dst))
         return null_pointer(vm, ctx);
-    ArrayData* s = vm.heap.array_mut(src);
-    ArrayData* d = vm.heap.array_mut(dst);
+    HeapArray* s = vm.heap.array_mut(src);
+    HeapArray* d = vm.heap.array_mut(dst);
     if (!s || !d || s->kind() != d->kind())
         return throw_new(vm, ctx, "java/lang/ArrayStoreException", "arraycopy: type mismatch");
     if (src_pos < 0 || dst_pos < 0 || length < 0 || src_pos + length > s->length() || dst_pos + length > d->length())
@@ -510,7 +510,7 @@ NResult console_write_bytes(Vm& vm, Ctx& ctx, std::span<const Value> args)
     std::int32_t len = arg(args, 3).as_int();
     if (is_null(bytes))
         return null_pointer(vm, ctx);
-    const ArrayData* data = vm.heap.array(bytes);
+    const HeapArray* data = vm.heap.array(bytes);
     if (off < 0 || len < 0 || !data || data->kind() != ArrayKind::Byte ||
         static_cast<std::int64_t>(off) + len > data->length())
         return throw_new(vm, ctx, "java/lang/IndexOutOfBoundsException");

@@ -16,16 +16,11 @@ namespace {
 
 // A field by its known slot; an object too short for the slot is a broken
 // invariant (the natives are bound only to the classes that declare them).
-const Value& field(const std::vector<Value>& fields, std::size_t slot)
+const Value field(const Fields& fields, std::size_t slot)
 {
     if (slot >= fields.size()) [[unlikely]]
         internal_fault("known field slot " + std::to_string(slot) + " beyond the object's fields");
     return fields[slot];
-}
-
-Value& field(std::vector<Value>& fields, std::size_t slot)
-{
-    return const_cast<Value&>(field(static_cast<const std::vector<Value>&>(fields), slot));
 }
 
 std::int32_t string_hash(const Vm& vm, ObjId s)
@@ -61,7 +56,7 @@ NResult vector_element_at(Vm& vm, Ctx& ctx, std::span<const Value> args)
     std::int32_t index = arg(args, 1).as_int();
     if (is_null(self))
         return null_pointer(vm, ctx);
-    const std::vector<Value>& fields = vm.heap.get(self).fields();
+    const Fields fields = vm.heap.fields(self);
     std::int32_t count = field(fields, vm.known_slots.vector_element_count).as_int();
     if (index >= count)
         return throw_new(vm, ctx, "java/lang/ArrayIndexOutOfBoundsException",
@@ -69,7 +64,7 @@ NResult vector_element_at(Vm& vm, Ctx& ctx, std::span<const Value> args)
     ObjId data = field(fields, vm.known_slots.vector_element_data).reference();
     if (is_null(data))
         return null_pointer(vm, ctx);
-    const ArrayData* elements = vm.heap.array(data);
+    const HeapArray* elements = vm.heap.array(data);
     if (elements && elements->kind() == ArrayKind::Reference && index >= 0
         && static_cast<std::uint32_t>(index) < elements->length())
         return NResult::ret(Value::of_ref(elements->refs()[index]));
@@ -92,20 +87,20 @@ NResult hashtable_find(Vm& vm, Ctx& ctx, std::span<const Value> args)
     if (key_class == string_class)
         hash = string_hash(vm, key);
     else if (key_class == integer_class)
-        hash = field(key_obj.fields(), slots.integer_value).as_int();
+        hash = field(vm.heap.fields(key_obj), slots.integer_value).as_int();
     else
         return find_slow(vm, ctx, self, key);
 
-    ObjId table = field(vm.heap.get(self).fields(), slots.hashtable_table).reference();
+    ObjId table = field(vm.heap.fields(self), slots.hashtable_table).reference();
     if (is_null(table))
         return find_slow(vm, ctx, self, key);
-    const ArrayData* buckets = vm.heap.array(table);
+    const HeapArray* buckets = vm.heap.array(table);
     if (!buckets || buckets->kind() != ArrayKind::Reference || buckets->length() == 0)
         return find_slow(vm, ctx, self, key);
 
     std::uint32_t bucket = static_cast<std::uint32_t>(hash & 0x7FFFFFFF) % buckets->length();
     for (ObjId e = buckets->refs()[bucket]; !is_null(e);) {
-        const std::vector<Value>& entry = vm.heap.get(e).fields();
+        const Fields entry = vm.heap.fields(e);
         if (field(entry, slots.entry_hash).as_int() == hash) {
             ObjId entry_key = field(entry, slots.entry_key).reference();
             if (is_null(entry_key))
@@ -129,13 +124,13 @@ NResult hashtable_enum_has_more(Vm& vm, Ctx& ctx, std::span<const Value> args)
     if (is_null(self))
         return null_pointer(vm, ctx);
     const KnownSlots& slots = vm.known_slots;
-    std::vector<Value>& fields = vm.heap.get(self).fields();
+    Fields fields = vm.heap.fields(self);
     if (!is_null(field(fields, slots.enumeration_entry).reference()))
         return NResult::ret(Value::of_int(1));
     ObjId table = field(fields, slots.enumeration_table).reference();
     if (is_null(table))
         return null_pointer(vm, ctx);
-    const ArrayData* buckets = vm.heap.array(table);
+    const HeapArray* buckets = vm.heap.array(table);
     if (!buckets || buckets->kind() != ArrayKind::Reference)
         return NResult::ret(Value::of_int(0));
     std::int32_t index = field(fields, slots.enumeration_index).as_int();
@@ -145,8 +140,8 @@ NResult hashtable_enum_has_more(Vm& vm, Ctx& ctx, std::span<const Value> args)
         if (static_cast<std::uint32_t>(index) < buckets->length())
             found = buckets->refs()[index];
     }
-    field(fields, slots.enumeration_index) = Value::of_int(index);
-    field(fields, slots.enumeration_entry) = Value::of_ref(found);
+    fields.set(slots.enumeration_index, Value::of_int(index));
+    fields.set(slots.enumeration_entry, Value::of_ref(found));
     return NResult::ret(Value::of_int(is_null(found) ? 0 : 1));
 }
 

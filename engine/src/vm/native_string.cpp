@@ -115,7 +115,7 @@ NResult string_decode(Vm& vm, Ctx& ctx, std::span<const Value> args)
     ObjId name = arg(args, 3).reference();
     if (is_null(bytes))
         return throw_new(vm, ctx, "java/lang/NullPointerException");
-    const ArrayData* data = vm.heap.array(bytes);
+    const HeapArray* data = vm.heap.array(bytes);
     if (!data || data->kind() != ArrayKind::Byte)
         return throw_new(vm, ctx, "java/lang/IllegalArgumentException");
     Charset charset = charset_of(vm, name);
@@ -143,7 +143,7 @@ NResult string_encode(Vm& vm, Ctx& ctx, std::span<const Value> args)
     Charset charset = charset_of(vm, name);
     if (charset == Charset::Unsupported)
         return NResult::ret(Value::null_ref());
-    const ArrayData* data = vm.heap.array(chars);
+    const HeapArray* data = vm.heap.array(chars);
     if (!data || data->kind() != ArrayKind::Char)
         return throw_new(vm, ctx, "java/lang/IllegalArgumentException");
     std::vector<std::uint8_t> bytes = encode({ data->chars(), data->length() }, charset);

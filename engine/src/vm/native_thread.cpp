@@ -199,7 +199,7 @@ NResult thread_live_threads(Vm& vm, Ctx& ctx, std::span<const Value>)
     if (!array_class)
         return throw_new(vm, ctx, "java/lang/InternalError", "Thread[]");
     ObjId array = vm.new_array(*array_class, static_cast<std::uint32_t>(objects.size()));
-    ArrayData* elements = vm.heap.array_mut(array);
+    HeapArray* elements = vm.heap.array_mut(array);
     for (std::size_t i = 0; i < objects.size(); ++i)
         elements->refs()[i] = objects[i];
     return NResult::ret(Value::of_ref(array));

@@ -189,7 +189,7 @@ std::optional<ClassIndex> Vm::thread_owner(ThreadIndex t) const
     const ClassIndex object_class = heap.get(thread.object).class_index;
     if (!slots::system_name(classes[object_class].name))
         return object_class;
-    const Value target = heap.get(thread.object).fields()[known_slots.thread_target];
+    const Value target = heap.fields(thread.object)[known_slots.thread_target];
     if (!target.is_ref())
         internal_fault("Thread.target is not a reference");
     if (is_null(target.reference()))

@@ -13,7 +13,10 @@ namespace zrv {
 
 ObjId Vm::new_object(ClassIndex c)
 {
-    return heap.alloc(c, classes[c].instance_defaults);
+    RtClass& k = classes[c];
+    if (k.heap_layout == RtClass::NO_LAYOUT) [[unlikely]]
+        k.heap_layout = heap.layout_of(k.instance_defaults);
+    return heap.alloc_instance(c, k.heap_layout);
 }
 
 void Vm::charge_native(std::uint64_t bytes) const
@@ -28,16 +31,16 @@ ObjId Vm::new_array(ClassIndex array_class, std::uint32_t length)
     if (!c.array)
         internal_fault("not an array class");
     charge_native(Heap::OBJECT_OVERHEAD + std::uint64_t(length) * element_size(array_kind_of(c.array->element)));
-    return heap.alloc(array_class, ArrayData::new_of(c.array->element, length));
+    return heap.alloc_array(array_class, array_kind_of(c.array->element), length);
 }
 
 ObjId Vm::new_byte_array(std::span<const std::uint8_t> bytes)
 {
     charge_native(Heap::OBJECT_OVERHEAD + bytes.size());
-    ArrayData data = ArrayData::of_kind(ArrayKind::Byte, text::checked_length(bytes.size()));
+    ObjId array = heap.alloc_array(known_classes.byte_array, ArrayKind::Byte, text::checked_length(bytes.size()));
     if (!bytes.empty())
-        std::memcpy(data.raw(), bytes.data(), bytes.size());
-    return heap.alloc(known_classes.byte_array, std::move(data));
+        std::memcpy(heap.array_mut(array)->raw(), bytes.data(), bytes.size());
+    return array;
 }
 
 ObjId Vm::new_string(std::string_view utf8)
@@ -48,12 +51,11 @@ ObjId Vm::new_string(std::string_view utf8)
 ObjId Vm::new_string_utf16(std::u16string units)
 {
     charge_native(2 * Heap::OBJECT_OVERHEAD + units.size() * 2);
-    ArrayData data = ArrayData::of_kind(ArrayKind::Char, text::checked_length(units.size()));
+    ObjId chars = heap.alloc_array(known_classes.char_array, ArrayKind::Char, text::checked_length(units.size()));
     if (!units.empty())
-        std::memcpy(data.raw(), units.data(), units.size() * sizeof(char16_t));
-    ObjId chars = heap.alloc(known_classes.char_array, std::move(data));
+        std::memcpy(heap.array_mut(chars)->raw(), units.data(), units.size() * sizeof(char16_t));
     ObjId string = new_object(known_classes.string);
-    heap.get(string).fields()[known_slots.string_value] = Value::of_ref(chars);
+    heap.fields(string).set(known_slots.string_value, Value::of_ref(chars));
     return string;
 }
 
@@ -71,7 +73,7 @@ std::span<const std::uint16_t> Vm::string_utf16(ObjId string) const
     Value value = fields_of(string, known_classes.string)[known_slots.string_value];
     if (!value.is_ref() || is_null(value.ref))
         return {};
-    const ArrayData* chars = heap.array(value.ref);
+    const HeapArray* chars = heap.array(value.ref);
     if (!chars || chars->kind() != ArrayKind::Char)
         return {};
     return { chars->chars(), chars->length() };
@@ -87,7 +89,7 @@ ObjId Vm::mirror(ClassIndex c)
     if (!is_null(classes[c].mirror))
         return classes[c].mirror;
     ObjId m = new_object(known_classes.class_);
-    heap.get(m).fields()[known_slots.class_vm_class] = Value::of_int(static_cast<std::int32_t>(c));
+    heap.fields(m).set(known_slots.class_vm_class, Value::of_int(static_cast<std::int32_t>(c)));
     classes[c].mirror = m;
     return m;
 }
@@ -101,22 +103,17 @@ ClassIndex Vm::mirror_class(ObjId m) const
     return static_cast<ClassIndex>(index.i);
 }
 
-const std::vector<Value>& Vm::fields_of(ObjId obj, ClassIndex c) const
+Fields Vm::fields_of(ObjId obj, ClassIndex c) const
 {
     const HeapObj& o = heap.get(obj);
     if (!o.is_instance() || !is_assignable(o.class_index, c)) [[unlikely]]
         internal_fault("expected " + classes[c].dotted_name() + ", got " + classes[o.class_index].dotted_name());
-    return o.fields();
-}
-
-std::vector<Value>& Vm::fields_of(ObjId obj, ClassIndex c)
-{
-    return const_cast<std::vector<Value>&>(std::as_const(*this).fields_of(obj, c));
+    return heap.fields(o);
 }
 
 ObjId Vm::clone_object(ObjId id)
 {
-    charge_native(heap.get(id).estimated_size());
+    charge_native(heap.estimated_size(heap.get(id)));
     return heap.clone_object(id);
 }
 

@@ -56,14 +56,14 @@ ThreadIndex Vm::spawn_thread(ObjId thread_object, std::string_view name)
     if (is_null(object)) {
         object = new_object(known_classes.thread);
         ObjId name_string = new_string(name);
-        std::vector<Value>& f = heap.get(object).fields();
-        f[known_slots.thread_name] = Value::of_ref(name_string);
-        f[known_slots.thread_priority] = Value::of_int(5);
-        f[known_slots.thread_started] = Value::of_int(1);
+        Fields f = heap.fields(object);
+        f.set(known_slots.thread_name, Value::of_ref(name_string));
+        f.set(known_slots.thread_priority, Value::of_int(5));
+        f.set(known_slots.thread_started, Value::of_int(1));
     }
-    std::vector<Value>& fields = heap.get(object).fields();
+    Fields fields = heap.fields(object);
     bool daemon = fields[known_slots.thread_daemon] == Value::of_int(1);
-    fields[known_slots.thread_vm_thread] = Value::of_int(static_cast<std::int32_t>(index + 1));
+    fields.set(known_slots.thread_vm_thread, Value::of_int(static_cast<std::int32_t>(index + 1)));
 
     JThread fresh;
     fresh.object = object;
@@ -207,7 +207,7 @@ void Vm::retire_thread(ThreadIndex t)
     ObjId object = thread.object;
     thread.object = NULL_OBJ;
     if (!is_null(object))
-        heap.get(object).fields()[known_slots.thread_vm_thread] = Value::of_int(0);
+        heap.fields(object).set(known_slots.thread_vm_thread, Value::of_int(0));
 
     if (std::find(free_threads.begin(), free_threads.end(), t) == free_threads.end())
         free_threads.push_back(t);

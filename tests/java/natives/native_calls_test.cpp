@@ -126,7 +126,7 @@ TEST(StringConverters, ArgumentChecksComeBeforeAndAfterTheCharsetAsDocumented)
 
     NResult decoded = m.call(DECODE, { bytes, zero, two, Value::null_ref() });
     ASSERT_EQ(decoded.kind, NResult::Kind::Return);
-    const ArrayData* text = m.vm->heap.array(decoded.value.reference());
+    const HeapArray* text = m.vm->heap.array(decoded.value.reference());
     ASSERT_EQ(text->length(), 1u);
     EXPECT_EQ(text->chars()[0], 0xE9);
     NResult encoded = m.call(ENCODE, { chars, latin1 });

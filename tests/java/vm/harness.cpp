@@ -83,7 +83,7 @@ NResult out_exc(Vm& vm, Ctx&, std::span<const Value> args)
         line += "null";
     } else {
         line += class_name(vm, t);
-        Value message = vm.heap.get(t).fields()[vm.known_slots.throwable_detail_message];
+        Value message = vm.heap.fields(t)[vm.known_slots.throwable_detail_message];
         if (!is_null(message.reference()))
             line += ": " + vm.string_value(message.reference());
     }

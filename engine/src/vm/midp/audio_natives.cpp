@@ -40,7 +40,7 @@ NResult audio_open(Vm& vm, Ctx&, std::span<const Value> args)
 {
     ObjId data = arg(args, 0).reference();
     ObjId type = arg(args, 1).reference();
-    const ArrayData* array = is_null(data) ? nullptr : vm.heap.array(data);
+    const HeapArray* array = is_null(data) ? nullptr : vm.heap.array(data);
     if (!array || array->kind() != ArrayKind::Byte)
         return NResult::ret(Value::of_int(0));
     std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(array->raw()), array->length());

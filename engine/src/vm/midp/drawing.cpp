@@ -33,7 +33,7 @@ std::optional<std::span<std::uint32_t>> int_storage(Vm& vm, ObjId id)
 {
     if (is_null(id))
         return std::nullopt;
-    ArrayData* data = vm.heap.array_mut(id);
+    HeapArray* data = vm.heap.array_mut(id);
     if (!data || data->kind() != ArrayKind::Int)
         return std::nullopt;
     // int32_t and uint32_t may alias each other.
@@ -221,7 +221,7 @@ const GfxSlots& gfx_slots(Vm& vm, ObjId graphics, ObjId image)
 }
 
 // The clip fields of a Graphics.
-Clip graphics_clip(const std::vector<Value>& f, const GraphicsSlots& s)
+Clip graphics_clip(const Fields& f, const GraphicsSlots& s)
 {
     return Clip::of(f[s.cx].as_int(), f[s.cy].as_int(), f[s.cw].as_int(), f[s.ch].as_int());
 }
@@ -237,7 +237,7 @@ NResult gfx_fill_rect(Vm& vm, Ctx& ctx, std::span<const Value> args)
         return NResult::ret();
     const FillRectSlots& slots = fill_rect_slots(vm, self);
     const GraphicsSlots& s = slots.graphics;
-    const std::vector<Value>& f = vm.fields_of(self, s.graphics_class);
+    const Fields f = vm.fields_of(self, s.graphics_class);
     auto pixels = int_storage(vm, f[s.pixels].reference());
     if (!pixels)
         return NResult::ret();
@@ -252,8 +252,8 @@ void draw_on_graphics(Vm& vm, ObjId graphics, ObjId image, const GfxSlots& s, Bl
     i64 x, i64 y)
 {
     const GraphicsSlots& gs = s.graphics;
-    const std::vector<Value>& g = vm.fields_of(graphics, gs.graphics_class);
-    const std::vector<Value>& img = vm.fields_of(image, s.image_class);
+    const Fields g = vm.fields_of(graphics, gs.graphics_class);
+    const Fields img = vm.fields_of(image, s.image_class);
     ObjId dst = g[gs.pixels].reference();
     ObjId pixels = img[s.image_pixels].reference();
     if (is_null(dst) || is_null(pixels))
@@ -280,7 +280,7 @@ NResult gfx_draw_image(Vm& vm, Ctx& ctx, std::span<const Value> args)
     if (is_null(self) || is_null(image))
         return native::null_pointer(vm, ctx);
     const GfxSlots& s = gfx_slots(vm, self, image);
-    const std::vector<Value>& img = vm.fields_of(image, s.image_class);
+    const Fields img = vm.fields_of(image, s.image_class);
     std::int32_t w = img[s.image_width].as_int();
     std::int32_t h = img[s.image_height].as_int();
     std::int32_t anchor = int_arg(args, 4);
@@ -301,7 +301,7 @@ NResult gfx_draw_region(Vm& vm, Ctx& ctx, std::span<const Value> args)
     if (!is_transform(transform))
         return native::throw_new(vm, ctx, "java/lang/IllegalArgumentException", "transform");
     const GfxSlots& s = gfx_slots(vm, self, image);
-    const std::vector<Value>& img = vm.fields_of(image, s.image_class);
+    const Fields img = vm.fields_of(image, s.image_class);
     i64 image_w = img[s.image_width].as_int();
     i64 image_h = img[s.image_height].as_int();
     if (xs < 0 || ys < 0 || w < 0 || h < 0 || i64(xs) + w > image_w || i64(ys) + h > image_h)
@@ -328,7 +328,7 @@ NResult image_decode(Vm& vm, Ctx& ctx, std::span<const Value> args)
     ObjId size_id = ref_arg(args, 3);
     if (is_null(data_id) || is_null(size_id))
         return NResult::ret(Value::null_ref());
-    const ArrayData* data = vm.heap.array(data_id);
+    const HeapArray* data = vm.heap.array(data_id);
     if (!data || data->kind() != ArrayKind::Byte)
         return NResult::ret(Value::null_ref());
     i64 offset = std::max(int_arg(args, 1), 0);
@@ -342,7 +342,7 @@ NResult image_decode(Vm& vm, Ctx& ctx, std::span<const Value> args)
         return NResult::ret(Value::null_ref());
     if (!vm.array_budget(ctx.frames, std::uint64_t(image->pixels.size()) * 4))
         return native::throw_new(vm, ctx, "java/lang/OutOfMemoryError");
-    if (ArrayData* size = vm.heap.array_mut(size_id); size && size->kind() == ArrayKind::Int && size->length() >= 2) {
+    if (HeapArray* size = vm.heap.array_mut(size_id); size && size->kind() == ArrayKind::Int && size->length() >= 2) {
         size->ints()[0] = std::int32_t(image->width);
         size->ints()[1] = std::int32_t(image->height);
     }

@@ -193,7 +193,7 @@ NResult events_next(Vm& vm, Ctx& ctx, std::span<const Value> args)
             midp.repaint_pending = false;
         if (event.kind == HostEvent::UI_ACTION && !take_ui_action(midp))
             continue;
-        ArrayData* array = vm.heap.array_mut(out);
+        HeapArray* array = vm.heap.array_mut(out);
         if (!array || array->kind() != ArrayKind::Int)
             internal_fault("Events.next needs an int[]");
         const std::int32_t fields[4] = { event.kind, event.a, event.b, event.c };

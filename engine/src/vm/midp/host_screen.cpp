@@ -81,7 +81,7 @@ NResult ui_image(Vm& vm, Ctx&, std::span<const Value> args)
     if (id <= 0 || is_null(pixels) || width <= 0 || width > UI_IMAGE_SIDE_MAX || height <= 0 ||
         height > UI_IMAGE_SIDE_MAX)
         return NResult::ret();
-    const ArrayData* array = vm.heap.array(pixels);
+    const HeapArray* array = vm.heap.array(pixels);
     std::size_t count = std::size_t(width) * std::size_t(height);
     if (!array || array->kind() != ArrayKind::Int || array->length() < count)
         return NResult::ret();

@@ -196,7 +196,7 @@ NResult net_read(Vm& vm, Ctx& ctx, std::span<const Value> args)
         return native::null_pointer(vm, ctx);
     std::int32_t offset = arg(args, 2).as_int();
     std::int32_t length = arg(args, 3).as_int();
-    ArrayData* target = vm.heap.array_mut(array);
+    HeapArray* target = vm.heap.array_mut(array);
     // A range outside the array is refused before anything is read, so no
     // byte is taken from the stream that the caller could not receive.
     if (!target || target->kind() != ArrayKind::Byte || offset < 0 || length < 0
@@ -246,7 +246,7 @@ NResult net_write(Vm& vm, Ctx& ctx, std::span<const Value> args)
         return native::null_pointer(vm, ctx);
     std::int32_t offset = std::max(arg(args, 2).as_int(), 0);
     std::int32_t length = std::max(arg(args, 3).as_int(), 0);
-    const ArrayData* source = vm.heap.array(array);
+    const HeapArray* source = vm.heap.array(array);
     if (!source || source->kind() != ArrayKind::Byte || std::int64_t(offset) + length > std::int64_t(source->length()))
         return native::throw_new(vm, ctx, "java/lang/IndexOutOfBoundsException");
     const auto* first = reinterpret_cast<const std::uint8_t*>(source->raw()) + offset;

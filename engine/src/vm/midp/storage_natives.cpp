@@ -54,7 +54,7 @@ NResult storage_save(Vm& vm, Ctx& ctx, std::span<const Value> args)
     ObjId data = arg(args, 1).reference();
     if (!name || is_null(data))
         return NResult::ret();
-    const ArrayData* array = vm.heap.array(data);
+    const HeapArray* array = vm.heap.array(data);
     if (!array || array->kind() != ArrayKind::Byte)
         return NResult::ret();
     std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(array->raw()), array->length());

@@ -16,7 +16,7 @@ std::optional<tls::Der> bytes_of(const Vm& vm, ObjId array)
 {
     if (is_null(array))
         return std::nullopt;
-    const ArrayData* data = vm.heap.array(array);
+    const HeapArray* data = vm.heap.array(array);
     if (!data || data->kind() != ArrayKind::Byte)
         return std::nullopt;
     const auto* first = reinterpret_cast<const std::uint8_t*>(data->raw());
@@ -27,7 +27,7 @@ std::optional<tls::Der> bytes_of(const Vm& vm, ObjId array)
 std::vector<tls::Der> certificates_of(const Vm& vm, ObjId array)
 {
     std::vector<tls::Der> list;
-    const ArrayData* data = vm.heap.array(array);
+    const HeapArray* data = vm.heap.array(array);
     if (!data || data->kind() != ArrayKind::Reference)
         return list;
     for (std::uint32_t i = 0; i < data->length(); ++i)

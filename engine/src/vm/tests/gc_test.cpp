@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 bool is_live(const Heap& heap, ObjId id)
 {
-    return objid_index(id) < heap.slot_count() && !heap.slot_at(objid_index(id)).is_free();
+    return objid_index(id) < heap.slot_count() && heap.slot_at(objid_index(id)) != nullptr;
 }
 
 ObjId node(Heap& heap, ObjId next = NULL_OBJ)
@@ -23,7 +23,7 @@ ObjId node(Heap& heap, ObjId next = NULL_OBJ)
 
 void link(Heap& heap, ObjId from, ObjId to)
 {
-    heap.get(from).fields()[1] = Value::of_ref(to);
+    heap.fields(from).set(1, Value::of_ref(to));
 }
 
 ObjId ref_array(Heap& heap, std::vector<ObjId> elements)
@@ -52,8 +52,8 @@ TEST(HeapCollect, FreesCyclesAndKeepsWhatTheRootsReach)
     for (ObjId live : { kept, kept_child, ints })
         EXPECT_TRUE(is_live(heap, live));
     EXPECT_EQ(heap.live(), 3u);
-    EXPECT_EQ(heap.bytes(), heap.get(kept).estimated_size() + heap.get(kept_child).estimated_size() +
-                                heap.get(ints).estimated_size());
+    EXPECT_EQ(heap.bytes(), heap.estimated_size(heap.get(kept)) + heap.estimated_size(heap.get(kept_child)) +
+                                heap.estimated_size(heap.get(ints)));
 
     // Swept in increasing order, reused from the end: the highest freed slot
     // comes back first.

@@ -280,7 +280,7 @@ TEST(Heap, BadIdsFault)
     EXPECT_EQ(heap.array(inst), nullptr);  // an instance is not an array, and that is no fault
     ASSERT_NE(heap.array(arr), nullptr);
     EXPECT_EQ(heap.array_mut(arr)->length(), 2u);
-    EXPECT_EQ(fault_of([&] { (void)heap.get(arr).fields(); }), "expected an instance, got an array");
+    EXPECT_EQ(fault_of([&] { (void)heap.fields(arr); }), "expected an instance, got an array");
 
     heap.release_slot(objid_index(inst));
     EXPECT_EQ(fault_of([&] { (void)heap.get(inst); }), "dangling object reference");
@@ -302,9 +302,9 @@ TEST(Heap, ObjectsStayInPlaceWhileTheHeapGrows)
     int32_t* elements = heap.array_mut(arr)->ints();
     for (int k = 0; k < 5000; ++k)
         (void)heap.alloc(0, std::vector<Value>(1));
-    obj.fields()[0] = Value::of_int(99);
+    heap.fields(obj).set(0, Value::of_int(99));
     elements[3] = 5;
-    EXPECT_EQ(heap.get(first).fields()[0], Value::of_int(99));
+    EXPECT_EQ(heap.fields(first)[0], Value::of_int(99));
     EXPECT_EQ(heap.array(arr)->get(3), Value::of_int(5));
     EXPECT_EQ(&heap.get(first), &obj);
 }
@@ -332,10 +332,66 @@ TEST(Heap, CloneIsAShallowIndependentCopy)
     ObjId target = heap.alloc(1, {});
     ObjId inst = heap.alloc(6, std::vector<Value>{Value::of_ref(target), Value::of_long(7)});
     ObjId inst_copy = heap.clone_object(inst);
-    EXPECT_EQ(heap.get(inst_copy).fields(), heap.get(inst).fields());
-    heap.get(inst_copy).fields()[1] = Value::of_long(8);
-    EXPECT_EQ(heap.get(inst).fields()[1], Value::of_long(7));
+    EXPECT_EQ(heap.fields(inst_copy).to_vector(), heap.fields(inst).to_vector());
+    heap.fields(inst_copy).set(1, Value::of_long(8));
+    EXPECT_EQ(heap.fields(inst)[1], Value::of_long(7));
     EXPECT_EQ(heap.live(), 5u);
+}
+
+TEST(Heap, FieldsKeepTheirKindsWithoutTags)
+{
+    // Two shapes under one class index: each instance reads back the kinds
+    // it was made with, and a store of another kind is refused.
+    Heap heap;
+    const std::vector<Value> mixed {Value::of_int(-3), Value::of_long(INT64_MIN), Value::of_float(-0.0f),
+                                    Value::of_double(0.1), Value::of_ref(ObjId{9}), Value::null_ref()};
+    ObjId a = heap.alloc(1, mixed);
+    ObjId b = heap.alloc(1, std::vector<Value>{Value::of_double(2.5)});
+    EXPECT_EQ(heap.fields(a).to_vector(), mixed);
+    EXPECT_EQ(heap.fields(b)[0], Value::of_double(2.5));
+    EXPECT_EQ(fault_of([&] { heap.fields(a).set(4, Value::of_int(9)); }),
+              "field store type mismatch: Int(9) into slot 4");
+    EXPECT_EQ(fault_of([&] { (void)heap.fields(b)[1]; }), "field slot 1 beyond the object's 1 fields");
+    EXPECT_EQ(heap.layout_of(mixed), heap.layout_of(heap.fields(a).to_vector()));
+    EXPECT_NE(heap.layout_of(mixed), heap.layout_of(heap.fields(b).to_vector()));
+
+    // A reused block starts zeroed: new instances and arrays read as zero
+    // after dirty ones of the same size were freed.
+    const uint32_t pair = heap.layout_of(std::vector<Value>{Value::of_int(0), Value::of_int(0)});
+    std::vector<ObjId> dirty;
+    for (int k = 0; k < 100; ++k) {
+        dirty.push_back(heap.alloc(2, std::vector<Value>{Value::of_int(k + 1), Value::of_int(-1)}));
+        dirty.push_back(heap.alloc(3, ArrayData::new_of('J', 3)));
+        heap.array_mut(dirty.back())->set(2, Value::of_long(-1));
+    }
+    for (ObjId id : dirty)
+        heap.release_slot(objid_index(id));
+    for (int k = 0; k < 100; ++k) {
+        ObjId p = heap.alloc_instance(2, pair);
+        ObjId l = heap.alloc_array(3, ArrayKind::Long, 3);
+        ASSERT_EQ(heap.fields(p)[0], Value::of_int(0));
+        ASSERT_EQ(heap.fields(p)[1], Value::of_int(0));
+        ASSERT_EQ(heap.array(l)->get(2), Value::of_long(0));
+    }
+    EXPECT_EQ(heap.slot_count(), 202u);  // every freed slot was reused
+}
+
+TEST(Heap, LargeAndSmallBlocksAreBothReleased)
+{
+    // Arrays past the pooled sizes come from the system allocator; the
+    // collector and the heap's end must give both kinds back (the leak
+    // checker of the sanitizer build sees it otherwise).
+    Heap heap;
+    ObjId big = heap.alloc_array(0, ArrayKind::Double, 10000);
+    heap.array_mut(big)->set(9999, Value::of_double(1.0));
+    ObjId small = heap.alloc_array(0, ArrayKind::Byte, 1);
+    ObjId kept = heap.alloc_array(0, ArrayKind::Int, 100000);
+    EXPECT_EQ(heap.collect(std::vector<ObjId>{kept}), 2u);
+    EXPECT_EQ(fault_of([&] { (void)heap.get(big); }), "dangling object reference");
+    EXPECT_EQ(fault_of([&] { (void)heap.get(small); }), "dangling object reference");
+    Heap moved = std::move(heap);
+    EXPECT_EQ(moved.array(kept)->length(), 100000u);
+    EXPECT_EQ(moved.live(), 1u);
 }
 
 TEST(IdHasher, MultipliesTheZeroExtendedKey)

@@ -224,7 +224,7 @@ const Scenario SCENARIOS[] = {
     { "IdleWhenOnlyDaemonThreadsAreLeft",
         +[](Scheduler& s) {
             ObjId daemon = s.vm->new_object(s.vm->known_classes.thread);
-            s.vm->heap.get(daemon).fields()[s.vm->known_slots.thread_daemon] = Value::of_int(1);
+            s.vm->heap.fields(daemon).set(s.vm->known_slots.thread_daemon, Value::of_int(1));
             s.start("sleep100", daemon);
             ASSERT_EQ(s.slice().kind, SliceOutcome::Ran);
             EXPECT_EQ(s.slice().kind, SliceOutcome::Idle);
@@ -399,7 +399,7 @@ TEST(ThreadNatives, StateCodesAndFlags)
     EXPECT_EQ(s.call(native::thread_is_alive, me, { other_ref }).value, Value::of_int(0));
     EXPECT_EQ(s.call(native::thread_active_count, me, {}).value, Value::of_int(1));
     NResult live = s.call(native::thread_live_threads, me, {});
-    const ArrayData* threads = s.vm->heap.array(live.value.reference());
+    const HeapArray* threads = s.vm->heap.array(live.value.reference());
     ASSERT_EQ(threads->length(), 1u);
     EXPECT_EQ(threads->refs()[0], s.object_of(me));
     EXPECT_EQ(test::class_of(*s.vm, live.value.reference()), "[Ljava/lang/Thread;");

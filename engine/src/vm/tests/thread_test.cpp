@@ -14,7 +14,7 @@ protected:
         vm = test::make_vm();
         lock = vm->new_object(*vm->find_class("java/lang/Object"));
     }
-    Value field(ObjId thread_object, std::size_t slot) { return vm->heap.get(thread_object).fields()[slot]; }
+    Value field(ObjId thread_object, std::size_t slot) { return vm->heap.fields(thread_object)[slot]; }
 
     std::unique_ptr<Vm> vm;
     ObjId lock = NULL_OBJ;
@@ -43,7 +43,7 @@ TEST_F(Threads, SpawnMakesAThreadObjectAndRetireReusesTheIndex)
 
     // A given Thread object keeps its own name; its daemon flag is copied.
     ObjId daemon = vm->new_object(vm->known_classes.thread);
-    vm->heap.get(daemon).fields()[s.thread_daemon] = Value::of_int(1);
+    vm->heap.fields(daemon).set(s.thread_daemon, Value::of_int(1));
     EXPECT_EQ(vm->spawn_thread(daemon, "ignored"), 0u) << "the retired index is reused";
     EXPECT_TRUE(vm->threads[0].daemon);
     EXPECT_EQ(field(daemon, s.thread_name), Value::null_ref());

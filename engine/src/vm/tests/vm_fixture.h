@@ -44,7 +44,7 @@ inline ClassIndex must_load(Vm& vm, std::string_view name)
 // The message of an exception object, or "<none>".
 inline std::string exception_message(Vm& vm, ObjId exception)
 {
-    Value m = vm.heap.get(exception).fields()[vm.known_slots.throwable_detail_message];
+    Value m = vm.heap.fields(exception)[vm.known_slots.throwable_detail_message];
     return is_null(m.reference()) ? "<none>" : vm.string_value(m.reference());
 }
 

@@ -109,7 +109,7 @@ TEST(Strings, RoundTripsAndReplacement)
 {
     auto vm = test::make_vm();
     ObjId empty = vm->new_string("");
-    ObjId chars = vm->heap.get(empty).fields()[vm->known_slots.string_value].reference();
+    ObjId chars = vm->heap.fields(empty)[vm->known_slots.string_value].reference();
     ASSERT_NE(vm->heap.array(chars), nullptr);
     EXPECT_EQ(vm->heap.array(chars)->length(), 0u);
     EXPECT_EQ(vm->string_value(empty), "");
@@ -126,9 +126,9 @@ TEST(Strings, RoundTripsAndReplacement)
 
     // A value that is null or not a char[] reads as empty.
     ObjId odd = vm->new_string("abc");
-    vm->heap.get(odd).fields()[vm->known_slots.string_value] = Value::of_ref(vm->new_byte_array({}));
+    vm->heap.fields(odd).set(vm->known_slots.string_value, Value::of_ref(vm->new_byte_array({})));
     EXPECT_TRUE(vm->string_utf16(odd).empty());
-    vm->heap.get(odd).fields()[vm->known_slots.string_value] = Value::null_ref();
+    vm->heap.fields(odd).set(vm->known_slots.string_value, Value::null_ref());
     EXPECT_EQ(vm->string_value(odd), "");
 }
 
@@ -163,7 +163,7 @@ TEST(Mirrors, OnePerClass)
     // Class object's vmClass, and the natives index the class table by it.
     ObjId forged = vm->new_object(vm->known_classes.class_);
     for (std::int32_t index : { static_cast<std::int32_t>(vm->classes.size()), -1 }) {
-        vm->heap.get(forged).fields()[vm->known_slots.class_vm_class] = Value::of_int(index);
+        vm->heap.fields(forged).set(vm->known_slots.class_vm_class, Value::of_int(index));
         EXPECT_THROW(vm->mirror_class(forged), InternalFault) << index;
     }
 }
@@ -173,10 +173,10 @@ TEST(Objects, CreationAndCopies)
     auto vm = test::make_fixture_vm();
     ClassIndex sub = must_load(*vm, "fx/SubLayout");
     ObjId o = vm->new_object(sub);
-    EXPECT_EQ(vm->heap.get(o).fields(), vm->classes[sub].instance_defaults);
+    EXPECT_EQ(vm->heap.fields(o).to_vector(), vm->classes[sub].instance_defaults);
 
     ObjId bytes = vm->new_byte_array(std::vector<std::uint8_t> { 1, 200, 3 });
-    const ArrayData* data = vm->heap.array(bytes);
+    const HeapArray* data = vm->heap.array(bytes);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->get(1), Value::of_int(-56));
     EXPECT_EQ(vm->heap.get(bytes).class_index, vm->known_classes.byte_array);
@@ -407,9 +407,9 @@ TEST(StartMain, MainRunsOnAThreadNamedMain)
     const JThread& t = vm->threads[0];
     EXPECT_EQ(t.state.kind, ThreadState::Runnable);
     EXPECT_FALSE(t.daemon);
-    ObjId name = vm->heap.get(t.object).fields()[vm->known_slots.thread_name].reference();
+    ObjId name = vm->heap.fields(t.object)[vm->known_slots.thread_name].reference();
     EXPECT_EQ(vm->string_value(name), "main");
-    EXPECT_EQ(vm->heap.get(t.object).fields()[vm->known_slots.thread_vm_thread], Value::of_int(1));
+    EXPECT_EQ(vm->heap.fields(t.object)[vm->known_slots.thread_vm_thread], Value::of_int(1));
 
     EXPECT_TRUE(vm->run_to_completion(std::chrono::seconds(5)));
     ClassIndex c = *vm->find_class("fx/CountsArgs");
@@ -462,17 +462,17 @@ TEST(RunSlice, JavaProgramUsesTheCoreNatives)
         auto f = vm->find_field(c.index, vm->nd(name, desc));
         return vm->heap.array(c.statics[c.fields[f->position].slot].reference());
     };
-    const ArrayData* ints = array("ints", "[I");
+    const HeapArray* ints = array("ints", "[I");
     std::vector<std::int32_t> got(ints->ints(), ints->ints() + 14);
     std::int32_t hash = 0;
     for (char ch : std::string("abcab"))
         hash = static_cast<std::int32_t>(31u * static_cast<std::uint32_t>(hash) + static_cast<std::uint32_t>(ch));
     std::vector<std::int32_t> expected { 5, 'b', 1, 4, 3, hash, 1, 0, 0, 1, -1, 0, -1, 1 };
     EXPECT_EQ(got, expected);
-    auto as_vector = [](const ArrayData* a) { return std::vector<std::int32_t>(a->ints(), a->ints() + a->length()); };
+    auto as_vector = [](const HeapArray* a) { return std::vector<std::int32_t>(a->ints(), a->ints() + a->length()); };
     EXPECT_EQ(as_vector(array("copied", "[I")), (std::vector<std::int32_t> { 1, 1, 2, 3 }));
     EXPECT_EQ(as_vector(array("shifted", "[I")), (std::vector<std::int32_t> { 2, 3, 4, 4 }));
-    const ArrayData* messages = array("messages", "[Ljava/lang/String;");
+    const HeapArray* messages = array("messages", "[Ljava/lang/String;");
     std::vector<std::string> texts;
     for (std::uint32_t i = 0; i < messages->length(); ++i)
         texts.push_back(vm->string_value(messages->refs()[i]));

@@ -51,14 +51,14 @@ struct Machine {
     }
     std::vector<std::uint32_t> ints(ObjId a)
     {
-        const ArrayData* d = vm->heap.array(a);
+        const HeapArray* d = vm->heap.array(a);
         auto* p = reinterpret_cast<const std::uint32_t*>(d->ints());
         return { p, p + d->length() };
     }
     void set(ObjId obj, const char* cls, const char* name, const char* desc, Value v)
     {
         ClassIndex c = test::must_load(*vm, cls);
-        vm->fields_of(obj, c)[vm->instance_slot(c, name, desc)] = v;
+        vm->fields_of(obj, c).set(vm->instance_slot(c, name, desc), v);
     }
     // A Graphics over `pixels` (w x h), clip the whole surface, colour black.
     ObjId graphics(ObjId pixels, std::int32_t w, std::int32_t h)

@@ -114,7 +114,7 @@ struct World {
     }
     void set(ObjId obj, ClassIndex c, const char* name, const char* desc, Value v)
     {
-        vm->fields_of(obj, c)[vm->instance_slot(c, name, desc)] = v;
+        vm->fields_of(obj, c).set(vm->instance_slot(c, name, desc), v);
     }
     void shuffle_objects(Input& in)
     {

@@ -200,7 +200,7 @@ TEST(MidpNatives, ResourcesComeFromTheGameWithOrWithoutALeadingSlash)
     for (const char* name : { "data/level.bin", "/data/level.bin" }) {
         NResult res = m.call("zrv/vm/Midp.resource(Ljava/lang/String;)[B", { m.str(name) });
         ASSERT_EQ(res.kind, NResult::Kind::Return);
-        const ArrayData* bytes = m.vm->heap.array(res.value.reference());
+        const HeapArray* bytes = m.vm->heap.array(res.value.reference());
         ASSERT_NE(bytes, nullptr) << name;
         EXPECT_EQ(std::vector<std::int8_t>(bytes->bytes(), bytes->bytes() + bytes->length()),
             (std::vector<std::int8_t> { 1, 2, 3 }));
