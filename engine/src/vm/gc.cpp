@@ -69,7 +69,7 @@ void Heap::push_children(const HeapObj& obj, std::vector<ObjId>& out) const
                 out.push_back(e[i]);
         return;
     }
-    for (std::uint32_t slot : m_layouts[obj.layout()].ref_slots) {
+    for (std::uint32_t slot : m_layouts[obj.layout()]->ref_slots) {
         ObjId child;
         std::memcpy(&child, obj.cells() + 8 * slot, sizeof child);
         if (!is_null(child))

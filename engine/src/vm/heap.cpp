@@ -294,14 +294,14 @@ size_t Heap::block_size(const HeapObj& obj) const
 {
     if (const HeapArray* a = obj.array())
         return sizeof(HeapObj) + ((a->byte_size() + 7) & ~size_t(7));
-    return sizeof(HeapObj) + 8 * m_layouts[obj.layout()].tags.size();
+    return sizeof(HeapObj) + 8 * m_layouts[obj.layout()]->tags.size();
 }
 
 uint64_t Heap::estimated_size(const HeapObj& obj) const
 {
     if (const HeapArray* a = obj.array())
         return OBJECT_OVERHEAD + a->byte_size();
-    return OBJECT_OVERHEAD + FIELD_SIZE * m_layouts[obj.layout()].tags.size();
+    return OBJECT_OVERHEAD + FIELD_SIZE * m_layouts[obj.layout()]->tags.size();
 }
 
 HeapObj* Heap::new_block(size_t body_bytes, uint32_t class_index, HeapArray shape)
@@ -335,7 +335,7 @@ uint32_t Heap::layout_of(std::span<const Value> fields)
         key[i] = static_cast<char>(fields[i].tag);
     auto [it, inserted] = m_layout_index.try_emplace(std::move(key), static_cast<uint32_t>(m_layouts.size()));
     if (inserted) {
-        FieldLayout& layout = m_layouts.emplace_back();
+        FieldLayout& layout = *m_layouts.emplace_back(std::make_unique<FieldLayout>());
         for (size_t i = 0; i < fields.size(); ++i) {
             layout.tags.push_back(fields[i].tag);
             if (fields[i].tag == Tag::Ref)
@@ -347,7 +347,7 @@ uint32_t Heap::layout_of(std::span<const Value> fields)
 
 ObjId Heap::alloc_instance(uint32_t class_index, uint32_t layout)
 {
-    const size_t n = m_layouts[layout].tags.size();
+    const size_t n = m_layouts[layout]->tags.size();
     return place(new_block(8 * n, class_index, HeapArray(BlockBody::Fields, ArrayKind::Int, layout)));
 }
 

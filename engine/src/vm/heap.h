@@ -299,11 +299,11 @@ public:
     {
         if (!obj.is_instance()) [[unlikely]]
             not_instance_fault();
-        return Fields(obj, m_layouts[obj.layout()]);
+        return Fields(obj, *m_layouts[obj.layout()]);
     }
     Fields fields(const HeapObj& obj) const { return const_cast<Heap*>(this)->fields(const_cast<HeapObj&>(obj)); }
     Fields fields(ObjId id) const { return const_cast<Heap*>(this)->fields(id); }
-    const FieldLayout& layout(const HeapObj& obj) const { return m_layouts[obj.layout()]; }
+    const FieldLayout& layout(const HeapObj& obj) const { return *m_layouts[obj.layout()]; }
     // The interpreter's field access, after its own instance and slot checks.
     static Value load_cell(const HeapObj& obj, size_t slot, Tag tag)
     {
@@ -383,7 +383,7 @@ private:
     size_t m_slot_count = 0;
     std::vector<uint32_t> m_free;
     std::deque<uint32_t> m_quarantine;  // poisoned free slots, oldest first
-    std::deque<FieldLayout> m_layouts;  // a deque: Fields views keep pointers
+    std::vector<std::unique_ptr<FieldLayout>> m_layouts;  // apart: Fields views keep pointers
     std::unordered_map<std::string, uint32_t> m_layout_index;  // kinds as bytes
     bool m_poison = false;
     uint64_t m_live = 0;
