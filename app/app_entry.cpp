@@ -12,7 +12,7 @@
 #include "app/account/notifications_screen.h"
 #include "app/cloud/cloud_tab_viewer.h"
 #include "app/cloud/cloud_tabs_page.h"
-#include "app/library/library_maintenance.h"
+#include "app/library/library_screens.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_window.h"
 #include "app/play/key_mapping_screen.h"
@@ -46,7 +46,7 @@ void installScreens(shell::ScreenSlots& screens)
     screens.keyMappingScreen = [](AppCore& core) { return new KeyMappingScreen(*core.settings); };
     screens.loginScreen = [](AppCore& core) { return new LoginScreen(*core.account); };
     screens.notificationsScreen = [](AppCore& core) { return new NotificationsScreen(*core.account); };
-    screens.clearLibrary = [](AppCore& core) { return removeAllGames(*core.library); };
+    installLibraryScreens(screens);
     screens.gameWindowScreen = [](AppCore&, const QString& gameId) { return new GameScreen(gameId, true); };
     screens.tryLaunchGame = [](shell::MainShell& shell, const QString& gameId) {
         const std::optional<GameRecord> game = shell.core().library->findGame(gameId);

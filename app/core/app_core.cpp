@@ -113,6 +113,17 @@ QFuture<AppCore*> buildCore(std::shared_ptr<EngineHandle> engine, std::optional<
     });
 }
 
+AccountGamesSync& accountGamesSync(AppCore& core)
+{
+    if (!core.accountGames) {
+        core.accountGames = std::make_unique<AccountGamesSync>(
+            *core.account, *core.library, *core.runningGames, libraryJarWriter(*core.library, *core.engine));
+        if (core.coordinator->isMainProcess())
+            core.accountGames->armAutomaticSync();
+    }
+    return *core.accountGames;
+}
+
 void wireCore(AppCore& core, std::unique_ptr<AccountService> account, std::shared_ptr<EngineHandle> engine,
     std::unique_ptr<LibraryStore> library, std::unique_ptr<SettingsStore> settings,
     std::unique_ptr<ProcessCoordinator> coordinator)
@@ -147,6 +158,8 @@ void wireCore(AppCore& core, std::unique_ptr<AccountService> account, std::share
     setKeepScreenOn(settingsRef->settings().keepScreenOn);
     QObject::connect(settingsRef, &SettingsStore::settingsChanged, settingsRef,
         [settingsRef] { setKeepScreenOn(settingsRef->settings().keepScreenOn); });
+    if (core.account && core.engine)
+        accountGamesSync(core);
 }
 
 } // namespace zrv::app

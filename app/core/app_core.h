@@ -6,6 +6,7 @@
 #include "app/core/process_coordinator.h"
 #include "app/core/settings_store.h"
 #include "app/core/task.h"
+#include "app/library/account_games_sync.h"
 #include "app/library/library_store.h"
 #include "app/play/engine_handle.h"
 #include "app/play/running_games.h"
@@ -28,12 +29,19 @@ struct AppCore {
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<RunningGames> runningGames;
     std::unique_ptr<AccountService> account;
+    // The library copies of the account's games; made by accountGamesSync.
+    std::unique_ptr<AccountGamesSync> accountGames;
     // Game-window process: follows the main process's account.json.
     std::unique_ptr<JsonWatch> accountWatch;
 };
 
 // The process's core once buildCore has finished; null before.
 AppCore* appCore();
+
+// The core's account-games sync, created on first use (wireCore makes it,
+// so its listeners exist from the start). In the main process every new
+// account synchronisation is followed by an automatic pass.
+AccountGamesSync& accountGamesSync(AppCore& core);
 
 // Resolves the data folder, builds and loads the stores, starts the device
 // push, the coordinator and the watches, and wires everything; windowId is

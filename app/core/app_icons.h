@@ -80,6 +80,7 @@ enum class AppIcon : char32_t {
     edit = 0xe3c9,
     deleteForever = 0xe92b,
     deleteOutline = 0xe92e,
+    deleteSweep = 0xe16c,
     aspectRatio = 0xe85b,
     upgrade = 0xf0fb,
     apps = 0xe5c3,
@@ -124,6 +125,8 @@ enum class AppIcon : char32_t {
     uploadFile = 0xe2c6,
     desktopWindows = 0xe30c,
     pause = 0xe034,
+    replay = 0xe042,
+    flag = 0xe153,
 };
 
 } // namespace zrv::app

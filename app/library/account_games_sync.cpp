@@ -3,6 +3,7 @@
 
 #include "app/core/log.h"
 #include "app/core/text_format.h"
+#include "app/library/jar_import.h"
 #include "app/library/jar_inspection.h"
 #include "app/library/library_store.h"
 #include "app/play/running_games.h"
@@ -78,6 +79,18 @@ std::optional<AccountGame> parseAccountGame(const Json& item)
         }
     }
     return game;
+}
+
+GameJarWriter libraryJarWriter(LibraryStore& store, JarInspector& inspector)
+{
+    GameJarWriter writer;
+    writer.addJar = [&store, &inspector](const QByteArray& bytes, const QString& fileName) {
+        return addJarToLibrary(store, inspector, JarSource { fileName, std::nullopt, bytes });
+    };
+    writer.overwriteJar = [&store, &inspector](const QString& gameId, const QByteArray& bytes, const QString& fileName) {
+        return overwriteGameJar(store, gameId, inspector, JarSource { fileName, std::nullopt, bytes });
+    };
+    return writer;
 }
 
 QString downloadErrorText(const QString& name, const std::exception_ptr& error, bool isNew)

@@ -31,6 +31,7 @@
 namespace zrv::app {
 
 class AccountService;
+class JarInspector;
 class LibraryStore;
 class RunningGames;
 
@@ -85,6 +86,10 @@ struct GameJarWriter {
     std::function<QFuture<GameRecord>(const QString& gameId, const QByteArray& bytes, const QString& fileName)>
         overwriteJar;
 };
+
+// The writer of the product: addJarToLibrary and overwriteGameJar over the
+// store, with the bytes as the jar's source.
+GameJarWriter libraryJarWriter(LibraryStore& store, JarInspector& inspector);
 
 class AccountGamesSync : public QObject {
     Q_OBJECT

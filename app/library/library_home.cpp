@@ -407,7 +407,7 @@ void LibraryHome::runGameAction(const QString& gameId, GameAction action, QWidge
         });
         return;
     case GameAction::remove: {
-        const auto stop = m_deps.stop;
+        const auto stop = m_deps.stopForDelete ? m_deps.stopForDelete : m_deps.stop;
         const GameRecord doomed = *game;
         confirmDeleteGame(this, game->name).then([self, store, stop, doomed](bool confirmed) {
             if (!confirmed)

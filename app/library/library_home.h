@@ -69,6 +69,9 @@ struct LibraryHomeDeps {
     std::function<void(const GameRecord& game, QWidget* card)> play;
     std::function<void(const GameRecord& game, QWidget* card)> openWindow;
     std::function<QFuture<void>(const GameRecord& game)> stop;
+    // Before a delete; fails when a separate window did not close (stop
+    // when unset).
+    std::function<QFuture<void>(const GameRecord& game)> stopForDelete;
     std::function<void(const GameRecord& game)> openSettings;
 };
 

@@ -502,6 +502,24 @@ void GameScreen::showNeighbourOrClose(const std::optional<QString>& neighbour)
     }
 }
 
+void GameScreen::leaveKeepingGame(bool switching)
+{
+    m_leaving = true;
+    m_switching = switching;
+    if (!m_session)
+        return;
+    releaseAllKeys();
+    if (!m_status.finished && !m_status.error) {
+        m_session->setVisible(false); // it stays in the running games
+        return;
+    }
+    std::shared_ptr<SessionBackend> old = std::move(m_session);
+    m_session.reset();
+    stopViewSession(old).onFailed([](const std::exception& error) {
+        logFailure(QStringLiteral("Dừng game"), QString::fromUtf8(error.what()));
+    });
+}
+
 QFuture<void> GameScreen::quitGameWindow()
 {
     m_leaving = true;

@@ -85,6 +85,11 @@ public:
     // After leaving: the neighbour's screen takes the page when it still runs
     // here, else the page closes.
     void showNeighbourOrClose(const std::optional<QString>& neighbour);
+    // The screen goes with its game left running (leaveGameScreen; with
+    // switching, switchGameScreen, which keeps the window title for the next
+    // screen): held keys go, an ended or failed session is stopped, a running
+    // one hidden.
+    void leaveKeepingGame(bool switching);
     // Through RunningGames when it is this game's registered session.
     QFuture<void> stopViewSession(const std::shared_ptr<SessionBackend>& session);
     // The game's sound setting to an engine session.

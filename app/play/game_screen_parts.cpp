@@ -5,6 +5,7 @@
 
 #include "app/core/views/app_theme.h"
 #include "app/core/views/page_navigator.h"
+#include "app/play/game_ended_view.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_input.h"
 #include "app/play/keypad_options_model.h"
@@ -13,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -88,9 +90,16 @@ QWidget* blackMessage(const QString& text)
 
 } // namespace
 
-QWidget* buildGameEndedView(GameScreen&)
+QWidget* buildGameEndedView(GameScreen& screen)
 {
-    return blackMessage(QStringLiteral("Game Đã Thoát"));
+    QPointer<GameScreen> self(&screen);
+    return new GameEndedView([self] {
+        if (self)
+            leaveGameScreen(*self);
+    }, [self] {
+        if (self)
+            self->reloadGame();
+    }, screen.isStandalone());
 }
 
 QWidget* buildGamePicker(GameScreen&)

@@ -52,6 +52,8 @@ struct ScreenSlots {
     ScreenFactory keyMappingScreen;
     // The keypad defaults of new games (opened from the settings page).
     ScreenFactory keypadSettingsScreen;
+    // The settings page of one library game (pushed from its card).
+    std::function<QWidget*(AppCore&, const QString& gameId)> gameSettingsScreen;
     // The play screen of a game-window process (its separate-window form).
     std::function<QWidget*(AppCore&, const QString& gameId)> gameWindowScreen;
     // The status strip below the main window's page.

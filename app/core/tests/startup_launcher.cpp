@@ -10,14 +10,19 @@
 // "core <pid> window=<id|-> pending=<path|-> engine=<native|fallback>".
 // Test actions, read once and removed from the environment so that the
 // processes it starts do not repeat them: ZRV_TEST_OPEN_WINDOW="<id>|<title>"
-// (openGameWindow, then "opened <0|1>") and ZRV_TEST_SHOW_MAIN (showMainWindow
-// twice, then "show-main done").
+// (openGameWindow, then "opened <0|1>"), ZRV_TEST_SHOW_MAIN (showMainWindow
+// twice, then "show-main done") and ZRV_TEST_PLAY="<id>,<id>…" (the main
+// window shows each game in turn, as the library does). Whenever the main
+// window's play screen changes it reports "showing <id>".
 #include "app/app_entry.h"
 #include "app/core/app_core.h"
 #include "app/core/game_windows.h"
+#include "app/core/shell/main_shell.h"
+#include "app/core/shell/shell_pages.h"
 #include "app/core/tests/test_window_channel.h"
 #include "app/core/window_channel.h"
 #include "app/play/engine_bridge.h"
+#include "app/play/game_screen.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -104,6 +109,38 @@ void runTestActions(AppCore& core, const QString& openWindow, const QString& sho
     }
 }
 
+// Shows the games one after another, each once the one before is on screen.
+void playInTurn(QMainWindow& window, QStringList ids)
+{
+    if (ids.isEmpty())
+        return;
+    auto* shell = window.findChild<shell::MainShell*>();
+    GameScreen* current = GameScreen::currentMainGameScreen();
+    const bool previousShown = !current || current->session();
+    if (!shell || !shell->isVisible() || !previousShown || !shell::screenSlots().showGameScreen) {
+        QTimer::singleShot(50, &window, [&window, ids] { playInTurn(window, ids); });
+        return;
+    }
+    const QString id = ids.takeFirst();
+    if (!current || current->gameId() != id)
+        shell::screenSlots().showGameScreen(*shell, id);
+    QTimer::singleShot(200, &window, [&window, ids] { playInTurn(window, ids); });
+}
+
+// "showing <id>" on each change of the main window's play screen.
+void reportShownGame(QTimer& timer)
+{
+    auto shown = std::make_shared<QString>();
+    QObject::connect(&timer, &QTimer::timeout, [shown] {
+        GameScreen* current = GameScreen::currentMainGameScreen();
+        const QString id = current && current->session() ? current->gameId() : QString();
+        if (id != *shown && !id.isEmpty())
+            say(QStringLiteral("showing ") + id);
+        *shown = id;
+    });
+    timer.start(50);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,6 +150,7 @@ int main(int argc, char** argv)
     say(QStringLiteral("args %1 %2").arg(::getpid()).arg(args.join(QLatin1Char(' '))));
     const QString openWindow = takeEnvironment("ZRV_TEST_OPEN_WINDOW");
     const QString showMain = takeEnvironment("ZRV_TEST_SHOW_MAIN");
+    const QStringList play = takeEnvironment("ZRV_TEST_PLAY").split(QLatin1Char(','), Qt::SkipEmptyParts);
 
     RecordingChannel channel;
     installWindowChannel(&channel);
@@ -139,7 +177,10 @@ int main(int argc, char** argv)
                 .arg(pending ? pending->first : QStringLiteral("-"))
                 .arg(core->engine->isNative() ? QStringLiteral("native") : QStringLiteral("fallback")));
         runTestActions(*core, openWindow, showMain);
+        playInTurn(window, play);
     });
     poll.start();
+    QTimer shownGames;
+    reportShownGame(shownGames);
     return QApplication::exec();
 }

@@ -197,6 +197,34 @@ TEST_F(StartupFixture, ALibraryGameThatAGameWindowShowsIsFocusedThere)
     EXPECT_TRUE(requests().isEmpty()); // a game window gets no "show:" request
 }
 
+TEST_F(StartupFixture, ASecondStartWithAGameTheMainWindowRunsShowsItThere)
+{
+    // Two library games; the main window shows g1, then g2 (g1 runs on hidden).
+    const QString folder = dataDir() + QStringLiteral("/library/games/");
+    const QString snake = writeJar(folder + QStringLiteral("g1.jar"), QByteArrayLiteral("PK\x03\x04 snake"));
+    const QString tetris = writeJar(folder + QStringLiteral("g2.jar"), QByteArrayLiteral("PK\x03\x04 tetris"));
+    const Json library = Json::array({
+        Json { { "id", "g1" }, { "name", "Snake" }, { "jarPath", snake.toStdString() }, { "sizeBytes", 15 } },
+        Json { { "id", "g2" }, { "name", "Tetris" }, { "jarPath", tetris.toStdString() }, { "sizeBytes", 16 } },
+    });
+    writeAll(dataDir() + QStringLiteral("/library/library.json"), QByteArray::fromStdString(library.dump(2)));
+    QProcessEnvironment action;
+    action.insert(QStringLiteral("ZRV_TEST_PLAY"), QStringLiteral("g1,g2"));
+    auto main = launch(QStringLiteral("none"), {}, action);
+    const QString mainPid = awaitCore(*main).section(QLatin1Char(' '), 1, 1);
+    ASSERT_TRUE(main->waitForLine(QStringLiteral("showing g2"), 20000)) << main->lines().join('\n').toStdString();
+    const QString registration = procsDir() + QStringLiteral("/") + mainPid + QStringLiteral(".json");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return QFile::exists(registration) && readAll(registration).contains("\"g1\"");
+    }, 10000));
+
+    // The same bytes under another name: the known game, running in the main window.
+    const QString copy = writeJar(m_temp.path() + QStringLiteral("/copy/Snake v2.jar"), readAll(snake));
+    auto starter = launch(QStringLiteral("none"), { copy });
+    expectRoutedAway(*starter);
+    EXPECT_TRUE(main->waitForLines(QStringLiteral("showing g1"), 2, 20000)) << main->lines().join('\n').toStdString();
+}
+
 TEST_F(StartupFixture, ALibraryGameNobodyShowsGetsItsOwnWindowAtItsSavedSize)
 {
     const QString jar = addLibraryGame(QStringLiteral("g-1_x"), QStringLiteral("Snake II"));

@@ -5,6 +5,8 @@
 #include "app/core/views/panels.h"
 
 #include <QGraphicsOpacityEffect>
+
+#include <algorithm>
 #include <QPointer>
 #include <QPropertyAnimation>
 
@@ -77,6 +79,40 @@ void PageNavigator::popToFirst()
 {
     while (m_pages.size() > 1)
         remove(m_pages.takeLast(), QVariant());
+}
+
+void PageNavigator::popAbove(const QWidget* page)
+{
+    if (!holds(page))
+        return;
+    while (m_pages.last().page != page)
+        remove(m_pages.takeLast(), QVariant());
+}
+
+bool PageNavigator::holds(const QWidget* page) const
+{
+    return std::any_of(m_pages.begin(), m_pages.end(), [page](const Entry& entry) { return entry.page == page; });
+}
+
+QFuture<QVariant> PageNavigator::replace(const QWidget* page, PageRoute route)
+{
+    const auto at = std::find_if(m_pages.begin(), m_pages.end(), [page](const Entry& entry) { return entry.page == page; });
+    if (at == m_pages.end() || at == m_pages.begin())
+        return push(route);
+    const Entry old = *at;
+    auto result = std::make_shared<QPromise<QVariant>>();
+    result->start();
+    *at = Entry { route.page, route.fadeOutMs, result };
+    insertWidget(indexOf(old.page), route.page);
+    if (isCurrentRoute(route.page))
+        setCurrentWidget(route.page);
+    if (route.fadeInMs > 0)
+        fade(route.page, 0.0, 1.0, route.fadeInMs);
+    removeWidget(old.page);
+    old.result->addResult(QVariant());
+    old.result->finish();
+    old.page->deleteLater();
+    return result->future();
 }
 
 void PageNavigator::remove(Entry entry, const QVariant& result)

@@ -36,9 +36,16 @@ public:
     bool maybePop(const QVariant& result = QVariant());
     // Closes every page above the first, guards not asked.
     void popToFirst();
+    // Closes every page above page, guards not asked.
+    void popAbove(const QWidget* page);
+    // Puts the route in the place of page (which closes with none); the
+    // task is the new page's result. A page not on the stack is pushed over.
+    QFuture<QVariant> replace(const QWidget* page, PageRoute route);
 
     bool isFirstRoute(const QWidget* page) const { return page == widget(0); }
     bool isCurrentRoute(const QWidget* page) const { return page == m_pages.last().page; }
+    // The page is on the stack (not closed yet).
+    bool holds(const QWidget* page) const;
     int pageCount() const { return static_cast<int>(m_pages.size()); }
 
     // A page that must decide itself whether it may close (for example to

@@ -3,6 +3,8 @@
 // a game's exit injected; the reading rules and texts by table.
 #include "app/library/jar_inspection.h"
 #include "app/library/tests/account_games_fixture.h"
+#include "app/library/tests/test_jars.h"
+#include "app/play/engine_handle.h"
 
 namespace zrv::app::testing {
 namespace {
@@ -99,6 +101,46 @@ TEST_F(AccountGamesSyncTest, AnAliasMovesTheCopyWithoutADownload)
     EXPECT_EQ(result.updated + result.downloaded, 0);
     EXPECT_EQ(fileRequests(), 0);
     EXPECT_TRUE(m_sync->downloadable().empty());
+}
+
+// The product's writer: the library's own import inspects what came down.
+TEST_F(AccountGamesSyncTest, TheLibraryImportWritesDownloadedJarsAndKeepsACopysSettings)
+{
+    FallbackEngineHandle inspector;
+    m_sync = std::make_unique<AccountGamesSync>(*m_account, *m_store, m_running, libraryJarWriter(*m_store, inspector));
+    const QByteArray v1 = test::makeJar("MIDlet-Name: Rong\nMIDlet-Version: 1.0\nMIDlet-1: Rong, , a.R\n");
+    const QByteArray v2 = test::makeJar("MIDlet-Name: Rong\nMIDlet-Version: 2.0\nMIDlet-1: Rong, , a.R\n");
+    const QByteArray other = test::makeJar("MIDlet-Name: Ho\nMIDlet-Vendor: Rung\nMIDlet-1: Ho, , a.H\n");
+    const QByteArray broken = "not a zip at all";
+    listGames(Json::array({ listEntry(QStringLiteral("g1"), QStringLiteral("Rồng"), sha256Of(v2)),
+                  listEntry(QStringLiteral("g2"), QStringLiteral("Hổ"), sha256Of(other)),
+                  listEntry(QStringLiteral("g3"), QStringLiteral("Hỏng"), sha256Of(broken)) }),
+        { { QStringLiteral("g1"), v2 }, { QStringLiteral("g2"), other }, { QStringLiteral("g3"), broken } });
+    addCopy(QStringLiteral("c1"), QStringLiteral("g1"), v1);
+    awaitDone(m_store->updateGame(QStringLiteral("c1"), [](GameRecord game) {
+        game.settings.fps = 45;
+        return game;
+    }));
+
+    const AccountGamesSyncResult result
+        = awaitValue(m_sync->syncAccountGames({ QStringLiteral("g2"), QStringLiteral("g3") }));
+
+    EXPECT_EQ(result.updated, 1);
+    EXPECT_EQ(result.downloaded, 1);
+    ASSERT_EQ(result.errors.size(), 1);
+    EXPECT_TRUE(result.errors[0].startsWith(QStringLiteral("Không Tải Được Hỏng: "))) << result.errors[0].toStdString();
+    const GameRecord copy = stored(QStringLiteral("c1"));
+    EXPECT_EQ(jarOf(QStringLiteral("c1")), v2);
+    EXPECT_EQ(copy.version, QStringLiteral("2.0"));
+    EXPECT_EQ(copy.settings.fps, 45);
+    EXPECT_EQ(copy.fileSha256, sha256Of(v2));
+    const QList<GameRecord> added = gamesLinkedTo(*m_store, QStringLiteral("g2"));
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added[0].name, QStringLiteral("Hổ"));
+    EXPECT_EQ(added[0].vendor, QStringLiteral("Rung"));
+    EXPECT_EQ(readAll(*added[0].jarPath), other);
+    EXPECT_TRUE(gamesLinkedTo(*m_store, QStringLiteral("g3")).isEmpty());
+    EXPECT_EQ(m_store->games().size(), 2);
 }
 
 TEST_F(AccountGamesSyncTest, ARunningCopyIsUpdatedSoonAfterItStops)
