@@ -26,7 +26,7 @@ struct PickedFile {
 // What the flows reach besides the library, installed by the main window's
 // shell (tests give their own).
 struct OpenFilesContext {
-    QPointer<QWidget> screen; // toasts go here; a flow ends once it is hidden
+    QPointer<QWidget> screen; // toasts go here; a flow ends once its window is hidden
     LibraryStore* store = nullptr;
     JarInspector* inspector = nullptr;
     std::function<bool(const QString& gameId)> isRunningHere;
@@ -43,7 +43,9 @@ struct OpenFilesContext {
     // The file picker (pickJarFiles by default).
     std::function<QFuture<QList<PickedFile>>()> pickFiles;
 
-    bool isShown() const { return screen && screen->isVisible(); }
+    // The screen's window is on screen: the main shell is hidden under a
+    // play screen, and a file opened then must still reach it.
+    bool isShown() const { return screen && screen->window()->isVisible(); }
 };
 
 // The main window's handler for a path; separate: show it in its own window.

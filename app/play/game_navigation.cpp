@@ -62,7 +62,7 @@ void showGameScreen(QWidget* context, const QString& gameId)
     }
     pending() = PendingRoute {};
     GameScreen* current = GameScreen::currentMainGameScreen();
-    if (current && navigator->holds(current) && !current->isLeaving()) {
+    if (current && navigator->holds(current) && !current->isLeaving() && !current->isArranging()) {
         navigator->popAbove(current);
         if (current->gameId() != gameId)
             switchGameScreen(*current, gameId);
@@ -76,7 +76,7 @@ void showGameScreen(QWidget* context, const QString& gameId)
 
 void switchGameScreen(GameScreen& screen, const QString& gameId)
 {
-    if (screen.gameId() == gameId)
+    if (screen.gameId() == gameId || screen.isArranging())
         return;
     views::PageNavigator* navigator = views::PageNavigator::of(&screen);
     if (!navigator)

@@ -1,11 +1,12 @@
-// app/play game screen parts: the parts around the play screen. The overlay
-// and the keypad in play mode are built; the top bar, the ended view and the
-// picker are plain forms until their own views replace them.
+// app/play game screen parts: the parts around the play screen. The overlay,
+// the keypad in play mode, the ended view and the game picker are built; the
+// top bar is a plain form until its own view replaces it.
 #include "app/play/game_screen_parts.h"
 
 #include "app/core/views/app_theme.h"
 #include "app/core/views/page_navigator.h"
 #include "app/play/game_ended_view.h"
+#include "app/play/game_picker_view.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_input.h"
 #include "app/play/keypad_options_model.h"
@@ -15,8 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPainter>
-#include <QVBoxLayout>
 
 namespace zrv::app {
 
@@ -73,23 +72,6 @@ QWidget* buildScreenOverlay(GameScreen& screen, const std::shared_ptr<SessionBac
     return new LcduiHost(session, screen.timers());
 }
 
-namespace {
-
-// A black view with one centred white line.
-QWidget* blackMessage(const QString& text)
-{
-    auto* view = new QWidget();
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    view->setPalette(palette);
-    auto* column = new QVBoxLayout(view);
-    column->addWidget(views::themedLabel(text, appFont(17, 700), Qt::white, Qt::AlignCenter));
-    return view;
-}
-
-} // namespace
-
 QWidget* buildGameEndedView(GameScreen& screen)
 {
     QPointer<GameScreen> self(&screen);
@@ -99,12 +81,21 @@ QWidget* buildGameEndedView(GameScreen& screen)
     }, [self] {
         if (self)
             self->reloadGame();
-    }, screen.isStandalone());
+    }, screen.isStandalone(), screen.timers());
 }
 
-QWidget* buildGamePicker(GameScreen&)
+QWidget* buildGamePicker(GameScreen& screen)
 {
-    return blackMessage(QStringLiteral("Chọn Game"));
+    if (!screen.core())
+        return nullptr;
+    QPointer<GameScreen> self(&screen);
+    return new GamePickerView(*screen.core(), screen.gameId(), [self](const GameRecord& game) {
+        if (self)
+            pickGame(*self, game, [self] {
+                if (self)
+                    self->hideGamePicker();
+            });
+    });
 }
 
 } // namespace zrv::app

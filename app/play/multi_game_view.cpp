@@ -2,10 +2,14 @@
 #include "app/play/multi_game_view.h"
 
 #include "app/core/app_core.h"
+#include "app/core/game_windows.h"
+#include "app/core/log.h"
 #include "app/core/views/badges.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/panels.h"
+#include "app/play/game_navigation.h"
 #include "app/play/game_screen.h"
+#include "app/play/game_window.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -246,6 +250,49 @@ void MultiGameView::centreSelected()
 int MultiGameView::scrollOffset() const
 {
     return m_scroller->horizontalScrollBar()->value();
+}
+
+MultiGameConfig multiGameConfig(GameScreen& screen)
+{
+    QPointer<GameScreen> self(&screen);
+    MultiGameConfig config;
+    config.currentGameId = screen.gameId();
+    config.picking = screen.isPicking();
+    config.onSelect = [self](const QString& gameId) {
+        if (!self)
+            return;
+        if (gameId == self->gameId())
+            self->hideGamePicker();
+        else
+            switchGameScreen(*self, gameId);
+    };
+    config.onAdd = [self] {
+        if (self)
+            self->showGamePicker();
+    };
+    config.onExit = [self](const QString& gameId) {
+        if (!self || !self->core())
+            return;
+        if (gameId == self->gameId())
+            self->closeGameView();
+        else
+            self->core()->runningGames->stopGame(gameId);
+    };
+    config.moveToWindow = [self](const QString& gameId) {
+        if (!self || !self->core())
+            return;
+        AppCore* core = self->core();
+        const std::optional<GameRecord> game = core->library->findGame(gameId);
+        if (!game)
+            return;
+        QFuture<void> stopped = gameId == self->gameId() ? self->closeGameView() : core->runningGames->stopGame(gameId);
+        stopped.then([core, game = *game](QFuture<void> done) {
+            if (std::exception_ptr failure = taskFailure(done))
+                logLine(QStringLiteral("Dừng game lỗi: ") + failureDescription(failure));
+            openGameWindow(*core->coordinator, game.id, game.name);
+        });
+    };
+    return config;
 }
 
 QMenu* showMultiGameMenu(QWidget* parent, QPoint globalPosition, const QString& gameId, const MultiGameConfig& config)

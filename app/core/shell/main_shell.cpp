@@ -350,9 +350,12 @@ void MainShell::showEvent(QShowEvent* event)
         QMetaObject::invokeMethod(this, &MainShell::setup, Qt::QueuedConnection);
 }
 
+// The shell's window is on screen. Not the shell itself: a play screen or
+// another page pushed over it hides it, and requests (a file to open, a game
+// to show, the sign-in) must still reach it then.
 bool MainShell::isShown() const
 {
-    return isVisible();
+    return window()->isVisible();
 }
 
 void MainShell::setup()

@@ -13,7 +13,9 @@
 // (openGameWindow, then "opened <0|1>"), ZRV_TEST_SHOW_MAIN (showMainWindow
 // twice, then "show-main done") and ZRV_TEST_PLAY="<id>,<id>…" (the main
 // window shows each game in turn, as the library does). Whenever the main
-// window's play screen changes it reports "showing <id>".
+// window's play screen changes it reports "showing <id>". ZRV_TEST_KEEP_OPENS
+// leaves out the library's file opener, so paths handed to the main process
+// stay pending (or in their request files) for the test to read.
 #include "app/app_entry.h"
 #include "app/core/app_core.h"
 #include "app/core/game_windows.h"
@@ -117,7 +119,9 @@ void playInTurn(QMainWindow& window, QStringList ids)
     auto* shell = window.findChild<shell::MainShell*>();
     GameScreen* current = GameScreen::currentMainGameScreen();
     const bool previousShown = !current || current->session();
-    if (!shell || !shell->isVisible() || !previousShown || !shell::screenSlots().showGameScreen) {
+    // The shell is shown until its first play screen covers it.
+    const bool started = shell && (shell->isVisible() || current);
+    if (!started || !previousShown || !shell::screenSlots().showGameScreen) {
         QTimer::singleShot(50, &window, [&window, ids] { playInTurn(window, ids); });
         return;
     }
@@ -159,7 +163,10 @@ int main(int argc, char** argv)
     QMainWindow window;
     ShowReporter reporter;
     window.installEventFilter(&reporter);
+    const bool keepOpens = !takeEnvironment("ZRV_TEST_KEEP_OPENS").isEmpty();
     zrv_app_attach(&window, &args);
+    if (keepOpens)
+        shell::screenSlots().addAndOpen = nullptr;
 
     QTimer poll;
     poll.setInterval(20);

@@ -157,9 +157,18 @@ TEST_F(StartupFixture, FirstStartMarksEveryStepInOrderWithTheRealEngine)
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(procsDir() + QStringLiteral("/%1.json").arg(main->pid())); }, 10000));
 }
 
+// Without the library's opener in the main process, what reaches it stays
+// where the test can read it.
+QProcessEnvironment keepingOpens()
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("ZRV_TEST_KEEP_OPENS"), QStringLiteral("1"));
+    return env;
+}
+
 TEST_F(StartupFixture, ASecondStartHandsANewJarToTheLiveMainAndLeaves)
 {
-    auto main = launch(QStringLiteral("none"), {});
+    auto main = launch(QStringLiteral("none"), {}, keepingOpens());
     const QString mainPid = awaitCore(*main).section(QLatin1Char(' '), 1, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(procsDir() + QStringLiteral("/") + mainPid + QStringLiteral(".json")); }, 10000));
     const QString jar = writeJar(m_temp.path() + QStringLiteral("/new/Game.jar"));
@@ -176,7 +185,7 @@ TEST_F(StartupFixture, ASecondStartHandsANewJarToTheLiveMainAndLeaves)
 TEST_F(StartupFixture, AJarWithoutALiveMainBecomesThePendingPathOfANewMain)
 {
     const QString jar = writeJar(m_temp.path() + QStringLiteral("/new/Other.JAR"));
-    auto main = launch(QStringLiteral("none"), { QStringLiteral("--open"), QString(), jar });
+    auto main = launch(QStringLiteral("none"), { QStringLiteral("--open"), QString(), jar }, keepingOpens());
     const QString core = awaitCore(*main);
     EXPECT_TRUE(core.contains(QStringLiteral("window=- pending=") + jar + QStringLiteral(" engine=fallback"))) << core.toStdString();
     EXPECT_TRUE(requests().isEmpty());
@@ -204,8 +213,8 @@ TEST_F(StartupFixture, ASecondStartWithAGameTheMainWindowRunsShowsItThere)
     const QString snake = writeJar(folder + QStringLiteral("g1.jar"), QByteArrayLiteral("PK\x03\x04 snake"));
     const QString tetris = writeJar(folder + QStringLiteral("g2.jar"), QByteArrayLiteral("PK\x03\x04 tetris"));
     const Json library = Json::array({
-        Json { { "id", "g1" }, { "name", "Snake" }, { "jarPath", snake.toStdString() }, { "sizeBytes", 15 } },
-        Json { { "id", "g2" }, { "name", "Tetris" }, { "jarPath", tetris.toStdString() }, { "sizeBytes", 16 } },
+        Json { { "id", "g1" }, { "name", "Snake" }, { "jarPath", snake.toStdString() }, { "sizeBytes", QFileInfo(snake).size() } },
+        Json { { "id", "g2" }, { "name", "Tetris" }, { "jarPath", tetris.toStdString() }, { "sizeBytes", QFileInfo(tetris).size() } },
     });
     writeAll(dataDir() + QStringLiteral("/library/library.json"), QByteArray::fromStdString(library.dump(2)));
     QProcessEnvironment action;

@@ -98,7 +98,9 @@ protected:
 TEST_F(JarImport, AddsANewGameNamedByItsFile)
 {
     const QByteArray icon = fakePng(40);
-    const ImportOutcome first = import(QStringLiteral("Ninja_v2.JAR"), gameJar(QStringLiteral("Ninja School"), icon));
+    // Built once: the archive holds the time it was written.
+    const QByteArray ninjaJar = gameJar(QStringLiteral("Ninja School"), icon);
+    const ImportOutcome first = import(QStringLiteral("Ninja_v2.JAR"), ninjaJar);
     const ImportOutcome second = import(QStringLiteral(".jar"), gameJar(QStringLiteral("Dế Mèn")));
     EXPECT_EQ(first.result, ImportResult::added);
     EXPECT_EQ(second.result, ImportResult::added);
@@ -120,7 +122,7 @@ TEST_F(JarImport, AddsANewGameNamedByItsFile)
     EXPECT_TRUE(ninja.settings.autoSize);
     EXPECT_FALSE(ninja.lastPlayedAt.has_value());
     EXPECT_EQ(reread.games()[1].name, "Dế Mèn"); // the whole name was ".jar"
-    EXPECT_EQ(testing::readAll(*ninja.jarPath), gameJar(QStringLiteral("Ninja School"), icon));
+    EXPECT_EQ(testing::readAll(*ninja.jarPath), ninjaJar);
 }
 
 TEST_F(JarImport, ABrokenFileFailsWithItsTextAndLeavesNothing)

@@ -16,6 +16,7 @@
 #include "app/library/running_game_actions.h"
 #include "app/play/demo_backend.h"
 #include "app/play/game_screen.h"
+#include "app/play/multi_game_view.h"
 #include "app/play/running_games_page.h"
 
 #include <QLabel>
@@ -193,6 +194,29 @@ TEST_F(LibraryShellTest, ShowGameScreenReusesTheOpenScreenAndKeepsTheOtherGameRu
     EXPECT_EQ(navigator().pageCount(), 2);
     EXPECT_EQ(pendingGameRoute(), nullptr);
     EXPECT_TRUE(m_core->runningGames->isGameRunning("b"));
+}
+
+TEST_F(LibraryShellTest, ThePlayScreensTabsSwitchGamesAndExitTheOthers)
+{
+    makeLibrary();
+    showRoot();
+    runHere("b");
+    runHere("c");
+    showGameScreen(&mainShell(), "a");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsGame("a"); }));
+    MultiGameView tabs(*m_core, multiGameConfig(*topScreen()));
+    tabs.resize(600, 44);
+    tabs.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tabs.tabs().size(), 3);
+
+    multiGameConfig(*topScreen()).onExit("c"); // another game: it stops, the screen stays
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_core->runningGames->isGameRunning("c"); }));
+    EXPECT_TRUE(showsGame("a"));
+    multiGameConfig(*topScreen()).onSelect("b");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsGame("b"); }));
+    EXPECT_TRUE(m_core->runningGames->isGameRunning("a"));
+    EXPECT_EQ(navigator().pageCount(), 2);
 }
 
 TEST_F(LibraryShellTest, ClosingTheCurrentGameShowsItsNeighbourThatRunsHere)
@@ -421,8 +445,8 @@ TEST_F(LibraryShellTest, CloseAllClosesTheWindowFirstThenStopsBothGames)
             events.append(QStringLiteral("stopped"));
     });
 
-    QWidget* closeAll = buttonLabelled(runningPage(), QStringLiteral("Đóng Hết 3 Game"));
-    ASSERT_NE(closeAll, nullptr);
+    QWidget* closeAll = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (closeAll = buttonLabelled(runningPage(), QStringLiteral("Đóng Hết 3 Game"))); }));
     QTest::mouseClick(closeAll, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 2; }));
 
