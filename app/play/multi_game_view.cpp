@@ -2,13 +2,12 @@
 #include "app/play/multi_game_view.h"
 
 #include "app/core/app_core.h"
-#include "app/core/game_windows.h"
-#include "app/core/log.h"
 #include "app/core/views/badges.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/panels.h"
 #include "app/play/game_navigation.h"
 #include "app/play/game_screen.h"
+#include "app/play/game_screen_sizing.h"
 #include "app/play/game_window.h"
 
 #include <QContextMenuEvent>
@@ -279,18 +278,8 @@ MultiGameConfig multiGameConfig(GameScreen& screen)
             self->core()->runningGames->stopGame(gameId);
     };
     config.moveToWindow = [self](const QString& gameId) {
-        if (!self || !self->core())
-            return;
-        AppCore* core = self->core();
-        const std::optional<GameRecord> game = core->library->findGame(gameId);
-        if (!game)
-            return;
-        QFuture<void> stopped = gameId == self->gameId() ? self->closeGameView() : core->runningGames->stopGame(gameId);
-        stopped.then([core, game = *game](QFuture<void> done) {
-            if (std::exception_ptr failure = taskFailure(done))
-                logLine(QStringLiteral("Dừng game lỗi: ") + failureDescription(failure));
-            openGameWindow(*core->coordinator, game.id, game.name);
-        });
+        if (self)
+            self->sizing().window().moveGameToWindow(gameId);
     };
     return config;
 }

@@ -95,8 +95,8 @@ class GameScreen;
 
 // The tabs' actions on a main-window play screen: another game is switched
 // to (the current one ends picking); exiting the current game closes the
-// screen's game, another stops; a game moves to its own window by stopping
-// here first; adding opens the screen's game picker.
+// screen's game, another stops; a game moves to its own window
+// (moveGameToWindow); adding opens the screen's game picker.
 MultiGameConfig multiGameConfig(GameScreen& screen);
 
 // The tab's menu at the pointer: "Mở Cửa Sổ Riêng" and "Thoát". Answers the
