@@ -127,6 +127,15 @@ enum class AppIcon : char32_t {
     pause = 0xe034,
     replay = 0xe042,
     flag = 0xe153,
+    vibration = 0xe62d,
+    hd = 0xe052,
+    speed = 0xe9e4,
+    deleteSweep = 0xe16c,
+    volumeUp = 0xe050,
+    fitScreen = 0xea10,
+    doneAll = 0xe877,
+    phoneAndroid = 0xe324,
+    deleteIcon = 0xe872, // the bin
 };
 
 } // namespace zrv::app

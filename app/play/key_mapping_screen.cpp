@@ -5,6 +5,7 @@
 #include "app/core/views/buttons.h"
 #include "app/core/views/page_navigator.h"
 #include "app/play/play_input.h"
+#include "app/play/play_page.h"
 #include "app/play/wrap_box.h"
 
 #include <QDialog>
@@ -279,45 +280,18 @@ KeyMappingScreen::KeyMappingScreen(SettingsStore& store, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
 {
-    const AppTheme& theme = currentTheme();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* bar = new QWidget;
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(ipx(8), ipx(6), ipx(12), ipx(6));
-    barRow->setSpacing(ipx(8));
-    barRow->addWidget(backButton());
-    barRow->addWidget(themedLabel(QStringLiteral("Gán Phím"), appFont(18, 700), theme.text), 1);
-    m_bar = new QVBoxLayout;
-    m_bar->setContentsMargins(0, 0, 0, 0);
-    barRow->addLayout(m_bar);
-    column->addWidget(bar);
-
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(ipx(16), ipx(8), ipx(16), ipx(16));
-    bodyColumn->setSpacing(ipx(12));
-    bodyColumn->addWidget(themedLabel(
+    const PlayPageFrame frame = buildPlayPage(this, QStringLiteral("Gán Phím"));
+    m_bar = frame.barEnd;
+    frame.body->addWidget(themedLabel(
         QStringLiteral("Bấm Gán Rồi Nhấn Phím Máy Tính Muốn Dùng — Phân Biệt Bàn Phím Số (Numpad) Với Hàng Số Trên. "
                        "Phím Chưa Gán Chạy Như Mặc Định (Mũi Tên, Enter, F1 / F2, Số, * #)."),
-        appFont(13, 500), theme.muted, Qt::AlignLeft | Qt::AlignTop, true));
+        appFont(13, 500), currentTheme().muted, Qt::AlignLeft | Qt::AlignTop, true));
     auto* card = new Card;
     m_rows = new QVBoxLayout(card);
     m_rows->setContentsMargins(0, ipx(4), 0, ipx(4));
     m_rows->setSpacing(0);
-    bodyColumn->addWidget(card);
-    bodyColumn->addStretch(1);
-    scroll->setWidget(body);
-    // setWidget makes the body fill itself; the screen's background shows.
-    body->setAutoFillBackground(false);
-    column->addWidget(scroll, 1);
+    frame.body->addWidget(card);
+    frame.body->addStretch(1);
 
     connect(&m_store, &SettingsStore::settingsChanged, this, &KeyMappingScreen::rebuild);
     rebuild();

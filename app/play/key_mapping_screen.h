@@ -14,6 +14,7 @@
 #include <optional>
 
 class QKeyEvent;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace zrv::app {
@@ -51,7 +52,7 @@ private:
     void rebuild();
 
     SettingsStore& m_store;
-    QVBoxLayout* m_bar;
+    QHBoxLayout* m_bar;
     QWidget* m_resetButton = nullptr;
     QVBoxLayout* m_rows;
 };

@@ -58,7 +58,7 @@ void SectionCard::addRow(QWidget* row)
 }
 
 SwitchRow::SwitchRow(bool value, std::function<void(bool)> onChange, const QString& title, const QString& subtitle,
-    std::optional<AppIcon> tileIcon, QWidget* parent)
+    std::optional<AppIcon> tileIcon, QWidget* parent, std::optional<QColor> tileColour)
     : QWidget(parent)
     , m_onChange(std::move(onChange))
     , m_toggle(new ToggleSwitch(value, m_onChange))
@@ -69,7 +69,7 @@ SwitchRow::SwitchRow(bool value, std::function<void(bool)> onChange, const QStri
     row->setContentsMargins(0, ipx(6), 0, ipx(6));
     row->setSpacing(ipx(12));
     if (tileIcon)
-        row->addWidget(new IconTile(*tileIcon, theme.primary, 34));
+        row->addWidget(new IconTile(*tileIcon, tileColour.value_or(theme.primary), 34));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(ipx(2));
     texts->addWidget(themedLabel(title, appFont(14, 700), theme.text));

@@ -36,7 +36,8 @@ class SwitchRow : public QWidget {
     Q_OBJECT
 public:
     SwitchRow(bool value, std::function<void(bool)> onChange, const QString& title, const QString& subtitle,
-        std::optional<AppIcon> tileIcon = std::nullopt, QWidget* parent = nullptr);
+        std::optional<AppIcon> tileIcon = std::nullopt, QWidget* parent = nullptr,
+        std::optional<QColor> tileColour = std::nullopt);
     ToggleSwitch* toggle() const { return m_toggle; }
 
 protected:

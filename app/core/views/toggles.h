@@ -47,6 +47,7 @@ class OptionCell : public QWidget {
 public:
     OptionCell(const QString& label, bool selected, std::function<void()> onClick, QWidget* parent = nullptr);
     bool isSelected() const { return m_selected; }
+    const QString& label() const { return m_label; }
     QSize sizeHint() const override;
 
 protected:
