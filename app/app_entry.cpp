@@ -15,6 +15,8 @@
 #include "app/library/library_screens.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_window.h"
+#include "app/play/game_window_page.h"
+#include "app/play/keypad_settings_screen.h"
 #include "app/play/key_mapping_screen.h"
 
 namespace {
@@ -44,6 +46,10 @@ void installScreens(shell::ScreenSlots& screens)
     screens.settings = [](const shell::HomePageContext& context) { return new shell::AppSettingsScreen(context.core); };
     screens.promptSelfUpdate = [](shell::MainShell& shell) { shell::promptSelfUpdate(shell); };
     screens.keyMappingScreen = [](AppCore& core) { return new KeyMappingScreen(*core.settings); };
+    screens.keypadSettingsScreen = [](AppCore& core) {
+        return new KeypadSettingsScreen(*core.settings, *core.library, std::nullopt);
+    };
+    screens.gameWindowScreen = [](AppCore& core, const QString& gameId) { return new GameWindowPage(core, gameId); };
     screens.loginScreen = [](AppCore& core) { return new LoginScreen(*core.account); };
     screens.notificationsScreen = [](AppCore& core) { return new NotificationsScreen(*core.account); };
     installLibraryScreens(screens);

@@ -33,6 +33,10 @@ enum class MenuIcon {
     keyboard,
     darkMode,
     rotate,
+    restart,
+    tune,
+    move,
+    dashboard,
 };
 
 struct MenuEntry {

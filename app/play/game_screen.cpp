@@ -12,9 +12,12 @@
 #include "app/play/frame_view.h"
 #include "app/play/game_screen_parts.h"
 #include "app/play/game_screen_input.h"
+#include "app/play/game_screen_keypad.h"
+#include "app/play/game_screen_menu.h"
 #include "app/play/game_screen_sizing.h"
 #include "app/play/game_window.h"
 #include "app/play/size_control.h"
+#include "app/play/window_sizing.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -169,6 +172,7 @@ GameScreen::GameScreen(QString gameId, bool standalone, QWidget* parent, std::sh
     , m_timers(timers ? std::move(timers) : qtTimers())
     , m_input(std::make_unique<GameScreenInput>(*this, m_timers))
     , m_sizing(std::make_unique<GameScreenSizing>(*this, m_timers))
+    , m_keypad(std::make_unique<GameScreenKeypad>(*this))
 {
     setObjectName(QStringLiteral("gameScreen"));
     setFocusPolicy(Qt::StrongFocus);
@@ -222,8 +226,10 @@ void GameScreen::showEvent(QShowEvent* event)
 void GameScreen::takeDependencies()
 {
     m_core = &views::AppScope::of(this);
-    if (m_core->settings && m_core->settings->settings().keypadOn.has_value())
-        m_keypadShown = *m_core->settings->settings().keypadOn;
+    // The keypad shows only once the user switched it on; it stands beside
+    // the game when the growth kept from an earlier screen put it there.
+    m_keypadShown = m_core->settings && m_core->settings->settings().keypadOn.value_or(false);
+    m_keypadBeside = keypadGrowth() && keypadGrowth()->beside;
     if (!m_standalone)
         currentMainGameScreen() = this;
     holdAwake();
@@ -242,6 +248,27 @@ void GameScreen::takeDependencies()
     m_sizing->window().attach();
     scheduleStatsPoll();
     noteActivity();
+    rebuild();
+    publishGameMenuItems(*this);
+    m_keypad->growOnAttach();
+}
+
+bool GameScreen::isArranging() const
+{
+    return m_keypad->isArranging();
+}
+
+void GameScreen::setKeypadState(bool shown, bool beside)
+{
+    m_keypadShown = shown;
+    m_keypadBeside = beside;
+}
+
+void GameScreen::setKeypadBeside(bool beside)
+{
+    if (m_keypadBeside == beside)
+        return;
+    m_keypadBeside = beside;
     rebuild();
 }
 
@@ -830,8 +857,10 @@ void GameScreen::dispose()
     if (!m_core)
         return;
     AppCore* core = m_core;
-    if (!m_standalone && currentMainGameScreen() == this)
+    if (!m_standalone && currentMainGameScreen() == this) {
         currentMainGameScreen().clear();
+        MenuActionRegistry::instance().setGameMenu(std::nullopt);
+    }
     for (const QMetaObject::Connection& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
@@ -841,8 +870,13 @@ void GameScreen::dispose()
     m_sizing->dispose();
     m_input->dispose();
     if (!m_standalone && !m_switching) {
-        // Back to the application's own title and icon.
+        // Back to the application's own title and icon, and the window
+        // without the room it took for the keypad.
         m_sizing->resetWindowTitle();
+        if (const std::optional<KeypadGrowth> growth = keypadGrowth()) {
+            keypadGrowth().reset();
+            resizeWindowBy(QSizeF(window()->size()), -growth->width, -growth->height);
+        }
     }
     closeFloatingPanel(false);
     GameScreen* current = currentMainGameScreen();

@@ -27,6 +27,7 @@ struct AppCore;
 class GameScreenView;
 class GameScreenInput;
 class GameScreenSizing;
+class GameScreenKeypad;
 
 class GameScreen : public QWidget {
     Q_OBJECT
@@ -64,7 +65,12 @@ public:
     bool isKeypadShown() const { return m_keypadShown; }
     bool isKeypadBeside() const { return m_keypadBeside; }
     // The keypad is being arranged (its panel's arranging mode answers it).
-    bool isArranging() const { return false; }
+    bool isArranging() const;
+    // The keypad switch and where the panel stands; the caller rebuilds.
+    void setKeypadState(bool shown, bool beside);
+    // The panel moves beside the game (or back below it) and the screen
+    // rebuilds.
+    void setKeypadBeside(bool beside);
 
     // Starts or resumes the session: after the first layout of the game area
     // and from reloadGame.
@@ -125,6 +131,7 @@ public:
     // The timers the screen and its parts run on.
     const std::shared_ptr<OneShotTimers>& timers() const { return m_timers; }
     GameScreenSizing& sizing() const { return *m_sizing; }
+    GameScreenKeypad& keypad() const { return *m_keypad; }
 
     // The play screen the main window shows, if any.
     static QPointer<GameScreen>& currentMainGameScreen();
@@ -173,11 +180,12 @@ private:
     bool m_picking = false;
     bool m_switching = false;
     bool m_sleeping = false;
-    bool m_keypadShown = true;
+    bool m_keypadShown = false;
     bool m_keypadBeside = false;
 
     std::unique_ptr<GameScreenInput> m_input; // keyboard, keypad and scroll input
     std::unique_ptr<GameScreenSizing> m_sizing; // screen size, window following and sleep
+    std::unique_ptr<GameScreenKeypad> m_keypad; // the keypad panel and arranging
     std::unique_ptr<OneShotTimer> m_statsTimer;
     QList<QMetaObject::Connection> m_connections;
     std::unique_ptr<PressWatcher> m_pressWatcher; // presses anywhere over the game are activity

@@ -7,6 +7,7 @@
 #include "app/core/log.h"
 #include "app/core/views/toast.h"
 #include "app/play/game_screen.h"
+#include "app/play/game_screen_keypad.h"
 #include "app/play/game_screen_input.h"
 #include "app/play/game_window.h"
 #include "app/play/screen_size_menu.h"
@@ -285,7 +286,7 @@ bool GameScreenSizing::autoSleepOn() const
 
 void GameScreenSizing::enterSleep(bool force)
 {
-    if (!m_screen.core() || !m_screen.session() || m_screen.isPicking())
+    if (!m_screen.core() || !m_screen.session() || m_screen.isPicking() || m_screen.isArranging())
         return;
     if (!force && !autoSleepOn())
         return;

@@ -1,105 +1,66 @@
 // app/play game window menu: see game_window_menu.h.
 #include "app/play/game_window_menu.h"
 
-#include "app/core/views/app_theme.h"
 #include "app/core/views/toast.h"
 #include "app/core/window_channel.h"
 #include "app/service/web_links.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QIcon>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 
 #include <algorithm>
 
 namespace zrv::app {
 
-using views::AppIcon;
-
 namespace {
 
-constexpr int MENU_ICON_PIXELS = 18;
-
-QIcon glyphIcon(AppIcon icon)
+MenuEntry item(const QString& label, MenuIcon icon, const std::function<void()>& action)
 {
-    const double ratio = std::max(1.0, views::uiScale());
-    QPixmap pixmap(int(MENU_ICON_PIXELS * ratio), int(MENU_ICON_PIXELS * ratio));
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font = views::iconFont(MENU_ICON_PIXELS);
-    font.setPixelSize(MENU_ICON_PIXELS);
-    painter.setFont(font);
-    // Title-bar menus are the platform's, drawn in the app's palette.
-    painter.setPen(QApplication::palette().color(QPalette::WindowText));
-    painter.drawText(QRectF(0, 0, MENU_ICON_PIXELS, MENU_ICON_PIXELS), Qt::AlignCenter, views::iconText(icon));
-    return QIcon(pixmap);
+    return MenuEntry { label, std::nullopt, icon, action, std::nullopt };
 }
 
-QAction* addItem(QMenu* menu, AppIcon icon, const QString& label, const std::function<void()>& action)
+MenuEntry check(const QString& label, bool checked, const std::function<void()>& action)
 {
-    QAction* item = menu->addAction(label);
-    if (icon != AppIcon::none)
-        item->setIcon(glyphIcon(icon));
-    QObject::connect(item, &QAction::triggered, menu, [action] {
-        if (action)
-            action();
-    });
-    return item;
+    return MenuEntry { label, std::nullopt, MenuIcon::none, action, checked };
 }
 
-QAction* addCheck(QMenu* menu, const QString& label, bool checked, const std::function<void()>& action)
+TitleMenu fileMenu(const GameWindowMenuState& state, const GameWindowMenuActions& actions)
 {
-    QAction* item = addItem(menu, AppIcon::none, label, action);
-    item->setCheckable(true);
-    item->setChecked(checked);
-    return item;
-}
-
-void fillFileMenu(QMenu* file, const GameWindowMenuState& state, const GameWindowMenuActions& actions)
-{
-    addItem(file, AppIcon::folderOpen, QStringLiteral("Mở File .Jar"), actions.openJar);
-    QMenu* recent = file->addMenu(glyphIcon(AppIcon::history), QStringLiteral("File Mở Gần Đây"));
-    if (state.recent.empty()) {
-        recent->addAction(QStringLiteral("Chưa Mở Game Khác"))->setEnabled(false);
-    } else {
-        for (const RecentGame& game : state.recent) {
-            const QString id = game.id;
-            auto open = actions.openRecent;
-            addItem(recent, AppIcon::games, game.name, [open, id] {
-                if (open)
-                    open(id);
-            });
-        }
+    TitleMenu file { QStringLiteral("File"), {} };
+    file.entries.push_back(item(QStringLiteral("Mở File .Jar"), MenuIcon::fileOpen, actions.openJar));
+    SubMenu recent { QStringLiteral("File Mở Gần Đây"), MenuIcon::history, {} };
+    for (const RecentGame& game : state.recent) {
+        auto open = actions.openRecent;
+        recent.entries.push_back(item(game.name, MenuIcon::games, [open, id = game.id] {
+            if (open)
+                open(id);
+        }));
     }
-    addItem(file, AppIcon::restartAlt, QStringLiteral("Khởi Động Lại"), actions.restart);
-    addItem(file, AppIcon::globe, QStringLiteral("Mở Website"), actions.openWebsite);
-    file->addSeparator();
-    addItem(file, AppIcon::close, QStringLiteral("Đóng File"), actions.closeFile);
+    if (state.recent.empty())
+        recent.entries.push_back(item(QStringLiteral("Chưa Mở Game Khác"), MenuIcon::none, nullptr));
+    file.entries.emplace_back(std::in_place_type<SubMenu>, std::move(recent));
+    file.entries.push_back(item(QStringLiteral("Khởi Động Lại"), MenuIcon::restart, actions.restart));
+    file.entries.push_back(item(QStringLiteral("Mở Website"), MenuIcon::globe, actions.openWebsite));
+    file.entries.emplace_back(std::in_place_type<MenuDivider>);
+    file.entries.push_back(item(QStringLiteral("Đóng File"), MenuIcon::close, actions.closeFile));
+    return file;
 }
 
-void fillSettingsMenu(QMenu* settings, const GameWindowMenuState& state, const GameWindowMenuActions& actions)
+TitleMenu settingsMenu(const GameWindowMenuState& state, const GameWindowMenuActions& actions)
 {
-    QMenu* zoom = settings->addMenu(QStringLiteral("Phóng To"));
-    if (actions.fillZoomMenu)
-        actions.fillZoomMenu(zoom);
-    QMenu* screenSize = settings->addMenu(QStringLiteral("Cỡ Màn Game"));
-    if (actions.fillScreenSizeMenu)
-        actions.fillScreenSizeMenu(screenSize);
-    addItem(settings, AppIcon::screenRotation, QStringLiteral("Xoay Dọc / Ngang"), actions.rotate);
-    addCheck(settings, QStringLiteral("Luôn Trên Cùng"), state.alwaysOnTop, actions.toggleTopmost);
-    addCheck(settings, QStringLiteral("Chế Độ Tự Ngủ"), state.autoSleep, actions.toggleAutoSleep);
-    addCheck(settings, QStringLiteral("Hiện Bàn Phím"), state.keypadShown, actions.toggleKeypad);
-    settings->addSeparator();
-    addItem(settings, AppIcon::tune, QStringLiteral("Cài Đặt Game"), actions.openGameSettings);
-    addItem(settings, AppIcon::keyboard, QStringLiteral("Cài Đặt Bàn Phím"), actions.openKeypadSettings);
-    addItem(settings, AppIcon::keyboard, QStringLiteral("Gán Phím…"), actions.openKeyMapping);
-    addItem(settings, AppIcon::openWith, QStringLiteral("Sắp Xếp Bàn Phím"), actions.arrangeKeypad);
+    TitleMenu settings { QStringLiteral("Cấu Hình"), {} };
+    settings.entries.push_back(actions.zoomMenu);
+    settings.entries.push_back(actions.screenSizeMenu);
+    settings.entries.push_back(item(QStringLiteral("Xoay Dọc / Ngang"), MenuIcon::rotate, actions.rotate));
+    settings.entries.push_back(check(QStringLiteral("Luôn Trên Cùng"), state.alwaysOnTop, actions.toggleTopmost));
+    settings.entries.push_back(check(QStringLiteral("Chế Độ Tự Ngủ"), state.autoSleep, actions.toggleAutoSleep));
+    settings.entries.push_back(check(QStringLiteral("Hiện Bàn Phím"), state.keypadShown, actions.toggleKeypad));
+    settings.entries.emplace_back(std::in_place_type<MenuDivider>);
+    settings.entries.push_back(item(QStringLiteral("Cài Đặt Game"), MenuIcon::tune, actions.openGameSettings));
+    settings.entries.push_back(item(QStringLiteral("Cài Đặt Bàn Phím"), MenuIcon::keyboard, actions.openKeypadSettings));
+    // The icon font has no outlined keyboard: the same glyph.
+    settings.entries.push_back(item(QStringLiteral("Gán Phím…"), MenuIcon::keyboard, actions.openKeyMapping));
+    settings.entries.push_back(item(QStringLiteral("Sắp Xếp Bàn Phím"), MenuIcon::move, actions.arrangeKeypad));
+    return settings;
 }
 
 } // namespace
@@ -155,29 +116,9 @@ void openServiceWebsite(AccountService* account, QWidget* context)
     });
 }
 
-void fillGameWindowMenuBar(QMenuBar* bar, const GameWindowMenuState& state, const GameWindowMenuActions& actions)
+std::vector<TitleMenu> gameWindowMenus(const GameWindowMenuState& state, const GameWindowMenuActions& actions)
 {
-    bar->clear();
-    fillFileMenu(bar->addMenu(QStringLiteral("File")), state, actions);
-    fillSettingsMenu(bar->addMenu(QStringLiteral("Cấu Hình")), state, actions);
-}
-
-QList<QAction*> gameMenuItems(QObject* parent, bool keypadShown, std::function<void()> toggleKeypad,
-    std::function<void()> rotate)
-{
-    auto* keypad = new QAction(QStringLiteral("Hiện Bàn Phím"), parent);
-    keypad->setCheckable(true);
-    keypad->setChecked(keypadShown);
-    QObject::connect(keypad, &QAction::triggered, parent, [toggleKeypad = std::move(toggleKeypad)] {
-        if (toggleKeypad)
-            toggleKeypad();
-    });
-    auto* rotation = new QAction(glyphIcon(AppIcon::screenRotation), QStringLiteral("Xoay Dọc / Ngang"), parent);
-    QObject::connect(rotation, &QAction::triggered, parent, [rotate = std::move(rotate)] {
-        if (rotate)
-            rotate();
-    });
-    return { keypad, rotation };
+    return { fileMenu(state, actions), settingsMenu(state, actions) };
 }
 
 } // namespace zrv::app

@@ -1,11 +1,12 @@
 // app/play game window menu: the play screen's menus outside its toolbar.
-// The title-bar menus "File" and "Cấu Hình" of a separate game window, the
-// items the main window's menu bar takes from its play screen, and the small
+// The title-bar menus "File" and "Cấu Hình" of a separate game window, as
+// descriptions the title bar draws, and the small
 // actions they run that need no play screen to decide: which recent games to
 // list, what a change of the game's settings asks of the running session,
 // the always-on-top switch. Qt thread only.
 #pragma once
 
+#include "app/core/menu_model.h"
 #include "app/library/game_record.h"
 
 #include <QList>
@@ -16,10 +17,6 @@
 #include <optional>
 #include <vector>
 
-class QAction;
-class QMenu;
-class QMenuBar;
-class QObject;
 class QWidget;
 
 namespace zrv::app {
@@ -63,15 +60,16 @@ struct GameWindowMenuState {
     bool keypadShown = true;
 };
 
-// Every entry's action; an empty one leaves its entry doing nothing.
+// Every entry's action; an empty one leaves its entry doing nothing. The
+// two submenus come built ("Phóng To" and "Cỡ Màn Game").
 struct GameWindowMenuActions {
     std::function<void()> openJar;
     std::function<void(const QString& gameId)> openRecent;
     std::function<void()> restart;
     std::function<void()> openWebsite;
     std::function<void()> closeFile;
-    std::function<void(QMenu*)> fillZoomMenu; // the UI zoom submenu's items
-    std::function<void(QMenu*)> fillScreenSizeMenu; // "Cỡ Màn Game"'s items
+    SubMenu zoomMenu { QStringLiteral("Phóng To"), MenuIcon::zoomIn, {} };
+    SubMenu screenSizeMenu { QStringLiteral("Cỡ Màn Game"), MenuIcon::aspectRatio, {} };
     std::function<void()> rotate;
     std::function<void()> toggleTopmost;
     std::function<void()> toggleAutoSleep;
@@ -82,12 +80,7 @@ struct GameWindowMenuActions {
     std::function<void()> arrangeKeypad;
 };
 
-// Fills the bar (emptied first) with "File" and "Cấu Hình".
-void fillGameWindowMenuBar(QMenuBar* bar, const GameWindowMenuState& state, const GameWindowMenuActions& actions);
-
-// The play screen's items for the main window's "Cấu Hình" menu: "Hiện Bàn
-// Phím" (checked while shown) and "Xoay Dọc / Ngang". Owned by parent.
-QList<QAction*> gameMenuItems(QObject* parent, bool keypadShown, std::function<void()> toggleKeypad,
-    std::function<void()> rotate);
+// "File" and "Cấu Hình" of a separate game window's title bar.
+std::vector<TitleMenu> gameWindowMenus(const GameWindowMenuState& state, const GameWindowMenuActions& actions);
 
 } // namespace zrv::app

@@ -62,6 +62,10 @@ AppIcon iconFor(MenuIcon icon)
     case MenuIcon::keyboard: return AppIcon::keyboard;
     case MenuIcon::darkMode: return AppIcon::darkMode;
     case MenuIcon::rotate: return AppIcon::rotate;
+    case MenuIcon::restart: return AppIcon::restartAlt;
+    case MenuIcon::tune: return AppIcon::tune;
+    case MenuIcon::move: return AppIcon::openWith;
+    case MenuIcon::dashboard: return AppIcon::dashboard;
     }
     return AppIcon::none;
 }
@@ -275,14 +279,7 @@ TitleMenu configMenu(AppCore& core, MainShell& shell)
             guard->popToRootAndSelect(HomeTab::settings);
     })));
 
-    SubMenu zoom { QStringLiteral("Phóng To"), MenuIcon::zoomIn, {} };
-    for (double step : UI_ZOOM_STEPS) {
-        zoom.entries.push_back(checkEntry(zoomLabel(step), UiZoomNotifier::instance().value() == step, later(&shell, [settings, step] {
-            UiZoomNotifier::instance().setValue(step);
-            settings->setUiZoom(step);
-        })));
-    }
-    menu.entries.push_back(zoom);
+    menu.entries.push_back(zoomMenu(&shell, *settings));
 
     const MenuActionRegistry& registry = MenuActionRegistry::instance();
     if (registry.screenSizeMenu())
@@ -390,6 +387,19 @@ private:
 };
 
 } // namespace
+
+SubMenu zoomMenu(QObject* context, SettingsStore& settings)
+{
+    SettingsStore* store = &settings;
+    SubMenu zoom { QStringLiteral("Phóng To"), MenuIcon::zoomIn, {} };
+    for (double step : UI_ZOOM_STEPS) {
+        zoom.entries.push_back(checkEntry(zoomLabel(step), UiZoomNotifier::instance().value() == step, later(context, [store, step] {
+            UiZoomNotifier::instance().setValue(step);
+            store->setUiZoom(step);
+        })));
+    }
+    return zoom;
+}
 
 std::vector<TitleMenu> titleMenus(AppCore& core, MainShell* shell)
 {
@@ -552,8 +562,14 @@ void AccountChip::mouseReleaseEvent(QMouseEvent* event)
 // ---- TitleBar
 
 TitleBar::TitleBar(AppCore& core, QWidget* parent)
+    : TitleBar(core, TitleBarContent {}, parent)
+{
+}
+
+TitleBar::TitleBar(AppCore& core, TitleBarContent content, QWidget* parent)
     : QWidget(parent)
     , m_core(core)
+    , m_content(std::move(content))
 {
     setObjectName(QStringLiteral("TitleBar"));
     setFixedHeight(ipx(TITLE_BAR_HEIGHT));
@@ -627,8 +643,8 @@ void TitleBar::scheduleRebuild()
 void TitleBar::rebuild()
 {
     MainShell* shell = shellOf(this);
-    m_menus = titleMenus(m_core, shell);
-    m_actions = titleActions(m_core, shell);
+    m_menus = m_content.menus ? m_content.menus() : titleMenus(m_core, shell);
+    m_actions = m_content.actions ? m_content.actions() : titleActions(m_core, shell);
     for (QMenu* menu : menus())
         menu->deleteLater();
     m_menuBar->clear();
@@ -642,7 +658,9 @@ void TitleBar::rebuild()
     if (m_core.account->isSignedIn()) {
         QPointer<TitleBar> self(this);
         m_chip = new AccountChip(m_core, [self] {
-            if (MainShell* target = self ? shellOf(self) : nullptr)
+            if (self && self->m_content.onChip)
+                self->m_content.onChip();
+            else if (MainShell* target = self ? shellOf(self) : nullptr)
                 target->popToRootAndSelect(HomeTab::account);
         }, this);
         m_chip->show();

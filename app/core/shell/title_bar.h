@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,7 @@ class QHBoxLayout;
 
 namespace zrv::app {
 struct AppCore;
+class SettingsStore;
 }
 
 namespace zrv::app::shell {
@@ -35,6 +38,18 @@ inline constexpr int RECENT_GAMES_SHOWN = 8;
 std::vector<TitleMenu> titleMenus(AppCore& core, MainShell* shell);
 // The actions beside the menus: "Đăng Nhập" while signed out, else none.
 std::vector<MenuEntry> titleActions(AppCore& core, MainShell* shell);
+// "Phóng To": the UI zoom steps, the current one checked; a choice is
+// applied and stored once the menu has closed.
+SubMenu zoomMenu(QObject* context, SettingsStore& settings);
+
+// What a title bar shows when it is not the main window's: a separate game
+// window passes its own menus and actions (built afresh at every rebuild)
+// and what a tap on the account chip does.
+struct TitleBarContent {
+    std::function<std::vector<TitleMenu>()> menus;
+    std::function<std::vector<MenuEntry>()> actions;
+    std::function<void()> onChip;
+};
 
 // The widths the layout compares, in the bar's label measure.
 struct TitleBarWidths {
@@ -87,6 +102,7 @@ class TitleBar : public QWidget {
     Q_OBJECT
 public:
     explicit TitleBar(AppCore& core, QWidget* parent = nullptr);
+    TitleBar(AppCore& core, TitleBarContent content, QWidget* parent = nullptr);
 
     QMenuBar* menuBar() const { return m_menuBar; }
     // The Qt menus of the bar, in order ("File", "Cấu Hình").
@@ -108,6 +124,7 @@ private:
     void scheduleRebuild();
 
     AppCore& m_core;
+    TitleBarContent m_content; // empty: the main window's
     QMenuBar* m_menuBar = nullptr;
     QWidget* m_actionsBox = nullptr;
     QHBoxLayout* m_actionsRow = nullptr;

@@ -6,6 +6,7 @@
 #include "app/play/game_toolbar.h"
 #include "app/play/game_window_menu.h"
 
+#include "app/core/shell/title_bar.h"
 #include "app/core/tests/test_support.h"
 #include "app/core/tests/test_window_channel.h"
 #include "app/core/views/app_theme.h"
@@ -206,6 +207,27 @@ QStringList entryTexts(QMenu* menu)
     return texts;
 }
 
+// The menus as the title bar draws them.
+void fillMenuBar(QMenuBar& bar, const std::vector<TitleMenu>& menus)
+{
+    bar.clear();
+    for (const TitleMenu& menu : menus)
+        shell::buildMenuEntries(bar.addMenu(menu.label), menu.entries);
+}
+
+// A row without an action is drawn disabled.
+GameWindowMenuActions everyActionDoingNothing()
+{
+    GameWindowMenuActions actions;
+    const auto noop = [] {};
+    for (std::function<void()>* action : { &actions.openJar, &actions.restart, &actions.openWebsite, &actions.closeFile,
+             &actions.rotate, &actions.toggleTopmost, &actions.toggleAutoSleep, &actions.toggleKeypad,
+             &actions.openGameSettings, &actions.openKeypadSettings, &actions.openKeyMapping, &actions.arrangeKeypad })
+        *action = noop;
+    actions.openRecent = [](const QString&) {};
+    return actions;
+}
+
 TEST(GameWindowMenuBar, FileAndSettingsInTheirOrderWithChecks)
 {
     QMenuBar bar;
@@ -213,10 +235,10 @@ TEST(GameWindowMenuBar, FileAndSettingsInTheirOrderWithChecks)
     state.alwaysOnTop = true;
     state.autoSleep = false;
     QStringList ran;
-    GameWindowMenuActions actions;
+    GameWindowMenuActions actions = everyActionDoingNothing();
     actions.openRecent = [&](const QString& id) { ran.append(id); };
     actions.toggleTopmost = [&] { ran.append("topmost"); };
-    fillGameWindowMenuBar(&bar, state, actions);
+    fillMenuBar(bar, gameWindowMenus(state, actions));
     ASSERT_EQ(bar.actions().size(), 2);
     QMenu* file = bar.actions()[0]->menu();
     QMenu* settings = bar.actions()[1]->menu();
@@ -229,9 +251,9 @@ TEST(GameWindowMenuBar, FileAndSettingsInTheirOrderWithChecks)
                                         "Chế Độ Tự Ngủ [ ]", "Hiện Bàn Phím [x]", "—", "Cài Đặt Game",
                                         "Cài Đặt Bàn Phím", "Gán Phím…", "Sắp Xếp Bàn Phím" }));
 
-    // Rebuilt with recent games: the bar is emptied first.
+    // Rebuilt with recent games.
     state.recent = { { QStringLiteral("g2"), QStringLiteral("Rắn Săn Mồi") } };
-    fillGameWindowMenuBar(&bar, state, actions);
+    fillMenuBar(bar, gameWindowMenus(state, actions));
     ASSERT_EQ(bar.actions().size(), 2);
     QMenu* recent = bar.actions()[0]->menu()->actions()[1]->menu();
     EXPECT_EQ(entryTexts(recent), QStringList({ "Rắn Săn Mồi" }));
@@ -247,7 +269,7 @@ TEST(GameWindowMenuBar, LooksInBothThemes)
     for (bool dark : { false, true }) {
         setTheme(dark);
         QMenuBar bar;
-        fillGameWindowMenuBar(&bar, state, {});
+        fillMenuBar(bar, gameWindowMenus(state, everyActionDoingNothing()));
         for (int index : { 0, 1 }) {
             QMenu* menu = bar.actions()[index]->menu();
             menu->popup(QPoint(0, 0));
