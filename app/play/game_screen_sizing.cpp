@@ -7,7 +7,6 @@
 #include "app/core/log.h"
 #include "app/core/views/toast.h"
 #include "app/play/game_screen.h"
-#include "app/play/game_screen_keypad.h"
 #include "app/play/game_screen_input.h"
 #include "app/play/game_window.h"
 #include "app/play/screen_size_menu.h"
