@@ -119,6 +119,9 @@ protected:
             std::make_unique<SettingsStore>(JsonFileStore(data.path() + QStringLiteral("/prefs.json"))),
             procsDir ? std::make_unique<ProcessCoordinator>(procsDir, std::nullopt) : nullptr);
         core.startupTask.settle(readyTask());
+        // The keypad starts switched off on a fresh installation; these
+        // tests play with it on.
+        core.settings->setKeypadOn(true);
         GameRecord game;
         game.id = QStringLiteral("g1");
         game.name = QStringLiteral("Thử");
