@@ -226,10 +226,8 @@ void GameScreen::showEvent(QShowEvent* event)
 void GameScreen::takeDependencies()
 {
     m_core = &views::AppScope::of(this);
-    // The keypad shows only once the user switched it on; it stands beside
-    // the game when the growth kept from an earlier screen put it there.
+    // The keypad shows only once the user switched it on.
     m_keypadShown = m_core->settings && m_core->settings->settings().keypadOn.value_or(false);
-    m_keypadBeside = keypadGrowth() && keypadGrowth()->beside;
     if (!m_standalone)
         currentMainGameScreen() = this;
     holdAwake();
@@ -250,7 +248,6 @@ void GameScreen::takeDependencies()
     noteActivity();
     rebuild();
     publishGameMenuItems(*this);
-    m_keypad->growOnAttach();
 }
 
 bool GameScreen::isArranging() const
@@ -262,14 +259,6 @@ void GameScreen::setKeypadState(bool shown, bool beside)
 {
     m_keypadShown = shown;
     m_keypadBeside = beside;
-}
-
-void GameScreen::setKeypadBeside(bool beside)
-{
-    if (m_keypadBeside == beside)
-        return;
-    m_keypadBeside = beside;
-    rebuild();
 }
 
 // A session stopped elsewhere (the running-games page) leaves the screen
@@ -857,10 +846,8 @@ void GameScreen::dispose()
     if (!m_core)
         return;
     AppCore* core = m_core;
-    if (!m_standalone && currentMainGameScreen() == this) {
+    if (!m_standalone && currentMainGameScreen() == this)
         currentMainGameScreen().clear();
-        MenuActionRegistry::instance().setGameMenu(std::nullopt);
-    }
     for (const QMetaObject::Connection& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
@@ -870,13 +857,8 @@ void GameScreen::dispose()
     m_sizing->dispose();
     m_input->dispose();
     if (!m_standalone && !m_switching) {
-        // Back to the application's own title and icon, and the window
-        // without the room it took for the keypad.
+        // Back to the application's own title and icon.
         m_sizing->resetWindowTitle();
-        if (const std::optional<KeypadGrowth> growth = keypadGrowth()) {
-            keypadGrowth().reset();
-            resizeWindowBy(QSizeF(window()->size()), -growth->width, -growth->height);
-        }
     }
     closeFloatingPanel(false);
     GameScreen* current = currentMainGameScreen();

@@ -68,9 +68,6 @@ public:
     bool isArranging() const;
     // The keypad switch and where the panel stands; the caller rebuilds.
     void setKeypadState(bool shown, bool beside);
-    // The panel moves beside the game (or back below it) and the screen
-    // rebuilds.
-    void setKeypadBeside(bool beside);
 
     // Starts or resumes the session: after the first layout of the game area
     // and from reloadGame.

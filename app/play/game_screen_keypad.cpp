@@ -6,9 +6,10 @@
 #include "app/core/log.h"
 #include "app/core/views/confirm_dialog.h"
 #include "app/core/views/toast.h"
-#include "app/core/window_channel.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_input.h"
+#include "app/play/game_screen_sizing.h"
+#include "app/play/game_window.h"
 #include "app/play/game_screen_menu.h"
 #include "app/play/keypad_options.h"
 #include "app/play/keypad_options_model.h"
@@ -27,31 +28,6 @@ namespace {
 const QColor DISCARD_AMBER = QColor::fromRgba(0xFFF59E0B);
 constexpr int SAVED_TOAST_MS = 2000;
 
-struct WindowInfo {
-    double bottom = 0;
-    double right = 0;
-    double scale = 1.0;
-    double workBottom = 0;
-    double workRight = 0;
-};
-
-double numberOr(const QVariantMap& map, const char* key, double fallback)
-{
-    return variantNumber(map.value(QString::fromLatin1(key))).value_or(fallback);
-}
-
-// "windowInfo": a missing or non-numeric side is 0, a missing scale 1.
-QFuture<std::optional<WindowInfo>> readWindowInfo()
-{
-    return invokeWindow(QStringLiteral("windowInfo")).then(QtFuture::Launch::Sync, [](const std::optional<QVariant>& answer) {
-        if (!answer || !answer->canConvert<QVariantMap>())
-            return std::optional<WindowInfo>();
-        const QVariantMap map = answer->toMap();
-        return std::optional<WindowInfo>(WindowInfo { numberOr(map, "bottom", 0), numberOr(map, "right", 0),
-            numberOr(map, "scale", 1.0), numberOr(map, "workBottom", 0), numberOr(map, "workRight", 0) });
-    });
-}
-
 GameSettings withLayout(GameSettings settings, const KeypadLayout& layout)
 {
     settings.keyLayout.clear();
@@ -61,21 +37,6 @@ GameSettings withLayout(GameSettings settings, const KeypadLayout& layout)
 }
 
 } // namespace
-
-std::optional<KeypadGrowth>& keypadGrowth()
-{
-    static std::optional<KeypadGrowth> s_growth;
-    return s_growth;
-}
-
-void resizeWindowBy(QSizeF window, double widthChange, double heightChange)
-{
-    if (WindowMetrics::instance().windowMaximized()) {
-        WindowMetrics::instance().countUserResize();
-        return;
-    }
-    setWindowSize(window.width() + widthChange, window.height() + heightChange);
-}
 
 GameScreenKeypad::GameScreenKeypad(GameScreen& screen)
     : m_screen(screen)
@@ -146,48 +107,17 @@ void GameScreenKeypad::afterNextFrame(std::function<void(GameScreen&)> action)
     });
 }
 
-QFuture<std::optional<WindowGrowth>> GameScreenKeypad::growWindowForKeypad(QSizeF window)
-{
-    auto* panel = m_screen.findChild<QWidget*>(QStringLiteral("keypadPanel"));
-    if (!panel || !panel->isVisible() || m_screen.isLeaving())
-        return readyTask(std::optional<WindowGrowth>());
-    const double panelHeight = panel->height();
-    if (WindowMetrics::instance().windowMaximized()) {
-        m_screen.setKeypadBeside(true);
-        resizeWindowBy(window, 0, 0);
-        return readyTask(std::optional<WindowGrowth>(WindowGrowth {}));
-    }
-    QPointer<GameScreen> guard(&m_screen);
-    return readWindowInfo().then(&m_screen, [guard, window, panelHeight](const std::optional<WindowInfo>& info) {
-        if (!guard || guard->isLeaving())
-            return std::optional<WindowGrowth>();
-        const double grown = panelHeight * (info ? info->scale : 1.0) * currentUiZoom();
-        if (info && info->bottom + grown > info->workBottom) {
-            guard->setKeypadBeside(true);
-            setWindowSize(window.width() + GameScreen::KEYPAD_BESIDE_WIDTH, window.height());
-            return std::optional<WindowGrowth>(WindowGrowth { 0, double(GameScreen::KEYPAD_BESIDE_WIDTH) });
-        }
-        setWindowSize(window.width(), window.height() + panelHeight);
-        return std::optional<WindowGrowth>(WindowGrowth { panelHeight, 0 });
-    });
-}
-
 void GameScreenKeypad::growForPanelSwitch()
 {
     afterNextFrame([](GameScreen& screen) {
         if (!screen.isKeypadShown() || keypadGrowth())
             return;
-        screen.keypad().growWindowForKeypad(screen.keypad().windowSize()).then(&screen, [guard = QPointer<GameScreen>(&screen)](std::optional<WindowGrowth> growth) {
-            if (guard && growth)
-                keypadGrowth() = KeypadGrowth { growth->height, growth->width, guard->isKeypadBeside() };
+        GameWindowBinding& window = screen.sizing().window();
+        window.growWindowForKeypad(window.windowSize()).then(&screen, [guard = QPointer<GameScreen>(&screen)](std::optional<QSize> growth) {
+            if (guard && growth && !keypadGrowth())
+                keypadGrowth() = KeypadGrowth { growth->height(), growth->width(), guard->isKeypadBeside() };
         });
     });
-}
-
-void GameScreenKeypad::growOnAttach()
-{
-    if (m_screen.isKeypadShown() && !keypadGrowth())
-        growForPanelSwitch();
 }
 
 void GameScreenKeypad::toggleKeypadPanel()
@@ -200,10 +130,7 @@ void GameScreenKeypad::toggleKeypadPanel()
             core->settings->setKeypadOn(true);
     } else {
         m_screen.setKeypadState(false, isArranging() && m_screen.isKeypadBeside());
-        if (const std::optional<KeypadGrowth> growth = keypadGrowth()) {
-            keypadGrowth().reset();
-            resizeWindowBy(windowSize(), -growth->width, -growth->height);
-        }
+        undoKeypadGrowth(windowSize());
         if (core)
             core->settings->setKeypadOn(false);
     }
@@ -223,7 +150,8 @@ void GameScreenKeypad::enterKeypadArranging()
     if (panelWasShowing)
         return;
     afterNextFrame([](GameScreen& screen) {
-        screen.keypad().growWindowForKeypad(screen.keypad().windowSize()).then(&screen, [guard = QPointer<GameScreen>(&screen)](std::optional<WindowGrowth> growth) {
+        GameWindowBinding& window = screen.sizing().window();
+        window.growWindowForKeypad(window.windowSize()).then(&screen, [guard = QPointer<GameScreen>(&screen)](std::optional<QSize> growth) {
             if (guard && growth && guard->keypad().isArranging())
                 guard->keypad().m_arrangingGrowth = growth;
         });
@@ -262,10 +190,10 @@ QFuture<void> GameScreenKeypad::leaveKeypadArranging()
 void GameScreenKeypad::endKeypadArranging()
 {
     m_working.reset();
-    if (const std::optional<WindowGrowth> growth = m_arrangingGrowth) {
+    if (const std::optional<QSize> growth = m_arrangingGrowth) {
         m_arrangingGrowth.reset();
         m_screen.setKeypadBeside(false);
-        resizeWindowBy(windowSize(), -growth->width, -growth->height);
+        resizeWindowBy(windowSize(), -growth->width(), -growth->height());
     }
     m_screen.rebuild();
     m_screen.setFocus();

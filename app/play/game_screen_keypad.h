@@ -21,26 +21,6 @@ namespace zrv::app {
 
 class GameScreen;
 
-// The window growth made for the keypad panel when it was switched on (or a
-// play screen opened with it on): undone when it is switched off or that
-// screen closes in the main window. Process-wide, Qt thread.
-struct KeypadGrowth {
-    double height = 0;
-    double width = 0;
-    bool beside = false;
-};
-std::optional<KeypadGrowth>& keypadGrowth();
-
-// The window asked to be its size plus the changes; a maximized window keeps
-// its size and only counts a resize, so the play screens measure again.
-void resizeWindowBy(QSizeF window, double widthChange, double heightChange);
-
-// The growth of one window for the panel: (height, width) added.
-struct WindowGrowth {
-    double height = 0;
-    double width = 0;
-};
-
 class GameScreenKeypad {
 public:
     explicit GameScreenKeypad(GameScreen& screen);
@@ -70,14 +50,6 @@ public:
     // A key dropped on a cell while arranging.
     void moveKey(const QString& keyId, KeypadCell target);
 
-    // Grows the window so the laid-out panel fits, below the game or, when
-    // it would pass the bottom of the work area (or the window is
-    // maximized), beside it; none when the panel is not laid out or the
-    // screen went away.
-    QFuture<std::optional<WindowGrowth>> growWindowForKeypad(QSizeF window);
-    // The first dependencies with the keypad on: the window grows for it
-    // once no other screen's growth is kept.
-    void growOnAttach();
 
 private:
     std::optional<GameSettings> settings() const;
@@ -88,7 +60,7 @@ private:
 
     GameScreen& m_screen;
     std::optional<KeypadLayout> m_working;
-    std::optional<WindowGrowth> m_arrangingGrowth;
+    std::optional<QSize> m_arrangingGrowth; // width and height added for arranging
 };
 
 } // namespace zrv::app

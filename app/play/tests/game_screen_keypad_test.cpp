@@ -20,6 +20,7 @@
 #include "app/play/tests/fake_clock.h"
 #include "app/play/tests/golden_image.h"
 #include "app/play/virtual_keypad.h"
+#include "app/play/window_sizing.h"
 
 #include <QApplication>
 #include <QDialog>
