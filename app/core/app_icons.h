@@ -130,7 +130,6 @@ enum class AppIcon : char32_t {
     vibration = 0xe62d,
     hd = 0xe052,
     speed = 0xe9e4,
-    deleteSweep = 0xe16c,
     volumeUp = 0xe050,
     fitScreen = 0xea10,
     doneAll = 0xe877,
