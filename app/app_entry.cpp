@@ -8,6 +8,7 @@
 #include "app/core/shell/shell_pages.h"
 #include "app/core/shell/update_dialog.h"
 #include "app/core/startup.h"
+#include "app/account/account_tab.h"
 #include "app/account/login_screen.h"
 #include "app/account/notifications_screen.h"
 #include "app/cloud/cloud_tab_viewer.h"
@@ -50,9 +51,12 @@ void installScreens(shell::ScreenSlots& screens)
         return new KeypadSettingsScreen(*core.settings, *core.library, std::nullopt);
     };
     screens.gameWindowScreen = [](AppCore& core, const QString& gameId) { return new GameWindowPage(core, gameId); };
+    screens.accountTab = [](const shell::HomePageContext& context) {
+        return new AccountTab(*context.core.account, *context.core.library, *context.core.runningGames, true);
     screens.loginScreen = [](AppCore& core) { return new LoginScreen(*core.account); };
     screens.notificationsScreen = [](AppCore& core) { return new NotificationsScreen(*core.account); };
     installLibraryScreens(screens);
+    screens.showSessionReplacedDialog = [](shell::MainShell& shell) { showSessionReplacedDialog(shell); };
     screens.gameWindowScreen = [](AppCore&, const QString& gameId) { return new GameScreen(gameId, true); };
     screens.tryLaunchGame = [](shell::MainShell& shell, const QString& gameId) {
         const std::optional<GameRecord> game = shell.core().library->findGame(gameId);

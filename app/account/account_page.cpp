@@ -58,14 +58,16 @@ AccountPage::AccountPage(const QString& title, double maxWidth, QWidget* parent,
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(ipx(12), ipx(10), ipx(12), ipx(6));
-    bar->setSpacing(ipx(8));
-    bar->addWidget(backButton(this));
-    bar->addWidget(themedLabel(title, appFont(17, 800), theme.text), 1);
-    bar->addWidget(m_barAction);
-    m_barAction->hide();
-    page->addLayout(bar);
+    m_bar = new QHBoxLayout;
+    m_bar->setContentsMargins(ipx(12), ipx(10), ipx(12), ipx(6));
+    m_bar->setSpacing(ipx(8));
+    m_back = backButton(this);
+    m_bar->addWidget(m_back);
+    m_title = themedLabel(title, appFont(17, 800), theme.text);
+    m_bar->addWidget(m_title, 1);
+    m_bar->addWidget(m_barAction);
+    fillHolder(m_barAction, nullptr);
+    page->addLayout(m_bar);
 
     m_scroller = new RefreshList({}, this);
     auto* centring = new QHBoxLayout(m_scroller->content());
@@ -83,6 +85,16 @@ AccountPage::AccountPage(const QString& title, double maxWidth, QWidget* parent,
     centring->addWidget(m_column, 1000);
     centring->addStretch(1);
     page->addWidget(m_scroller, 1);
+}
+
+void AccountPage::setTitle(const QString& title)
+{
+    m_title->setText(title);
+}
+
+void AccountPage::setBackButtonVisible(bool visible)
+{
+    m_back->setVisible(visible);
 }
 
 void AccountPage::setTopBarAction(QWidget* action)

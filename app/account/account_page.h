@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 
 namespace zrv::app {
@@ -51,6 +53,12 @@ public:
     // and narrow forms) changes it here.
     void setColumnMaxWidth(double maxWidth);
 
+    void setTitle(const QString& title);
+
+    // The top bar's back button shows only while the page has a page under
+    // it (a home page shows the bar without it).
+    void setBackButtonVisible(bool visible);
+
     // The column the screen builds into; emptied by clearContent.
     QVBoxLayout* content() const { return m_content; }
     void clearContent();
@@ -75,6 +83,9 @@ private:
     QWidget* m_barAction;
     views::RefreshList* m_scroller;
     QWidget* m_column;
+    QHBoxLayout* m_bar;
+    QWidget* m_back;
+    QLabel* m_title;
     QVBoxLayout* m_content;
     bool m_busy = false;
 };

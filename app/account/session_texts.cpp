@@ -1,6 +1,10 @@
 // app/account session texts.
 #include "app/account/session_texts.h"
 
+#include "app/library/import_texts.h"
+
+#include <QStringList>
+
 #include <array>
 #include <utility>
 
@@ -87,6 +91,25 @@ AppIcon sessionIcon(const QString& userAgent)
         return AppIcon::games;
     const QString os = sessionOsText(userAgent);
     return os == QLatin1String("Android") || os == QLatin1String("iOS") ? AppIcon::smartphone : AppIcon::computer;
+}
+
+QString sessionActiveLine(const LoginSession& session, const DateTime& now)
+{
+    QStringList parts;
+    if (session.ip && !session.ip->isEmpty())
+        parts.append(QStringLiteral("IP ") + *session.ip);
+    parts.append(QStringLiteral("Hoạt Động ") + (session.lastUsedAt ? timeAgoText(session.lastUsedAt, now) : QStringLiteral("—")));
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString sessionEndedLine(const LoginSession& session, const DateTime& now)
+{
+    const std::optional<DateTime>& when = session.revokedAt ? session.revokedAt
+        : session.endedAt                                   ? session.endedAt
+                                                            : session.lastUsedAt;
+    if (!when)
+        return sessionEndLine(session);
+    return sessionEndLine(session) + QStringLiteral(" · ") + timeAgoText(when, now);
 }
 
 } // namespace zrv::app

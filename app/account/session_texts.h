@@ -23,6 +23,13 @@ QString sessionClientText(const QString& userAgent, const std::optional<QString>
 QString sessionEndText(const std::optional<QString>& reasonCode, bool revoked);
 // The service's own end text when it gave one, else sessionEndText.
 QString sessionEndLine(const LoginSession& session);
+// An active session's line: "IP " + the address when there is one, then
+// "Hoạt Động " + how long ago it was last used ("—" when unknown), joined
+// by " · ".
+QString sessionActiveLine(const LoginSession& session, const DateTime& now);
+// An ended session's line: its end text, then " · " and how long ago of the
+// first known of revokedAt, endedAt and lastUsedAt (left out when none is).
+QString sessionEndedLine(const LoginSession& session, const DateTime& now);
 // A game controller for this app, a phone for Android and iOS, else a
 // computer.
 AppIcon sessionIcon(const QString& userAgent);

@@ -135,6 +135,17 @@ enum class AppIcon : char32_t {
     doneAll = 0xe877,
     phoneAndroid = 0xe324,
     deleteIcon = 0xe872, // the bin
+    devices = 0xe1b1, // a phone beside a monitor
+    notifications = 0xe7f4, // the bell
+    personAdd = 0xe7fe,
+    manageAccounts = 0xf02e,
+    security = 0xe32a, // the shield
+    email = 0xe0be,
+    phonelinkLock = 0xe0dc, // a phone with a lock: the device lock on
+    phonelinkErase = 0xe0db, // a phone with a cross: the device lock off
+    password = 0xf042,
+    vpnKey = 0xe0da,
+    qrCode = 0xef6b,
 };
 
 } // namespace zrv::app

@@ -152,6 +152,8 @@ public:
 
     // This machine's identity, loaded the first time.
     QFuture<DeviceIdentity> deviceIdentity();
+    // The identity once deviceIdentity has loaded it; none before.
+    const std::optional<DeviceIdentity>& cachedDeviceIdentity() const { return m_deviceIdentity; }
 
     // GET /v1/notifications/unread-count: the data's integer "count", else 0.
     QFuture<qint64> fetchUnreadCount(const QString& accessToken);

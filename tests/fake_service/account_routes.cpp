@@ -2,18 +2,22 @@
 // over the accounts of the scenario. An account may carry "twoFactorCode"
 // (its password sign-in then asks for that code), "totpSecret" (it asks for
 // the authenticator's code of that secret), "deviceLock", "sessions" (sign-in
-// sessions as the service lists them) and "inbox" (its notifications; without
-// one, "unread" is its unread count).
+// sessions as the service lists them), "inbox" (its notifications; without
+// one, "unread" is its unread count), "blockers" (what its deletion precheck
+// lists) and "blockersAtDelete" (what comes up between the precheck and the
+// deletion, which is then refused). The scenario's "sessionDeleteFailsAt": n
+// refuses the n-th session DELETE of the run, and "twoFactorSetupTtlSec"
+// (default 600) how long a two-step setup holds.
 //
 // Recovery, unlock and e-mail codes go to the mail log; once a code was
 // mailed to an address, only that code works for it, once. Without a mailed
 // code the fake keeps its plain answers (a reset token made of the code, an
 // unlock that succeeds), which the service client's own tests rely on.
 #include "tests/fake_service/routes.h"
-
 #include "tests/fake_service/totp.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QUrlQuery>
 
 namespace zrv::fake {
@@ -217,12 +221,27 @@ HttpAnswer desktopExchange(RouteCall& call)
 
 HttpAnswer deleteCheck(RouteCall& call)
 {
-    return envelopeOk(Json { { "blockers", Json::array() }, { "needsPassword", account(call).contains("password") } });
+    const Json& user = account(call);
+    return envelopeOk(Json { { "blockers", user.value("blockers", Json::array()) }, { "needsPassword", user.contains("password") } });
 }
 
 HttpAnswer deleteAccount(RouteCall& call)
 {
-    account(call)["deleted"] = true;
+    Json& user = account(call);
+    if (user.contains("blockersAtDelete")) {
+        user["blockers"] = user["blockersAtDelete"];
+        user.erase("blockersAtDelete");
+    }
+    if (!user.value("blockers", Json::array()).empty())
+        return envelopeError(409, "USER_DELETE_BLOCKED", QStringLiteral("tài khoản chưa xóa được."));
+    if (user.contains("password") && call.body.value("password", "") != user.value("password", "")) {
+        HttpAnswer answer = envelopeError(400, "INVALID_PASSWORD", QStringLiteral("mật khẩu không đúng."));
+        Json body = Json::parse(answer.body.toStdString());
+        body["error"]["details"] = Json { { "fields", Json { { "password", "mật khẩu không đúng." } } } };
+        answer.body = QByteArray::fromStdString(body.dump());
+        return answer;
+    }
+    user["deleted"] = true;
     return envelopeOk(Json::object());
 }
 
@@ -268,6 +287,9 @@ HttpAnswer sessions(RouteCall& call)
 
 HttpAnswer endSession(RouteCall& call)
 {
+    const int failsAt = call.state.scenario.value("sessionDeleteFailsAt", 0);
+    if (++call.state.sessionDeletes == failsAt)
+        return envelopeError(500, "INTERNAL", QStringLiteral("máy chủ lỗi."));
     for (Json& session : account(call)["sessions"]) {
         if (session.value("id", "") == call.params["id"]) {
             session["active"] = false;
@@ -277,19 +299,80 @@ HttpAnswer endSession(RouteCall& call)
     return envelopeError(404, "SESSION_NOT_FOUND", QStringLiteral("Không tìm thấy phiên."));
 }
 
+// A 25 x 25 grey-scale PNG drawn like a QR code.
+const char* const QR_FIXTURE_PNG
+    = "iVBORw0KGgoAAAANSUhEUgAAABkAAAAZCAAAAADhgtq/AAAAi0lEQVR42mVSCQ7AIAzq/z/NonLpzDLX0lLEzZyF9eil3Fonxo6Y2eGqxBhOVohyP+SQNYJwE+McaxuWXNLUN5gOz4RMFReSnRTDOVP3Vmp5dETiuBTuKlTHxZjCejKXppcU8tUXoiDG4DFBHfdJaLMa4zIL7JeKobuxkaGpvRH9ObcRPafMtPiH8QNYoCLsjUfIiwAAAABJRU5ErkJggg==";
+
+// A random 16-character base32 key.
+std::string freshSecret()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    std::string secret;
+    for (int i = 0; i < 16; ++i)
+        secret += alphabet[QRandomGenerator::global()->bounded(32)];
+    return secret;
+}
+
+// The scenario's "qrDataUrl" (null leaves it out) in place of the fixture.
 HttpAnswer twoFactorSetup(RouteCall& call)
 {
+    Json& user = account(call);
+    const std::string secret = freshSecret();
+    const qint64 ttl = call.state.scenario.value("twoFactorSetupTtlSec", 600);
+    user["pendingSecret"] = secret;
+    user["pendingExpiresAt"] = QDateTime::currentSecsSinceEpoch() + ttl;
     Json data = Json::object();
-    data["secret"] = "JBSWY3DPEHPK3PXP";
-    data["account"] = account(call).value("email", "");
-    data["otpauthUrl"] = "otpauth://totp/Vantorelle?secret=JBSWY3DPEHPK3PXP";
-    data["qrDataUrl"] = "data:image/png;base64,iVBORw0KGgo=";
+    data["secret"] = secret;
+    data["account"] = user.value("email", "");
+    data["otpauthUrl"] = "otpauth://totp/Vantorelle:" + user.value("username", "") + "?secret=" + secret;
+    const Json qr = call.state.scenario.value("qrDataUrl", Json(std::string("data:image/png;base64,") + QR_FIXTURE_PNG));
+    if (!qr.is_null())
+        data["qrDataUrl"] = qr;
     return envelopeOk(data);
 }
 
-HttpAnswer twoFactorSwitch(RouteCall& call, bool enabled)
+// The code of the key now, or one step before or after (clock drift).
+bool codeMatches(const std::string& secret, const std::string& code)
 {
-    account(call)["twoFactorEnabled"] = enabled;
+    const QByteArray key = QByteArray::fromStdString(secret);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const qint64 drift : { 0, -30, 30 }) {
+        if (totpCode(key, now + drift).toStdString() == code)
+            return true;
+    }
+    return false;
+}
+
+HttpAnswer wrongCode()
+{
+    HttpAnswer answer = envelopeError(400, "AUTH_2FA_CODE_INVALID", QStringLiteral("mã không đúng."));
+    Json body = Json::parse(answer.body.toStdString());
+    body["error"]["details"] = Json { { "fields", Json { { "code", "mã không đúng hoặc đã hết hạn." } } } };
+    answer.body = QByteArray::fromStdString(body.dump());
+    return answer;
+}
+
+HttpAnswer twoFactorEnable(RouteCall& call)
+{
+    Json& user = account(call);
+    if (!user.contains("pendingSecret") || user.value("pendingExpiresAt", qint64(0)) <= QDateTime::currentSecsSinceEpoch())
+        return envelopeError(400, "AUTH_2FA_SETUP_EXPIRED", QStringLiteral("mã qr đã hết hạn, lấy mã mới."));
+    if (!codeMatches(user.value("pendingSecret", ""), call.body.value("code", "")))
+        return wrongCode();
+    user["twoFactorSecret"] = user["pendingSecret"];
+    user.erase("pendingSecret");
+    user.erase("pendingExpiresAt");
+    user["twoFactorEnabled"] = true;
+    return envelopeOk(Json::object());
+}
+
+HttpAnswer twoFactorDisable(RouteCall& call)
+{
+    Json& user = account(call);
+    if (!codeMatches(user.value("twoFactorSecret", ""), call.body.value("code", "")))
+        return wrongCode();
+    user.erase("twoFactorSecret");
+    user["twoFactorEnabled"] = false;
     return envelopeOk(Json::object());
 }
 
@@ -437,8 +520,8 @@ std::vector<Route> accountRoutes()
         { "GET",  "/v1/me/sessions", true, {}, sessions },
         { "DELETE", "/v1/me/sessions/{id}", true, {}, endSession },
         { "POST", "/v1/app/security/2fa/setup", true, json({}), twoFactorSetup },
-        { "POST", "/v1/app/security/2fa/enable", true, json({ { "code", true } }), [](RouteCall& c) { return twoFactorSwitch(c, true); } },
-        { "POST", "/v1/app/security/2fa/disable", true, json({ { "code", true } }), [](RouteCall& c) { return twoFactorSwitch(c, false); } },
+        { "POST", "/v1/app/security/2fa/enable", true, json({ { "code", true } }), twoFactorEnable },
+        { "POST", "/v1/app/security/2fa/disable", true, json({ { "code", true } }), twoFactorDisable },
         { "POST", "/v1/app/security/device-lock", true, json({ { "mac", true }, { "name", true } }), lockDevice },
         { "DELETE", "/v1/app/security/device-lock", true, {}, unlockDevice },
         { "POST", "/v1/app/web-link", true, json({ { "path", true } }), webLink },

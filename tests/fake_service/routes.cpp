@@ -64,6 +64,8 @@ HttpAnswer login(RouteCall& call)
 // A refresh token buys one new pair; the old refresh token is spent.
 HttpAnswer refresh(RouteCall& call)
 {
+    if (call.state.scenario.value("refreshReplaced", false))
+        return envelopeError(401, "AUTH_SESSION_REPLACED", QStringLiteral("tài khoản đã đăng nhập ở máy khác."));
     const auto found = call.state.refreshTokens.find(call.body.value("refreshToken", ""));
     if (found == call.state.refreshTokens.end() || !call.state.accountById(found->second))
         return envelopeError(401, "AUTH_REFRESH_INVALID", QStringLiteral("Phiên đăng nhập không hợp lệ."));
@@ -258,7 +260,8 @@ std::optional<std::string> bearerAccount(const HttpRequest& request, const FakeS
 Json publicUser(const Json& account)
 {
     Json user = account;
-    for (const char* own : { "password", "twoFactorCode", "totpSecret", "avatarVersion", "unread", "sessions", "inbox" })
+    for (const char* own : { "password", "twoFactorCode", "totpSecret", "avatarVersion", "unread", "sessions", "inbox", "blockers",
+             "blockersAtDelete", "pendingSecret", "pendingExpiresAt", "twoFactorSecret" })
         user.erase(own);
     return user;
 }

@@ -57,6 +57,9 @@ struct IssuedToken {
 //  "deviceHeaders": "required" | "optional", "downloads": {file name: base64},
 //  "loginLimit": n (failed sign-ins of one identifier before RATE_LIMITED;
 //  none without it)}.
+//  "refreshReplaced": true (every refresh is refused with
+//  AUTH_SESSION_REPLACED, as when the account signed in on another
+//  machine)}.
 struct FakeState {
     Json scenario = Json::object();
     std::map<std::string, IssuedToken> tokens;         // access token -> its account
@@ -79,6 +82,7 @@ struct FakeState {
     // for the address: none (the caller decides).
     std::optional<bool> spendCode(const std::string& to, const std::string& purpose, const std::string& code);
     Json* accountByName(const std::string& identifier);
+    int sessionDeletes = 0; // session DELETEs so far
 
     const Json* accountById(const std::string& id) const;
     Json* accountById(const std::string& id);

@@ -1,6 +1,7 @@
 // tests/fake_service one-time codes.
 #include "tests/fake_service/totp.h"
 
+#include <QDateTime>
 #include <QMessageAuthenticationCode>
 #include <QtEndian>
 
@@ -36,6 +37,11 @@ QString totpCode(const QByteArray& base32Secret, qint64 unixSeconds)
     const int offset = mac.at(mac.size() - 1) & 0x0F;
     const quint32 value = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(mac.constData() + offset)) & 0x7FFFFFFF;
     return QStringLiteral("%1").arg(value % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+QString currentTotpCode(const QString& base32Secret)
+{
+    return totpCode(base32Secret.toLatin1(), QDateTime::currentSecsSinceEpoch());
 }
 
 } // namespace zrv::fake

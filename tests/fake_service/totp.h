@@ -15,4 +15,7 @@ QByteArray decodeBase32(const QByteArray& text);
 // The code of the step holding unixSeconds.
 QString totpCode(const QByteArray& base32Secret, qint64 unixSeconds);
 
+// The code an authenticator shows now for the secret.
+QString currentTotpCode(const QString& base32Secret);
+
 } // namespace zrv::fake

@@ -18,7 +18,8 @@ namespace {
 class ElidedLabel : public QLabel {
 public:
     ElidedLabel(const QString& text, const QFont& font, const QColor& colour)
-        : m_text(text)
+        : QLabel(text)
+        , m_text(text)
     {
         setFont(font);
         QPalette palette = this->palette();
@@ -41,6 +42,15 @@ protected:
 private:
     QString m_text;
 };
+
+} // namespace
+
+QLabel* elidedLabel(const QString& text, const QFont& font, const QColor& colour)
+{
+    return new ElidedLabel(text, font, colour);
+}
+
+namespace {
 
 QVBoxLayout* titleOverSubtitle(const QString& title, const QString& subtitle, double titleSize)
 {

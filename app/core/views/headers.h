@@ -9,7 +9,13 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLabel;
+
 namespace zrv::app::views {
+
+// A one-line label that gives up width and ends in an ellipsis where it is
+// cut; the whole text is its tooltip.
+QLabel* elidedLabel(const QString& text, const QFont& font, const QColor& colour);
 
 // The child over a soft vertical green-tinted gradient.
 class PageBackground : public QWidget {

@@ -177,17 +177,18 @@ std::vector<OperationCase> operationCases()
         { "two_factor_setup", true,
             [](S& s) {
                 return describe(s.fetchTwoFactorSetup(), [](const TwoFactorSetup& t) {
-                    return t.secret + QLatin1Char(' ') + QString::fromLatin1(t.qrPng.value_or("none").toHex());
+                    return QString::number(t.secret.size()) + QLatin1Char(' ') + QString::fromLatin1(t.qrPng.value_or("none").left(8).toHex());
                 });
             },
-            "POST", "/v1/app/security/2fa/setup", "{}", "JBSWY3DPEHPK3PXP 89504e470d0a1a0a", false, false },
-        // The flag is set without fetching the user again.
-        { "two_factor_enable", true,
+            "POST", "/v1/app/security/2fa/setup", "{}", "16 89504e470d0a1a0a", false, false },
+        // A refused code changes nothing (the screens' tests enable and
+        // disable with real codes).
+        { "two_factor_enable_without_setup", true,
             [](S& s) { return describe(s.submitTwoFactorEnable(QStringLiteral(" 444 ")), [&s] { return QString::number(s.user()->twoFactorEnabled.value_or(false)); }); },
-            "POST", "/v1/app/security/2fa/enable", R"({"code":"444"})", "1", true, true },
-        { "two_factor_disable", true,
+            "POST", "/v1/app/security/2fa/enable", R"({"code":"444"})", "failed AUTH_2FA_SETUP_EXPIRED", false, false },
+        { "two_factor_disable_wrong_code", true,
             [](S& s) { return describe(s.submitTwoFactorDisable(QStringLiteral("555")), [&s] { return QString::number(s.user()->twoFactorEnabled.value_or(true)); }); },
-            "POST", "/v1/app/security/2fa/disable", R"({"code":"555"})", "0", true, true },
+            "POST", "/v1/app/security/2fa/disable", R"({"code":"555"})", "failed AUTH_2FA_CODE_INVALID", false, false },
         // The user is fetched again to learn the new lock.
         { "device_lock", true,
             [](S& s) { return describe(s.enableDeviceLock(), [&s] { return s.user()->deviceLock.mac.value_or("none"); }); },

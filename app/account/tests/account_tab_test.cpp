@@ -1,0 +1,225 @@
+// Tests of the account page in the real main shell (library store, running
+// games, process coordinator) against the fake service: the header's
+// counts, the badge, the maintenance banner, the signed-out card, signing
+// out, and the notice when another machine took over the session.
+#include "app/account/account_menu_row.h"
+#include "app/account/account_tab.h"
+#include "app/account/login_screen.h"
+#include "app/account/register_screen.h"
+#include "app/account/tests/screen_fixture.h"
+#include "app/core/shell/shell_pages.h"
+#include "app/core/shell/tests/shell_fixture.h"
+
+#include <QProcess>
+
+namespace zrv::app::testing {
+namespace {
+
+using namespace views;
+
+class AccountTabTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        shell::ScreenSlots& installed = shell::screenSlots();
+        m_savedSlots = installed;
+        installed.accountTab = [](const shell::HomePageContext& context) {
+            return new AccountTab(*context.core.account, *context.core.library, *context.core.runningGames, true);
+        };
+        installed.showSessionReplacedDialog = [](shell::MainShell& shell) { showSessionReplacedDialog(shell); };
+    }
+    void TearDown() override
+    {
+        shell::screenSlots() = m_savedSlots;
+        ShellTest::TearDown();
+    }
+
+    AccountTab* accountTab() { return m_root->shell()->page(HomeTab::account)->findChild<AccountTab*>(); }
+    AccountMenuRow* menuRow(const char* label) { return accountTab()->findChild<AccountMenuRow*>(QString::fromUtf8(label)); }
+
+    DialogSurface* openDialog()
+    {
+        DialogSurface* found = nullptr;
+        static_cast<void>(QTest::qWaitFor([&] {
+            for (DialogSurface* surface : m_window->findChildren<DialogSurface*>()) {
+                if (surface->isVisible())
+                    found = surface;
+            }
+            return found != nullptr;
+        }, 5000));
+        return found;
+    }
+    void answer(bool confirm)
+    {
+        DialogSurface* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        if (confirm)
+            click(dialog->findChildren<GradientButton*>().value(0));
+        else
+            click(dialog->findChildren<AppButton*>().value(0));
+        static_cast<void>(QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 2000));
+    }
+
+    shell::ScreenSlots m_savedSlots;
+};
+
+TEST_F(AccountTabTest, TheHeaderFollowsTheLibraryAndTheGamesOfEveryProcess)
+{
+    signIn(R"({"id":"u1","username":"lan","displayName":"   ","email":"lan@example.vn"})");
+    AppCore& core = makeCore();
+    showRoot().shell()->selectHomeTab(HomeTab::account);
+    AccountTab* tab = accountTab();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->isEmbedded());
+    ASSERT_NE(tab->header(), nullptr);
+    EXPECT_EQ(tab->header()->nameText(), QStringLiteral("lan")) << "a display name of spaces gives the user name";
+    EXPECT_EQ(tab->header()->countsText(), QStringLiteral("Số Game: 0 · Đang Chạy: 0"));
+    EXPECT_TRUE(shownTexts(tab).contains(QStringLiteral("lan@example.vn")));
+
+    core.library->mutableGames().append(game("g1", "Rắn"));
+    core.library->saveLibrary();
+    EXPECT_EQ(tab->header()->countsText(), QStringLiteral("Số Game: 1 · Đang Chạy: 0")) << "at once, before the write";
+
+    core.runningGames->registerRunningEntry(RunningGame { QStringLiteral("g1"), QSize(240, 320), nullptr });
+    // A game-window process of this machine: a live child with a registration.
+    QProcess helper;
+    helper.start(QStringLiteral("sleep"), { QStringLiteral("30") });
+    ASSERT_TRUE(helper.waitForStarted());
+    writeAll(m_procs + "/" + QString::number(helper.processId()) + ".json",
+        QByteArray::fromStdString(Json { { "pid", helper.processId() }, { "window", "g2" }, { "games", { "g2" } },
+            { "at", QDateTime::currentMSecsSinceEpoch() } }.dump()));
+    awaitDone(core.coordinator->heartbeat());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->header()->countsText() == QStringLiteral("Số Game: 1 · Đang Chạy: 2"); }))
+        << tab->header()->countsText().toStdString();
+    EXPECT_TRUE(shownTexts(tab).contains(QStringLiteral("Số Game: 1 · Đang Chạy: 2")));
+    helper.kill();
+    helper.waitForFinished();
+}
+
+TEST_F(AccountTabTest, TheInboxRowCountsUnreadFromOne)
+{
+    signIn();
+    AppCore& core = makeCore();
+    showRoot();
+    EXPECT_EQ(menuRow("Thông Báo")->badgeText(), QString());
+    awaitDone(core.account->refreshUnreadCount());
+    spin(20);
+    EXPECT_EQ(menuRow("Thông Báo")->badgeText(), QStringLiteral("99+"));
+    m_fake.setScenarioKey(QStringLiteral("accounts"), Json::parse(R"json([{"id": "u1", "username": "lan", "unread": 0}])json"));
+    awaitDone(core.account->refreshUnreadCount());
+    spin(20);
+    EXPECT_EQ(menuRow("Thông Báo")->badgeText(), QString());
+    EXPECT_NE(menuRow("Sửa Thông Tin"), nullptr);
+    EXPECT_NE(menuRow("Bảo Mật"), nullptr);
+}
+
+TEST_F(AccountTabTest, MaintenanceAndRegistrationFollowTheConfiguration)
+{
+    struct Row {
+        const char* name;
+        const char* config;
+        std::optional<QString> banner;
+        bool registration;
+    };
+    const Row rows[] = {
+        { "normal", R"({})", std::nullopt, true },
+        { "maintenance_without_message", R"({"maintenance": true, "maintenanceMessage": ""})",
+            QStringLiteral("App Đang Bảo Trì — Vẫn Chơi Được Game Đã Có"), true },
+        // Only exactly true turns it on.
+        { "maintenance_as_text", R"({"maintenance": "true", "maintenanceMessage": "x"})", std::nullopt, true },
+        { "lower_case_message", R"({"maintenance": true, "maintenanceMessage": "bảo trì tới 9 giờ"})",
+            QStringLiteral("Bảo Trì Tới 9 Giờ"), true },
+        { "registration_off", R"({"allowRegistration": false})", std::nullopt, false },
+    };
+    AppCore& core = makeCore();
+    showRoot().shell()->selectHomeTab(HomeTab::account);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_fake.setScenarioKey(QStringLiteral("config"), Json::parse(row.config));
+        awaitDone(core.account->syncAccount());
+        spin(20);
+        AccountTab* tab = accountTab();
+        EXPECT_EQ(tab->maintenanceText(), row.banner);
+        if (row.banner) {
+            EXPECT_TRUE(shownTexts(tab).contains(*row.banner));
+        }
+        ASSERT_NE(tab->signedOutCard(), nullptr);
+        EXPECT_EQ(tab->signedOutCard()->offersRegistration(), row.registration);
+        EXPECT_EQ(appButton(tab, QStringLiteral("Đăng Ký")) != nullptr, row.registration);
+        EXPECT_NE(appButton(tab, QStringLiteral("Đăng Nhập")), nullptr);
+        EXPECT_EQ(appButton(tab, QStringLiteral("Đăng Xuất")), nullptr);
+    }
+    click(appButton(accountTab(), QStringLiteral("Đăng Nhập")));
+    EXPECT_NE(qobject_cast<LoginScreen*>(m_root->shell()->accountNavigator()->currentWidget()), nullptr);
+}
+
+TEST_F(AccountTabTest, SigningOutAsksThenTellsTheService)
+{
+    signIn();
+    AppCore& core = makeCore();
+    const QString refreshToken = core.account->tokens()->refreshToken;
+    showRoot();
+    m_root->shell()->selectHomeTab(HomeTab::account);
+    click(appButton(accountTab(), QStringLiteral("Đăng Xuất")));
+    answer(false);
+    EXPECT_TRUE(core.account->isSignedIn());
+    m_fake.clear();
+    click(appButton(accountTab(), QStringLiteral("Đăng Xuất")));
+    answer(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accountTab()->signedOutCard() != nullptr; }));
+    EXPECT_FALSE(core.account->isSignedIn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pathsOf(m_fake.requests()).contains("POST /v1/app/auth/logout"); }));
+    for (const RecordedRequest& request : m_fake.requests()) {
+        if (request.path == QLatin1String("/v1/app/auth/logout")) {
+            EXPECT_EQ(request.body, QByteArray(R"({"refreshToken":")") + refreshToken.toUtf8() + "\"}");
+        }
+    }
+}
+
+TEST_F(AccountTabTest, APushedPageSyncsWhenMadeAndTheEmbeddedOneDoesNot)
+{
+    signIn();
+    AppCore& core = makeCore();
+    showRoot();
+    m_fake.clear();
+    auto embedded = std::make_unique<AccountTab>(*core.account, *core.library, *core.runningGames, true);
+    spin(100);
+    EXPECT_FALSE(pathsOf(m_fake.requests()).contains("GET /v1/app/config"));
+    auto pushed = std::make_unique<AccountTab>(*core.account, *core.library, *core.runningGames, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pathsOf(m_fake.requests()).contains("GET /v1/app/me"); }));
+    EXPECT_FALSE(pushed->isEmbedded());
+}
+
+TEST_F(AccountTabTest, AReplacedSessionTellsTheUserAndOffersTheLogin)
+{
+    m_fake.setScenarioKey(QStringLiteral("refreshReplaced"), true);
+    for (const bool signInAgain : { true, false }) {
+        SCOPED_TRACE(signInAgain);
+        signIn();
+        delete m_window;
+        m_window = nullptr;
+        AppCore& core = makeCore();
+        showRoot();
+        ASSERT_EQ(m_root->shell()->tab(), HomeTab::games);
+        m_fake.expireAccessTokens();
+        awaitDone(core.account->syncAccount());
+        DialogSurface* notice = openDialog();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(shownTexts(notice).contains(QStringLiteral("Đã Đăng Nhập Ở Máy macOS Khác")));
+        EXPECT_FALSE(core.account->isSignedIn());
+        EXPECT_FALSE(core.account->sessionReplaced()) << "the shell clears the flag when it tells";
+        answer(signInAgain);
+        spin(50);
+        if (signInAgain) {
+            EXPECT_EQ(m_root->shell()->tab(), HomeTab::account);
+            EXPECT_NE(qobject_cast<LoginScreen*>(m_root->shell()->accountNavigator()->currentWidget()), nullptr);
+        } else {
+            EXPECT_EQ(m_root->shell()->tab(), HomeTab::games);
+            EXPECT_EQ(m_root->shell()->accountNavigator()->pageCount(), 1);
+        }
+    }
+}
+
+} // namespace
+} // namespace zrv::app::testing
