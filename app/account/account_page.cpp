@@ -81,6 +81,9 @@ AccountPage::AccountPage(const QString& title, double maxWidth, QWidget* parent,
     m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(ipx(12));
     m_content->setAlignment(Qt::AlignTop);
+    // Rows that elide their texts ask for no width of their own: the
+    // column takes its width from the page.
+    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     centring->addStretch(1);
     centring->addWidget(m_column, 1000);
     centring->addStretch(1);

@@ -172,7 +172,7 @@ void TwoFactorEnableDialog::startTwoFactorSetup()
         }));
 }
 
-QWidget* TwoFactorEnableDialog::setupCard() const
+QWidget* TwoFactorEnableDialog::setupCard()
 {
     const AppTheme& theme = currentTheme();
     auto* card = new SectionCard(QStringLiteral("1. Thêm Vào Ứng Dụng Xác Thực"), AppIcon::qrCode);
@@ -202,7 +202,7 @@ QWidget* TwoFactorEnableDialog::setupCard() const
     key->setTextInteractionFlags(Qt::TextSelectableByMouse);
     key->setMaximumHeight(key->fontMetrics().lineSpacing() * 2 + ipx(4));
     row->addWidget(key, 1);
-    auto* copy = new AppButton(AppIcon::contentCopy, QString(), [page = const_cast<TwoFactorEnableDialog*>(this)] { page->copySetupKey(); },
+    auto* copy = new AppButton(AppIcon::contentCopy, QString(), [this] { copySetupKey(); },
         ButtonPalette::neutral(), 34, QStringLiteral("Chép Khóa"));
     copy->setObjectName(QStringLiteral("copyKey"));
     row->addWidget(copy);

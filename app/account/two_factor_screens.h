@@ -47,7 +47,7 @@ protected:
 
 private:
     void rebuild();
-    QWidget* setupCard() const;
+    QWidget* setupCard();
 
     AccountService& m_account;
     PasswordField* m_code;
