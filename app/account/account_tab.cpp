@@ -168,6 +168,7 @@ AccountTab::AccountTab(AccountService& account, LibraryStore& library, RunningGa
 {
     setObjectName(QStringLiteral("AccountTab"));
     setBackButtonVisible(!embedded);
+    setRefresh([this] { return refreshAccount(); });
     connect(&account, &AccountService::accountChanged, this, &AccountTab::rebuild);
     rebuild();
     if (!embedded)

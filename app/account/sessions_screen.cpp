@@ -65,6 +65,8 @@ SessionsScreen::SessionsScreen(AccountService& account, QWidget* parent)
     : AccountPage(QStringLiteral("Phiên Đăng Nhập"), 560, parent)
     , m_account(account)
 {
+    // Pulling stays available while a sign-out runs.
+    setRefresh([this] { return loadSessions(); });
     rebuild();
     loadSessions();
 }

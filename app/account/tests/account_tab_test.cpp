@@ -9,6 +9,7 @@
 #include "app/account/tests/screen_fixture.h"
 #include "app/core/shell/shell_pages.h"
 #include "app/core/shell/tests/shell_fixture.h"
+#include "app/core/views/refresh_list.h"
 
 #include <QProcess>
 
@@ -161,6 +162,9 @@ TEST_F(AccountTabTest, SigningOutAsksThenTellsTheService)
     const QString refreshToken = core.account->tokens()->refreshToken;
     showRoot();
     m_root->shell()->selectHomeTab(HomeTab::account);
+    // The tab's sync rebuilds the page: its end first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return core.account->lastSync().has_value(); }));
+    spin(100);
     click(appButton(accountTab(), QStringLiteral("Đăng Xuất")));
     answer(false);
     EXPECT_TRUE(core.account->isSignedIn());
@@ -177,7 +181,7 @@ TEST_F(AccountTabTest, SigningOutAsksThenTellsTheService)
     }
 }
 
-TEST_F(AccountTabTest, APushedPageSyncsWhenMadeAndTheEmbeddedOneDoesNot)
+TEST_F(AccountTabTest, APushedPageSyncsWhenMadeTheEmbeddedOneOnAPull)
 {
     signIn();
     AppCore& core = makeCore();
@@ -186,6 +190,11 @@ TEST_F(AccountTabTest, APushedPageSyncsWhenMadeAndTheEmbeddedOneDoesNot)
     auto embedded = std::make_unique<AccountTab>(*core.account, *core.library, *core.runningGames, true);
     spin(100);
     EXPECT_FALSE(pathsOf(m_fake.requests()).contains("GET /v1/app/config"));
+    // A pull runs the sync.
+    embedded->scroller()->runRefresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pathsOf(m_fake.requests()).contains("GET /v1/app/config"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !embedded->scroller()->isRefreshing(); }));
+    m_fake.clear();
     auto pushed = std::make_unique<AccountTab>(*core.account, *core.library, *core.runningGames, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return pathsOf(m_fake.requests()).contains("GET /v1/app/me"); }));
     EXPECT_FALSE(pushed->isEmbedded());

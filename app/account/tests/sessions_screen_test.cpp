@@ -4,6 +4,7 @@
 #include "app/account/sessions_screen.h"
 #include "app/account/tests/screen_fixture.h"
 #include "app/core/views/badges.h"
+#include "app/core/views/refresh_list.h"
 
 namespace zrv::app::testing {
 namespace {
@@ -151,8 +152,12 @@ TEST_F(Sessions, AFailedFirstLoadOffersARetryAndAFailedReloadKeepsTheList)
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->sessions().has_value(); }));
     EXPECT_FALSE(screen->bannerText());
 
+    // A pull that fails keeps the list.
+    m_fake.clear();
     m_fake.setFault(QStringLiteral("GET"), QStringLiteral("/v1/me/sessions"), Json { { "status", 500 }, { "body", "" }, { "times", 1 } });
-    awaitDone(screen->loadSessions());
+    screen->scroller()->runRefresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_fake.requests().isEmpty() && !screen->scroller()->isRefreshing(); }));
+    EXPECT_EQ(requestPaths(), QStringList { "GET /v1/me/sessions" });
     EXPECT_EQ(screen->sessions()->size(), 5u);
     EXPECT_FALSE(screen->bannerText());
 }
