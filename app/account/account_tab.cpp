@@ -121,7 +121,7 @@ void AccountHeader::updateCounts()
 {
     // The label elides, so it is replaced rather than given a new text.
     QLabel* fresh = elidedLabel(countsText(), m_counts->font(), currentTheme().muted);
-    layout()->itemAt(1)->layout()->replaceWidget(m_counts, fresh);
+    delete layout()->itemAt(1)->layout()->replaceWidget(m_counts, fresh); // the old item is ours
     m_counts->deleteLater();
     m_counts = fresh;
 }
