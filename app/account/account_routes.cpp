@@ -1,38 +1,31 @@
 // app/account account routes.
 #include "app/account/account_routes.h"
 
-#include "app/account/account_page.h"
-#include "app/core/views/panels.h"
-
-#include <QVBoxLayout>
+#include "app/account/forgot_password_screen.h"
+#include "app/account/notifications_screen.h"
+#include "app/account/profile_screen.h"
+#include "app/account/verify_email_screen.h"
 
 namespace zrv::app {
 
-QWidget* comingSoonPage(const QString& title)
+QWidget* notificationsRoute(AccountService& account)
 {
-    auto* page = new AccountPage(title);
-    page->content()->addWidget(new views::EmptyState(AppIcon::info, title, QStringLiteral("Sắp Có")));
-    return page;
+    return new NotificationsScreen(account);
 }
 
-QWidget* notificationsRoute(AccountService&)
+QWidget* editProfileRoute(AccountService& account)
 {
-    return comingSoonPage(QStringLiteral("Thông Báo"));
+    return new EditProfileScreen(account);
 }
 
-QWidget* editProfileRoute(AccountService&)
+QWidget* verifyEmailRoute(AccountService& account)
 {
-    return comingSoonPage(QStringLiteral("Sửa Thông Tin"));
+    return new VerifyEmailScreen(account);
 }
 
-QWidget* verifyEmailRoute(AccountService&)
+QWidget* forgotPasswordRoute(AccountService& account)
 {
-    return comingSoonPage(QStringLiteral("Xác Minh Email"));
-}
-
-QWidget* forgotPasswordRoute(AccountService&)
-{
-    return comingSoonPage(QStringLiteral("Quên Mật Khẩu"));
+    return new ForgotPasswordScreen(account);
 }
 
 } // namespace zrv::app

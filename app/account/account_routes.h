@@ -1,9 +1,7 @@
 // app/account account routes: the pages one account screen opens on
 // another's behalf (the inbox, the profile, e-mail verification, password
 // recovery). Made here so an opener names the page without building on its
-// screen; a page whose screen is not in the app yet is a plain "Sắp Có"
-// page with its title. Each returns a new page the caller pushes. Qt thread
-// only.
+// screen. Each returns a new page the caller pushes. Qt thread only.
 #pragma once
 
 #include <QString>
@@ -22,8 +20,5 @@ QWidget* editProfileRoute(AccountService& account);
 QWidget* verifyEmailRoute(AccountService& account);
 // Password recovery by an e-mailed code.
 QWidget* forgotPasswordRoute(AccountService& account);
-
-// A page that only names a screen still to come.
-QWidget* comingSoonPage(const QString& title);
 
 } // namespace zrv::app
