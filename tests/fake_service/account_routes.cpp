@@ -343,7 +343,7 @@ bool codeMatches(const std::string& secret, const std::string& code)
     return false;
 }
 
-HttpAnswer wrongCode()
+HttpAnswer wrongSetupCode()
 {
     HttpAnswer answer = envelopeError(400, "AUTH_2FA_CODE_INVALID", QStringLiteral("mã không đúng."));
     Json body = Json::parse(answer.body.toStdString());
@@ -358,7 +358,7 @@ HttpAnswer twoFactorEnable(RouteCall& call)
     if (!user.contains("pendingSecret") || user.value("pendingExpiresAt", qint64(0)) <= QDateTime::currentSecsSinceEpoch())
         return envelopeError(400, "AUTH_2FA_SETUP_EXPIRED", QStringLiteral("mã qr đã hết hạn, lấy mã mới."));
     if (!codeMatches(user.value("pendingSecret", ""), call.body.value("code", "")))
-        return wrongCode();
+        return wrongSetupCode();
     user["twoFactorSecret"] = user["pendingSecret"];
     user.erase("pendingSecret");
     user.erase("pendingExpiresAt");
@@ -370,7 +370,7 @@ HttpAnswer twoFactorDisable(RouteCall& call)
 {
     Json& user = account(call);
     if (!codeMatches(user.value("twoFactorSecret", ""), call.body.value("code", "")))
-        return wrongCode();
+        return wrongSetupCode();
     user.erase("twoFactorSecret");
     user["twoFactorEnabled"] = false;
     return envelopeOk(Json::object());
