@@ -53,11 +53,11 @@ void installScreens(shell::ScreenSlots& screens)
     screens.gameWindowScreen = [](AppCore& core, const QString& gameId) { return new GameWindowPage(core, gameId); };
     screens.accountTab = [](const shell::HomePageContext& context) {
         return new AccountTab(*context.core.account, *context.core.library, *context.core.runningGames, true);
+    };
     screens.loginScreen = [](AppCore& core) { return new LoginScreen(*core.account); };
     screens.notificationsScreen = [](AppCore& core) { return new NotificationsScreen(*core.account); };
     installLibraryScreens(screens);
     screens.showSessionReplacedDialog = [](shell::MainShell& shell) { showSessionReplacedDialog(shell); };
-    screens.gameWindowScreen = [](AppCore&, const QString& gameId) { return new GameScreen(gameId, true); };
     screens.tryLaunchGame = [](shell::MainShell& shell, const QString& gameId) {
         const std::optional<GameRecord> game = shell.core().library->findGame(gameId);
         return !game || tryLaunchGame(shell, *game);
