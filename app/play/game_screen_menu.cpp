@@ -20,6 +20,7 @@
 #include "app/play/game_window_menu.h"
 #include "app/play/key_mapping_screen.h"
 #include "app/play/keypad_settings_screen.h"
+#include "app/play/multi_game_view.h"
 #include "app/play/window_sizing.h"
 
 #include <QLabel>
@@ -231,9 +232,11 @@ QWidget* buildGameScreenToolbar(GameScreen& screen)
             run([](GameScreen& shown) { shown.keypad().saveKeypadLayout(); }),
             run([](GameScreen& shown) { shown.keypad().saveKeypadAsTemplate(); }),
         };
+    } else if (!screen.isStandalone() && screen.core()) {
+        // The main window's bar holds the running games' tabs.
+        config.tabs = new MultiGameView(*screen.core(), multiGameConfig(screen));
     } else {
-        // The running games' tabs take this place once the window has them;
-        // until then the game's name stands there.
+        // A separate window plays one game: its name stands there.
         const std::optional<GameRecord> game = screen.record();
         auto* name = views::themedLabel(game ? game->name : QString(), views::appFont(15, 700), views::currentTheme().text);
         name->setObjectName(QStringLiteral("gameToolbarName"));
