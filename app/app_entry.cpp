@@ -15,6 +15,7 @@
 #include "app/cloud/cloud_tabs_page.h"
 #include "app/library/library_screens.h"
 #include "app/play/game_screen.h"
+#include "app/play/game_settings_screen.h"
 #include "app/play/game_window.h"
 #include "app/play/game_window_page.h"
 #include "app/play/keypad_settings_screen.h"
@@ -57,6 +58,9 @@ void installScreens(shell::ScreenSlots& screens)
     screens.loginScreen = [](AppCore& core) { return new LoginScreen(*core.account); };
     screens.notificationsScreen = [](AppCore& core) { return new NotificationsScreen(*core.account); };
     installLibraryScreens(screens);
+    screens.gameSettingsScreen = [](AppCore& core, const QString& gameId) {
+        return new GameSettingsScreen(*core.settings, *core.library, *core.runningGames, gameId);
+    };
     screens.showSessionReplacedDialog = [](shell::MainShell& shell) { showSessionReplacedDialog(shell); };
     screens.tryLaunchGame = [](shell::MainShell& shell, const QString& gameId) {
         const std::optional<GameRecord> game = shell.core().library->findGame(gameId);
