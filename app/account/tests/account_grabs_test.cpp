@@ -7,7 +7,7 @@
 #include "app/account/notifications_screen.h"
 #include "app/account/profile_screen.h"
 #include "app/account/register_screen.h"
-#include "app/account/tests/account_screen_fixture.h"
+#include "app/account/tests/screen_fixture.h"
 #include "app/account/unlock_device_screen.h"
 #include "app/account/verify_email_screen.h"
 #include "app/core/views/refresh_list.h"
@@ -22,14 +22,14 @@ namespace {
 
 using namespace views;
 
-class Grabs : public AccountScreenTest {
+class Grabs : public ScreenTest {
 protected:
     void SetUp() override
     {
         // Card times are local: one zone for every machine.
         qputenv("TZ", "UTC");
         tzset();
-        AccountScreenTest::SetUp();
+        ScreenTest::SetUp();
     }
 
     // Settles the window at the size and compares it with the golden.

@@ -39,28 +39,8 @@ protected:
     AccountTab* accountTab() { return m_root->shell()->page(HomeTab::account)->findChild<AccountTab*>(); }
     AccountMenuRow* menuRow(const char* label) { return accountTab()->findChild<AccountMenuRow*>(QString::fromUtf8(label)); }
 
-    DialogSurface* openDialog()
-    {
-        DialogSurface* found = nullptr;
-        static_cast<void>(QTest::qWaitFor([&] {
-            for (DialogSurface* surface : m_window->findChildren<DialogSurface*>()) {
-                if (surface->isVisible())
-                    found = surface;
-            }
-            return found != nullptr;
-        }, 5000));
-        return found;
-    }
-    void answer(bool confirm)
-    {
-        DialogSurface* dialog = openDialog();
-        ASSERT_NE(dialog, nullptr);
-        if (confirm)
-            click(dialog->findChildren<GradientButton*>().value(0));
-        else
-            click(dialog->findChildren<AppButton*>().value(0));
-        static_cast<void>(QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 2000));
-    }
+    DialogSurface* openDialog() { return testing::openDialog(m_window); }
+    void answer(bool confirm) { answerDialog(m_window, confirm); }
 
     shell::ScreenSlots m_savedSlots;
 };

@@ -3,33 +3,17 @@
 // URL launcher was given and calls the loopback listener itself.
 #include "app/account/browser_sign_in.h"
 #include "app/account/social_sign_in.h"
+#include "app/account/tests/screen_fixture.h"
 #include "app/core/views/app_scope.h"
-#include "app/core/views/page_navigator.h"
-#include "app/core/views/toast.h"
-#include "app/service/tests/account_fixture.h"
-#include "app/service/web_links.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QUrlQuery>
-#include <QVBoxLayout>
 
 namespace zrv::app::testing {
 namespace {
 
 using namespace views;
-
-// Records what would open in the browser.
-class RecordingLauncher : public zrv::app::UrlLauncher {
-public:
-    bool launch(const QUrl& url) override
-    {
-        opened.append(url);
-        return answer;
-    }
-    QList<QUrl> opened;
-    bool answer = true;
-};
 
 // One request as a browser sends it; the status line and the location.
 struct BrowserAnswer {
@@ -58,25 +42,22 @@ BrowserAnswer browse(quint16 port, const QByteArray& method, const QByteArray& t
     return answer;
 }
 
-class BrowserSignIn : public AccountServiceTest {
+class BrowserSignIn : public ScreenTest {
 protected:
+    BrowserSignIn()
+        : ScreenTest(scenario())
+    {
+    }
     void SetUp() override
     {
-        AccountServiceTest::SetUp();
+        ScreenTest::SetUp();
         setUrlLauncher(&m_launcher);
-        new RootOverlay(&m_window);
-        m_navigator = new PageNavigator(new QWidget, &m_window);
-        (new QVBoxLayout(&m_window))->addWidget(m_navigator);
         m_window.resize(480, 600);
-        m_window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
-        m_account = makeService();
-        awaitDone(m_account->loadAccountCache());
     }
     void TearDown() override
     {
         setUrlLauncher(nullptr);
-        AccountServiceTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     BrowserSignInScreen* screen() const { return qobject_cast<BrowserSignInScreen*>(m_navigator->currentWidget()); }
@@ -90,9 +71,6 @@ protected:
     }
 
     RecordingLauncher m_launcher;
-    QWidget m_window;
-    PageNavigator* m_navigator = nullptr;
-    std::unique_ptr<AccountService> m_account;
 };
 
 TEST_F(BrowserSignIn, TheCallbackIsAnsweredThenExchangedAndSignsIn)
@@ -101,7 +79,7 @@ TEST_F(BrowserSignIn, TheCallbackIsAnsweredThenExchangedAndSignsIn)
     const quint16 port = screen()->listenerPort();
     ASSERT_NE(port, 0);
     ASSERT_EQ(m_launcher.opened.size(), 1);
-    EXPECT_EQ(QUrlQuery(m_launcher.opened[0]).queryItemValue(QStringLiteral("port")), QString::number(port));
+    EXPECT_EQ(QUrlQuery(QUrl(m_launcher.opened[0])).queryItemValue(QStringLiteral("port")), QString::number(port));
 
     // Stray requests change nothing.
     for (const auto& [method, target] : { std::pair<QByteArray, QByteArray> { "POST", "/callback?grant=x" },
@@ -186,7 +164,7 @@ TEST_F(BrowserSignIn, OnlyOfferedProvidersGetButtons)
 
 TEST_F(BrowserSignIn, TheTimeLimitEndsTheWaitAndABrowserThatWillNotOpenIsSaid)
 {
-    m_launcher.answer = false;
+    m_launcher.opens = false;
     QFuture<bool> result = openBrowserSignIn(m_navigator->widget(0), *m_account, QStringLiteral("google"));
     ASSERT_TRUE(screen());
     screen()->setMillisecondsPerSecond(2); // the fake's 300 s last 600 ms

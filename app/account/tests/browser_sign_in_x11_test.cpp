@@ -3,7 +3,7 @@
 // the fake service plays the web side (its sign-in page, the one-time grant,
 // the completion page).
 #include "app/account/browser_sign_in.h"
-#include "app/account/tests/account_screen_fixture.h"
+#include "app/account/tests/screen_fixture.h"
 #include "app/core/window_channel.h"
 
 #include <QGuiApplication>
@@ -25,7 +25,7 @@ public:
     QStringList methods;
 };
 
-class RealBrowser : public AccountScreenTest {
+class RealBrowser : public ScreenTest {
 protected:
     void SetUp() override
     {
@@ -33,13 +33,13 @@ protected:
         // here: without one Qt takes $BROWSER).
         qputenv("BROWSER", ZRV_TEST_BROWSER);
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        AccountScreenTest::SetUp();
+        ScreenTest::SetUp();
         installWindowChannel(&m_channel);
     }
     void TearDown() override
     {
         installWindowChannel(nullptr);
-        AccountScreenTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     RecordingChannel m_channel;

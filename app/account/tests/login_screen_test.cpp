@@ -2,46 +2,27 @@
 // against the fake service: what is sent, what each failure shows, and the
 // two-step code's rules.
 #include "app/account/login_screen.h"
-#include "app/account/tests/account_screen_fixture.h"
-#include "app/core/views/page_navigator.h"
+#include "app/account/tests/screen_fixture.h"
 #include "app/core/views/toast.h"
-#include "app/service/tests/account_fixture.h"
 #include "tests/fake_service/totp.h"
 
 #include <QDateTime>
-#include <QVBoxLayout>
 
 namespace zrv::app::testing {
 namespace {
 
 using namespace views;
 
-class Login : public AccountServiceTest {
+class Login : public ScreenTest {
 protected:
+    Login()
+        : ScreenTest(scenario())
+    {
+    }
     void SetUp() override
     {
-        AccountServiceTest::SetUp();
-        new RootOverlay(&m_window);
-        m_navigator = new PageNavigator(new QWidget, &m_window);
-        (new QVBoxLayout(&m_window))->addWidget(m_navigator);
-        m_window.resize(520, 700);
-        m_window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
-        m_account = makeService();
-        awaitDone(m_account->loadAccountCache());
-        m_login = new LoginScreen(*m_account);
-        m_result = m_navigator->push(m_login);
-        QTest::qWait(30);
-    }
-
-    QByteArrayList bodiesTo(const char* path)
-    {
-        QByteArrayList bodies;
-        for (const RecordedRequest& request : m_fake.requests()) {
-            if (request.path == QLatin1String(path))
-                bodies.append(request.body);
-        }
-        return bodies;
+        ScreenTest::SetUp();
+        m_login = show(new LoginScreen(*m_account));
     }
 
     void signIn(const char* identifier, const char* password)
@@ -51,29 +32,14 @@ protected:
         m_login->submitLogin();
     }
 
-    TwoFactorChallengePage* twoStepPage()
-    {
-        TwoFactorChallengePage* page = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            page = qobject_cast<TwoFactorChallengePage*>(m_navigator->currentWidget());
-            return page != nullptr;
-        }));
-        return page;
-    }
+    TwoFactorChallengePage* twoStepPage() { return pageOnTop<TwoFactorChallengePage>(); }
 
     void failWith(const char* path, int status, const char* code)
     {
-        m_fake.setFault(QStringLiteral("POST"), QString::fromLatin1(path),
-            Json { { "status", status },
-                { "body", std::string(R"({"success":false,"error":{"code":")") + code + R"(","message":"tài khoản bị khóa ở máy khác."}})" },
-                { "times", 1 } });
+        failOnce(path, status, code, "tài khoản bị khóa ở máy khác.");
     }
 
-    QWidget m_window;
-    PageNavigator* m_navigator = nullptr;
-    std::unique_ptr<AccountService> m_account;
     LoginScreen* m_login = nullptr;
-    QFuture<QVariant> m_result;
 };
 
 TEST_F(Login, TheIdentifierIsTrimmedAndThePasswordSentAsTyped)
@@ -188,14 +154,12 @@ namespace {
 
 // The login against the fake's own states: an authenticator's changing
 // codes, a challenge good once, the try limit, and a late answer.
-class LoginStates : public AccountScreenTest {
+class LoginStates : public ScreenTest {
 protected:
     void SetUp() override
     {
-        AccountScreenTest::SetUp();
-        m_login = new LoginScreen(*m_account);
-        m_result = m_navigator->push(m_login);
-        QTest::qWait(20);
+        ScreenTest::SetUp();
+        m_login = show(new LoginScreen(*m_account));
     }
 
     TwoFactorChallengePage* challengeFor(const char* identifier, const char* password)
@@ -209,7 +173,6 @@ protected:
     static QString currentCode() { return zrv::fake::totpCode(TOTP_SECRET, QDateTime::currentSecsSinceEpoch()); }
 
     LoginScreen* m_login = nullptr;
-    QFuture<QVariant> m_result;
 };
 
 TEST_F(LoginStates, TheAuthenticatorsCodeSignsInOnce)

@@ -2,7 +2,7 @@
 // service: the optimistic read, the count that follows only successes, the
 // read-all action, the empty state, and the pull that reloads it.
 #include "app/account/notifications_screen.h"
-#include "app/account/tests/account_screen_fixture.h"
+#include "app/account/tests/screen_fixture.h"
 #include "app/core/views/panels.h"
 #include "app/core/views/refresh_list.h"
 
@@ -22,11 +22,11 @@ Json inbox()
     ])");
 }
 
-class Inbox : public AccountScreenTest {
+class Inbox : public ScreenTest {
 protected:
     void SetUp() override
     {
-        AccountScreenTest::SetUp();
+        ScreenTest::SetUp();
         Json accounts = screensScenario()["accounts"];
         accounts[0]["inbox"] = inbox();
         m_fake.setScenarioKey(QStringLiteral("accounts"), accounts);

@@ -3,7 +3,7 @@
 // failures show, the avatar picked through the real file dialog, its size
 // limit checked before reading, and a verification through the mailed code.
 #include "app/account/profile_screen.h"
-#include "app/account/tests/account_screen_fixture.h"
+#include "app/account/tests/screen_fixture.h"
 #include "app/account/verify_email_screen.h"
 #include "app/core/views/badges.h"
 
@@ -28,22 +28,14 @@ bool buttonLabelled(QWidget* page, const QString& label)
     return false;
 }
 
-class Profile : public AccountScreenTest {
+class Profile : public ScreenTest {
 protected:
     void SetUp() override
     {
-        AccountScreenTest::SetUp();
+        ScreenTest::SetUp();
         m_account = signedInService(seconds(600));
         awaitDone(m_account->reloadUser());
         m_fake.clear();
-    }
-
-    template<typename Page>
-    Page* open(Page* page)
-    {
-        m_result = m_navigator->push(page);
-        QTest::qWait(20);
-        return page;
     }
 
     // A real PNG padded after its end to exactly size bytes.
@@ -73,23 +65,14 @@ protected:
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own is protected
     }
 
-    QList<RecordedRequest> uploads()
-    {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest& request : m_fake.requests()) {
-            if (request.path == QLatin1String("/v1/me/avatar"))
-                found.append(request);
-        }
-        return found;
-    }
+    QList<RecordedRequest> uploads() { return requestsTo(nullptr, "/v1/me/avatar"); }
 
     QTemporaryDir m_files;
-    QFuture<QVariant> m_result;
 };
 
 TEST_F(Profile, SavingSendsTheStoredDetailsBack)
 {
-    auto* page = open(new EditProfileScreen(*m_account));
+    auto* page = show(new EditProfileScreen(*m_account));
     EXPECT_EQ(page->accountLine(), QStringLiteral("lan · lan@example.vn"));
     EXPECT_TRUE(buttonLabelled(page, QStringLiteral("Xác Minh Email")));
 
@@ -119,7 +102,7 @@ TEST_F(Profile, WithoutAnEmailTheButtonAddsOne)
     accounts[0].erase("email");
     m_fake.setScenarioKey(QStringLiteral("accounts"), accounts);
     awaitDone(m_account->reloadUser());
-    auto* page = open(new EditProfileScreen(*m_account));
+    auto* page = show(new EditProfileScreen(*m_account));
     EXPECT_EQ(page->accountLine(), QStringLiteral("lan"));
     EXPECT_TRUE(buttonLabelled(page, QStringLiteral("Thêm Và Xác Minh Email")));
 }
@@ -127,7 +110,7 @@ TEST_F(Profile, WithoutAnEmailTheButtonAddsOne)
 TEST_F(Profile, APictureAtTheLimitArrivesByteForByte)
 {
     const std::optional<AccountUser> before = m_account->user();
-    auto* page = open(new EditProfileScreen(*m_account));
+    auto* page = show(new EditProfileScreen(*m_account));
     EXPECT_FALSE(page->avatarEditor()->showsPicture()) << "no address: the silhouette";
     const QString path = pictureOf(AVATAR_MAX_BYTES);
     pickInDialog(page, path);
@@ -147,7 +130,7 @@ TEST_F(Profile, APictureAtTheLimitArrivesByteForByte)
 
 TEST_F(Profile, APictureOverTheLimitIsRefusedUnsent)
 {
-    auto* page = open(new EditProfileScreen(*m_account));
+    auto* page = show(new EditProfileScreen(*m_account));
     pickInDialog(page, pictureOf(AVATAR_MAX_BYTES + 1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return toastText() == QStringLiteral("Ảnh Tối Đa 2MB — Chọn Ảnh Nhỏ Hơn"); }));
     EXPECT_EQ(currentToast()->type(), ToastType::error);
@@ -184,7 +167,7 @@ TEST_F(Profile, AHugeFileIsNotReadIntoMemory)
 
 TEST_F(Profile, QuotesAndLineBreaksLeaveTheFileNameClean)
 {
-    auto* page = open(new EditProfileScreen(*m_account));
+    auto* page = show(new EditProfileScreen(*m_account));
     page->uploadAvatar(pictureOf(200, QStringLiteral("a\"b\r\nc.png")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !uploads().isEmpty() && !page->isUploading(); }));
     const QByteArray body = uploads()[0].body;
@@ -197,7 +180,7 @@ TEST_F(Profile, QuotesAndLineBreaksLeaveTheFileNameClean)
 
 TEST_F(Profile, TheOwnAddressInOtherCaseIsVerifiedWithoutNamingIt)
 {
-    auto* page = open(new VerifyEmailScreen(*m_account));
+    auto* page = show(new VerifyEmailScreen(*m_account));
     EXPECT_EQ(page->field(QStringLiteral("email"))->text(), QStringLiteral("lan@example.vn"));
     page->verifyEmail();
     EXPECT_EQ(page->field(QStringLiteral("email"))->error(), QStringLiteral("Bấm Gửi Mã Tới Email Này Trước"));
@@ -232,7 +215,7 @@ TEST_F(Profile, TheOwnAddressInOtherCaseIsVerifiedWithoutNamingIt)
     EXPECT_FALSE(verified[0].contains("email")) << verified[0].constData();
     EXPECT_TRUE(m_account->hasVerifiedEmail()) << "the user was reloaded";
 
-    auto* profile = open(new EditProfileScreen(*m_account));
+    auto* profile = show(new EditProfileScreen(*m_account));
     auto* chip = profile->findChild<StatusPill*>();
     EXPECT_TRUE(chip) << "the chip, not the button";
     EXPECT_FALSE(buttonLabelled(profile, QStringLiteral("Xác Minh Email")));
@@ -240,7 +223,7 @@ TEST_F(Profile, TheOwnAddressInOtherCaseIsVerifiedWithoutNamingIt)
 
 TEST_F(Profile, VerifyingANewAddressAndAnAlreadyVerifiedOne)
 {
-    auto* page = open(new VerifyEmailScreen(*m_account));
+    auto* page = show(new VerifyEmailScreen(*m_account));
     page->field(QStringLiteral("email"))->setText(QStringLiteral(" Moi@Example.vn"));
     page->sendEmailCode();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->resendSecondsLeft() > 0; }));
@@ -253,7 +236,7 @@ TEST_F(Profile, VerifyingANewAddressAndAnAlreadyVerifiedOne)
 
     m_fake.setFault(QStringLiteral("POST"), QStringLiteral("/v1/me/email-verification/otp"),
         Json { { "body", R"({"success":true,"data":{"alreadyVerified":true}})" }, { "times", 1 } });
-    auto* again = open(new VerifyEmailScreen(*m_account));
+    auto* again = show(new VerifyEmailScreen(*m_account));
     again->sendEmailCode();
     EXPECT_TRUE(awaitValue(m_result).toBool());
     EXPECT_EQ(toastText(), QStringLiteral("Email Đã Được Xác Minh"));

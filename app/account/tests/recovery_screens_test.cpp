@@ -4,7 +4,7 @@
 // sign-in through to the sign-in that then works.
 #include "app/account/forgot_password_screen.h"
 #include "app/account/login_screen.h"
-#include "app/account/tests/account_screen_fixture.h"
+#include "app/account/tests/screen_fixture.h"
 #include "app/account/unlock_device_screen.h"
 
 #include <QLineEdit>
@@ -14,18 +14,14 @@ namespace {
 
 using namespace views;
 
-class Recovery : public AccountScreenTest {
+class Recovery : public ScreenTest {
 protected:
     template<typename Page>
     Page* open(Page* page)
     {
         page->setCountdownTickMs(2);
-        m_result = m_navigator->push(page);
-        QTest::qWait(20);
-        return page;
+        return show(page);
     }
-
-    QFuture<QVariant> m_result;
 };
 
 TEST_F(Recovery, ForgotPasswordTradesTheMailedCodeForANewPassword)

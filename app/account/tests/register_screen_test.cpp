@@ -2,31 +2,25 @@
 // fake service: the bodies it sends, the code step, the countdown, the
 // local checks and where the service's messages go.
 #include "app/account/register_screen.h"
-#include "app/core/views/page_navigator.h"
-#include "app/core/views/toast.h"
-#include "app/service/tests/account_fixture.h"
+#include "app/account/tests/screen_fixture.h"
 
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace zrv::app::testing {
 namespace {
 
 using namespace views;
 
-class Registration : public AccountServiceTest {
+class Registration : public ScreenTest {
 protected:
+    Registration()
+        : ScreenTest(scenario())
+    {
+    }
     void SetUp() override
     {
-        AccountServiceTest::SetUp();
-        new RootOverlay(&m_window);
-        m_navigator = new PageNavigator(new QWidget, &m_window);
-        (new QVBoxLayout(&m_window))->addWidget(m_navigator);
+        ScreenTest::SetUp();
         m_window.resize(520, 760);
-        m_window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
-        m_account = makeService();
-        awaitDone(m_account->loadAccountCache());
     }
 
     void setVerification(std::optional<bool> required)
@@ -55,20 +49,7 @@ protected:
         screen->field(QStringLiteral("email"))->setText(QString::fromUtf8(email));
     }
 
-    QByteArrayList registrationBodies()
-    {
-        QByteArrayList bodies;
-        for (const RecordedRequest& request : m_fake.requests()) {
-            if (request.path == QLatin1String("/v1/app/auth/register"))
-                bodies.append(request.body);
-        }
-        return bodies;
-    }
-
-    QWidget m_window;
-    PageNavigator* m_navigator = nullptr;
-    std::unique_ptr<AccountService> m_account;
-    QFuture<QVariant> m_result;
+    QByteArrayList registrationBodies() { return bodiesTo("/v1/app/auth/register"); }
 };
 
 TEST_F(Registration, WithoutVerificationAnEmptyEmailRegistersAtOnce)

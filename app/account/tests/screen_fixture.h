@@ -1,6 +1,6 @@
 // app/account tests: an account screen pushed on a navigator in a real window
 // (with the toast overlay) on the offscreen platform, over an account service
-// signed in against the fake service, and the clicks the tests make.
+// against the fake service, and the clicks and reads the tests make.
 #pragma once
 
 #include "app/account/account_page.h"
@@ -14,6 +14,22 @@
 #include <QVBoxLayout>
 
 namespace zrv::app::testing {
+
+// The shared scenario plus the accounts of the recovery screens: "khoa" is
+// locked to another machine, "thu" has two-step sign-in with the
+// authenticator secret TOTP_SECRET.
+inline const char* const TOTP_SECRET = "JBSWY3DPEHPK3PXP";
+
+inline Json screensScenario()
+{
+    Json base = scenario();
+    base["accounts"].push_back(Json::parse(R"({"id": "u3", "username": "khoa", "email": "khoa@example.vn",
+        "password": "pw-khoa", "deviceLock": {"mac": "02:00:5E:00:00:01", "name": "Mac · Cũ"}})"));
+    base["accounts"].push_back(Json { { "id", "u4" }, { "username", "thu" }, { "email", "thu@example.vn" },
+        { "password", "pw-thu" }, { "totpSecret", TOTP_SECRET } });
+    base["loginLimit"] = 3;
+    return base;
+}
 
 // Clicks a widget where a user would: inside, near its top left.
 inline void click(QWidget* widget)
@@ -61,31 +77,59 @@ inline QStringList shownTexts(const QWidget* root)
     return texts;
 }
 
+// The confirm dialog open in window (waits for one), or null.
+inline views::DialogSurface* openDialog(const QWidget* window)
+{
+    views::DialogSurface* found = nullptr;
+    static_cast<void>(QTest::qWaitFor([&] {
+        for (views::DialogSurface* surface : window->findChildren<views::DialogSurface*>()) {
+            if (surface->isVisible())
+                found = surface;
+        }
+        return found != nullptr;
+    }, 5000));
+    return found;
+}
+
+// Answers the dialog open in window: its confirm button or its cancel button.
+inline void answerDialog(const QWidget* window, bool confirm)
+{
+    QPointer<views::DialogSurface> open = openDialog(window);
+    ASSERT_NE(open, nullptr);
+    if (confirm)
+        click(open->findChildren<views::GradientButton*>().value(0));
+    else
+        click(open->findChildren<views::AppButton*>().value(0));
+    static_cast<void>(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 2000));
+}
+
 class ScreenTest : public AccountServiceTest {
 protected:
-    explicit ScreenTest(Json fakeScenario = scenario())
+    explicit ScreenTest(Json fakeScenario = screensScenario())
         : AccountServiceTest(std::move(fakeScenario))
     {
     }
 
+    // The window shown, and a signed-out service that read its empty cache.
     void SetUp() override
     {
         AccountServiceTest::SetUp();
         new views::RootOverlay(&m_window);
         m_navigator = new views::PageNavigator(new QWidget, &m_window);
-        (new QVBoxLayout(&m_window))->addWidget(m_navigator);
-        m_window.resize(560, 760);
+        auto* column = new QVBoxLayout(&m_window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(m_navigator);
+        m_window.resize(520, 700);
         m_window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        m_account = makeService();
+        awaitDone(m_account->loadAccountCache());
     }
 
     // Signed in as the fake's account with that cached user.
     std::unique_ptr<AccountService> signedInAs(const char* userJson, const char* accountId = "u1")
     {
-        const Json pair = m_fake.issueTokens(QString::fromLatin1(accountId));
-        const AuthTokens tokens { QString::fromStdString(pair.value("accessToken", "")),
-            DateTime::fromUtc(m_now.instant + std::chrono::hours(1)), QString::fromStdString(pair.value("refreshToken", "")) };
-        m_keys.entries[TOKENS_KEY] = storedTokensText(tokens);
+        storeFakeTokens(seconds(3600), accountId);
         writeAll(cachePath(), QByteArray(R"({"config":{},"user":)") + userJson + QByteArray(R"(,"notifiedAt":null})"));
         auto service = makeService();
         awaitDone(service->loadAccountCache());
@@ -103,45 +147,56 @@ protected:
 
     QWidget* top() const { return m_navigator->currentWidget(); }
 
-    // The open confirm dialog (waits for it), or null.
-    views::DialogSurface* dialog()
+    // The page on top once it is a Page (waits for it), else null.
+    template<typename Page>
+    Page* pageOnTop()
     {
-        views::DialogSurface* found = nullptr;
-        static_cast<void>(QTest::qWaitFor([&] {
-            for (views::DialogSurface* surface : m_window.findChildren<views::DialogSurface*>()) {
-                if (surface->isVisible())
-                    found = surface;
-            }
-            return found != nullptr;
-        }, 3000));
+        Page* page = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (page = qobject_cast<Page*>(top())) != nullptr; }));
+        return page;
+    }
+
+    views::DialogSurface* dialog() { return openDialog(&m_window); }
+    void answer(bool confirm) { answerDialog(&m_window, confirm); }
+
+    // The requests the fake got for path, of that method or (null) any.
+    QList<RecordedRequest> requestsTo(const char* method, const char* path)
+    {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest& request : m_fake.requests()) {
+            if ((!method || request.method == QLatin1String(method)) && request.path == QLatin1String(path))
+                found.append(request);
+        }
         return found;
     }
-    // Answers the open dialog: its confirm button or its cancel button.
-    void answer(bool confirm)
+    QByteArrayList bodiesTo(const char* path)
     {
-        views::DialogSurface* open = dialog();
-        ASSERT_NE(open, nullptr);
-        if (confirm)
-            click(open->findChildren<views::GradientButton*>().value(0));
-        else
-            click(open->findChildren<views::AppButton*>().value(0));
-        static_cast<void>(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 2000));
+        QByteArrayList bodies;
+        for (const RecordedRequest& request : requestsTo(nullptr, path))
+            bodies.append(request.body);
+        return bodies;
     }
+    QStringList requestPaths() { return pathsOf(m_fake.requests()); }
 
-    QStringList requestPaths()
-    {
-        return pathsOf(m_fake.requests());
-    }
-
-    // The toast on screen once one shows.
+    // The text of the toast on screen once one shows, else empty.
     QString toastText()
     {
         static_cast<void>(QTest::qWaitFor([] { return views::currentToast() != nullptr && !views::currentToast()->isClosing(); }, 5000));
         return views::currentToast() ? views::currentToast()->message() : QString();
     }
 
+    // Scripts one failure of a POST path with the service's error envelope.
+    void failOnce(const char* path, int status, const char* code, const char* message)
+    {
+        m_fake.setFault(QStringLiteral("POST"), QString::fromLatin1(path),
+            Json { { "status", status },
+                { "body", Json { { "success", false }, { "error", Json { { "code", code }, { "message", message } } } }.dump() },
+                { "times", 1 } });
+    }
+
     QWidget m_window;
     views::PageNavigator* m_navigator = nullptr;
+    std::unique_ptr<AccountService> m_account;
     QFuture<QVariant> m_result;
 };
 

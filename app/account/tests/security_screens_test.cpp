@@ -9,7 +9,6 @@
 #include "app/account/tests/screen_fixture.h"
 #include "app/account/two_factor_screens.h"
 #include "app/core/views/rows.h"
-#include "app/service/web_links.h"
 #include "tests/fake_service/totp.h"
 
 #include <QClipboard>
@@ -29,17 +28,6 @@ Json securityScenario()
     })json");
 }
 
-class RecordingLauncher : public UrlLauncher {
-public:
-    bool launch(const QUrl& address) override
-    {
-        opened.append(address.toString());
-        return opens;
-    }
-    QStringList opened;
-    bool opens = true;
-};
-
 class Security : public ScreenTest {
 protected:
     Security()
@@ -57,25 +45,21 @@ protected:
         ScreenTest::TearDown();
     }
 
-    template<typename Page>
-    Page* topAs()
+    // Answers the lock's question yes: the switch turns on, and the lock
+    // names the MAC this machine's own request carried.
+    void expectLockedHere(SecuritySection* security)
     {
-        Page* page = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (page = qobject_cast<Page*>(top())) != nullptr; }, 5000));
-        return page;
+        EXPECT_TRUE(shownTexts(dialog()).contains(QStringLiteral("Bật Chặn Thiết Bị Khác?")));
+        answer(true);
+        EXPECT_EQ(toastText(), QStringLiteral("Đã Bật Chặn Thiết Bị Khác"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return security->deviceLockRow()->toggle()->value(); }));
+        const QList<RecordedRequest> locks = requestsTo("POST", "/v1/app/security/device-lock");
+        ASSERT_EQ(locks.size(), 1);
+        const QByteArray mac = locks[0].header("X-Device-Mac").value_or("?");
+        EXPECT_EQ(locks[0].body, QByteArray(R"({"mac":")") + mac + QByteArray(R"(","name":"Mac · Lân"})"));
+        EXPECT_TRUE(shownTexts(security).contains(QStringLiteral("Chỉ Vào Được App Ở Máy Này")));
     }
 
-    QList<RecordedRequest> requestsTo(const char* method, const char* path)
-    {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest& request : m_fake.requests()) {
-            if (request.method == QLatin1String(method) && request.path == QLatin1String(path))
-                found.append(request);
-        }
-        return found;
-    }
-
-    std::unique_ptr<AccountService> m_account;
     RecordingLauncher m_launcher;
 };
 
@@ -185,7 +169,7 @@ TEST_F(Security, TwoStepSignInTurnsOnWithTheKeyReadOffTheScreen)
     m_account = signedInAs(R"({"id":"u1","username":"lan"})");
     SecuritySection* security = show(new SecuritySection(*m_account));
     click(security->twoFactorRow());
-    auto* enable = topAs<TwoFactorEnableDialog>();
+    auto* enable = pageOnTop<TwoFactorEnableDialog>();
     ASSERT_TRUE(enable);
     ASSERT_TRUE(QTest::qWaitFor([&] { return enable->setup().has_value(); }));
     spin(20);
@@ -217,7 +201,7 @@ TEST_F(Security, TwoStepSignInTurnsOnWithTheKeyReadOffTheScreen)
 
     // Off: a refused code empties the field; the right one turns it off.
     click(security->twoFactorRow());
-    auto* disable = topAs<TwoFactorDisableDialog>();
+    auto* disable = pageOnTop<TwoFactorDisableDialog>();
     ASSERT_TRUE(disable);
     disable->codeField()->setText(QStringLiteral("12a456"));
     disable->disableTwoFactor();
@@ -263,7 +247,7 @@ TEST_F(Security, AnExpiredSetupAsksForANewOneAndLeavingChangesNothing)
     m_account = signedInAs(R"({"id":"u1","username":"lan"})");
     SecuritySection* security = show(new SecuritySection(*m_account));
     click(security->twoFactorRow());
-    auto* enable = topAs<TwoFactorEnableDialog>();
+    auto* enable = pageOnTop<TwoFactorEnableDialog>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return enable->setup().has_value(); }));
     enable->codeField()->setText(fake::currentTotpCode(enable->setup()->secret));
     enable->enableTwoFactor();
@@ -298,14 +282,7 @@ TEST_F(Security, TheDeviceLockAsksThenCarriesThisMachine)
     EXPECT_TRUE(m_fake.requests().isEmpty());
 
     click(security->deviceLockRow());
-    EXPECT_TRUE(shownTexts(dialog()).contains(QStringLiteral("Bật Chặn Thiết Bị Khác?")));
-    answer(true);
-    EXPECT_EQ(toastText(), QStringLiteral("Đã Bật Chặn Thiết Bị Khác"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return security->deviceLockRow()->toggle()->value(); }));
-    const RecordedRequest lock = requestsTo("POST", "/v1/app/security/device-lock").value(0);
-    const QByteArray mac = lock.header("X-Device-Mac").value_or("?");
-    EXPECT_EQ(lock.body, QByteArray(R"({"mac":")") + mac + QByteArray(R"(","name":"Mac · Lân"})"));
-    EXPECT_TRUE(shownTexts(security).contains(QStringLiteral("Chỉ Vào Được App Ở Máy Này")));
+    expectLockedHere(security);
 
     dismissToast(currentToast());
     spin(250);
@@ -374,7 +351,7 @@ TEST_F(Security, DeletingNeedsTheTickAndThePasswordAndClosesBothScreens)
     m_account = signedInAs(R"({"id":"u1","username":"lan"})");
     SecuritySection* security = show(new SecuritySection(*m_account));
     security->openDeleteAccount();
-    auto* screen = topAs<DeleteAccountScreen>();
+    auto* screen = pageOnTop<DeleteAccountScreen>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->precheck().has_value(); }));
     EXPECT_TRUE(screen->precheck()->needsPassword);
     EXPECT_FALSE(screen->canDelete());

@@ -50,8 +50,6 @@ protected:
     }
 
     QWidget* row(SessionsScreen* screen, const char* id) { return screen->findChild<QWidget*>(QString::fromUtf8(id)); }
-
-    std::unique_ptr<AccountService> m_account;
 };
 
 TEST_F(Sessions, RowsFollowTheServicesOrderWithTheirLabels)

@@ -7,6 +7,7 @@
 #include "app/service/api_client.h"
 #include "app/service/service_settings.h"
 #include "app/service/tests/memory_key_store.h"
+#include "app/service/web_links.h"
 #include "tests/fake_service/fake_service_client.h"
 
 #include <QFile>
@@ -62,6 +63,18 @@ inline QStringList pathsOf(const QList<RecordedRequest>& requests)
     return paths;
 }
 
+// Stands in for the desktop's browser: records each address it is given and
+// answers as told.
+class RecordingLauncher : public UrlLauncher {
+public:
+    bool launch(const QUrl& address) override
+    {
+        opened.append(address.toString());
+        return opens;
+    }
+    QStringList opened;
+    bool opens = true;
+};
 
 class AccountServiceTest : public ::testing::Test {
 protected:
@@ -88,11 +101,11 @@ protected:
     }
     std::unique_ptr<AccountService> makeService() { return makeService(m_keys); }
 
-    // Tokens from the fake put into the key store as a sign-in left them,
-    // their expiry `ahead` of the test clock.
-    AuthTokens storeFakeTokens(seconds ahead)
+    // Tokens from the fake for that account put into the key store as a
+    // sign-in left them, their expiry `ahead` of the test clock.
+    AuthTokens storeFakeTokens(seconds ahead, const char* accountId = "u1")
     {
-        const Json pair = m_fake.issueTokens(QStringLiteral("u1"));
+        const Json pair = m_fake.issueTokens(QString::fromLatin1(accountId));
         const AuthTokens tokens { QString::fromStdString(pair.value("accessToken", "")),
             DateTime::fromUtc(m_now.instant + ahead), QString::fromStdString(pair.value("refreshToken", "")) };
         m_keys.entries[TOKENS_KEY] = storedTokensText(tokens);

@@ -8,17 +8,6 @@ using namespace zrv::app::testing;
 
 namespace {
 
-class RecordingLauncher : public UrlLauncher {
-public:
-    bool launch(const QUrl& address) override
-    {
-        opened.append(address.toString());
-        return opens;
-    }
-    QStringList opened;
-    bool opens = true;
-};
-
 class WebLinkTest : public AccountServiceTest {
 protected:
     void SetUp() override
