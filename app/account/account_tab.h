@@ -5,7 +5,7 @@
 // notice that another machine took over the session. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
+#include "app/core/views/account_page.h"
 
 #include <QFuture>
 
@@ -55,7 +55,7 @@ private:
     bool m_registration;
 };
 
-class AccountTab : public AccountPage {
+class AccountTab : public views::AccountPage {
     Q_OBJECT
 public:
     // embedded: the main shell's own page (the shell syncs when it shows

@@ -6,8 +6,8 @@
 // Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
 #include "app/account/loopback_listener.h"
+#include "app/core/views/account_page.h"
 #include "app/service/account_records.h"
 
 #include <QFuture>
@@ -30,7 +30,7 @@ int browserSignInTimeoutSeconds(qint64 expiresInSeconds);
 // "/app-login?done=1".
 QByteArray signInDoneAddress(const QString& startUrl);
 
-class BrowserSignInScreen : public AccountPage {
+class BrowserSignInScreen : public views::AccountPage {
     Q_OBJECT
 public:
     BrowserSignInScreen(AccountService& account, QString provider, QWidget* parent = nullptr);

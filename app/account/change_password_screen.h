@@ -4,8 +4,8 @@
 // after the change. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
 #include "app/account/password_field.h"
+#include "app/core/views/account_page.h"
 
 #include <exception>
 #include <optional>
@@ -14,7 +14,7 @@ namespace zrv::app {
 
 class AccountService;
 
-class ChangePasswordScreen : public AccountPage {
+class ChangePasswordScreen : public views::AccountPage {
     Q_OBJECT
 public:
     explicit ChangePasswordScreen(AccountService& account, QWidget* parent = nullptr);

@@ -7,9 +7,9 @@
 // Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
 #include "app/account/password_field.h"
 #include "app/core/task.h"
+#include "app/core/views/account_page.h"
 
 #include <QFuture>
 #include <QStringList>
@@ -24,7 +24,7 @@ namespace zrv::app {
 // while the countdown runs, "Gửi Lại" once a code went out, else "Gửi Mã".
 QString sendCodeLabel(bool sending, int secondsLeft, bool codeSent);
 
-class CodeFormPage : public AccountPage {
+class CodeFormPage : public views::AccountPage {
     Q_OBJECT
 public:
     struct Heading {
@@ -70,7 +70,7 @@ protected:
     {
         m_sending = true;
         clearMessages();
-        request.then(continuationContext(), whileAlive<QFuture<T>>(page, [onSent](Page* self, QFuture<T> done) {
+        request.then(views::continuationContext(), views::whileAlive<QFuture<T>>(page, [onSent](Page* self, QFuture<T> done) {
             self->m_sending = false;
             self->finishRequest(taskFailure(done), [&] { onSent(self, done.result()); });
         }));
@@ -83,7 +83,7 @@ protected:
     {
         setBusy(true);
         clearMessages();
-        request.then(continuationContext(), whileAlive<QFuture<void>>(page, [onDone](Page* self, QFuture<void> done) {
+        request.then(views::continuationContext(), views::whileAlive<QFuture<void>>(page, [onDone](Page* self, QFuture<void> done) {
             self->setBusy(false);
             self->finishRequest(taskFailure(done), [&] { onDone(self); });
         }));

@@ -4,8 +4,8 @@
 // Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
 #include "app/account/password_field.h"
+#include "app/core/views/account_page.h"
 #include "app/service/account_records.h"
 
 #include <QFuture>
@@ -18,7 +18,7 @@ namespace zrv::app {
 
 class AccountService;
 
-class DeleteAccountScreen : public AccountPage {
+class DeleteAccountScreen : public views::AccountPage {
     Q_OBJECT
 public:
     // Starts the precheck.

@@ -1,10 +1,10 @@
 // app/account device lock.
 #include "app/account/device_lock.h"
 
-#include "app/account/account_page.h"
 #include "app/account/account_routes.h"
 #include "app/core/log.h"
 #include "app/core/text_format.h"
+#include "app/core/views/account_page.h"
 #include "app/core/views/confirm_dialog.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/toast.h"

@@ -7,8 +7,8 @@
 // them to. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
 #include "app/account/password_field.h"
+#include "app/core/views/account_page.h"
 #include "app/service/auth_tokens.h"
 
 #include <QFuture>
@@ -28,7 +28,7 @@ bool isSixDigitCode(const QString& code);
 // An AccountException with the code AUTH_2FA_CHALLENGE_INVALID.
 bool isTwoFactorChallengeInvalid(const std::exception_ptr& failure);
 
-class LoginScreen : public AccountPage {
+class LoginScreen : public views::AccountPage {
     Q_OBJECT
 public:
     explicit LoginScreen(AccountService& account, QWidget* parent = nullptr);
@@ -71,7 +71,7 @@ private:
     bool m_tall = true;
 };
 
-class TwoFactorChallengePage : public AccountPage {
+class TwoFactorChallengePage : public views::AccountPage {
     Q_OBJECT
 public:
     TwoFactorChallengePage(AccountService& account, TwoFactorChallenge challenge, QWidget* parent = nullptr);

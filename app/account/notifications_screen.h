@@ -5,7 +5,7 @@
 // only.
 #pragma once
 
-#include "app/account/account_page.h"
+#include "app/core/views/account_page.h"
 #include "app/service/account_records.h"
 
 #include <functional>
@@ -35,7 +35,7 @@ private:
     std::function<void()> m_tap;
 };
 
-class NotificationsScreen : public AccountPage {
+class NotificationsScreen : public views::AccountPage {
     Q_OBJECT
 public:
     explicit NotificationsScreen(AccountService& account, QWidget* parent = nullptr);

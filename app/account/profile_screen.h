@@ -4,8 +4,8 @@
 // shown and go back as stored. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
 #include "app/account/password_field.h"
+#include "app/core/views/account_page.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -57,7 +57,7 @@ private:
     std::function<void()> m_tap;
 };
 
-class EditProfileScreen : public AccountPage {
+class EditProfileScreen : public views::AccountPage {
     Q_OBJECT
 public:
     explicit EditProfileScreen(AccountService& account, QWidget* parent = nullptr);

@@ -4,8 +4,8 @@
 // once registered. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
 #include "app/account/password_field.h"
+#include "app/core/views/account_page.h"
 
 #include <QFuture>
 #include <QString>
@@ -30,7 +30,7 @@ class GradientButton;
 // One or more non-blank, non-"@" characters, "@", the same, ".", the same.
 bool isValidEmail(const QString& text);
 
-class RegisterScreen : public AccountPage {
+class RegisterScreen : public views::AccountPage {
     Q_OBJECT
 public:
     explicit RegisterScreen(AccountService& account, QWidget* parent = nullptr);

@@ -5,7 +5,7 @@
 // only what the service holds. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
+#include "app/core/views/account_page.h"
 #include "app/service/account_records.h"
 #include "app/service/device_identity.h"
 
@@ -25,7 +25,7 @@ class SwitchRow;
 // lock counts as another machine's.
 QString deviceLockSubtitle(const DeviceLockInfo& lock, const std::optional<DeviceIdentity>& identity);
 
-class SecuritySection : public AccountPage {
+class SecuritySection : public views::AccountPage {
     Q_OBJECT
 public:
     explicit SecuritySection(AccountService& account, QWidget* parent = nullptr);

@@ -4,7 +4,7 @@
 // in its order; after a sign-out the screen loads it again. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
+#include "app/core/views/account_page.h"
 #include "app/service/account_records.h"
 
 #include <QFuture>
@@ -17,7 +17,7 @@ namespace zrv::app {
 
 class AccountService;
 
-class SessionsScreen : public AccountPage {
+class SessionsScreen : public views::AccountPage {
     Q_OBJECT
 public:
     // Starts loading the list.

@@ -1,8 +1,8 @@
 // app/account social sign-in buttons.
 #include "app/account/social_sign_in.h"
 
-#include "app/account/account_page.h"
 #include "app/account/browser_sign_in.h"
+#include "app/core/views/account_page.h"
 #include "app/core/views/brand_button.h"
 #include "app/service/account_service.h"
 

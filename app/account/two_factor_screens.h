@@ -7,8 +7,8 @@
 // only.
 #pragma once
 
-#include "app/account/account_page.h"
 #include "app/account/password_field.h"
+#include "app/core/views/account_page.h"
 #include "app/service/account_records.h"
 
 #include <QFuture>
@@ -23,7 +23,7 @@ class AccountService;
 // The key in groups of 4 joined by single spaces (the last may be shorter).
 QString groupSecretKey(const QString& key);
 
-class TwoFactorEnableDialog : public AccountPage {
+class TwoFactorEnableDialog : public views::AccountPage {
     Q_OBJECT
 public:
     // Starts the setup request.
@@ -59,7 +59,7 @@ private:
     QWidget* m_body;
 };
 
-class TwoFactorDisableDialog : public AccountPage {
+class TwoFactorDisableDialog : public views::AccountPage {
     Q_OBJECT
 public:
     explicit TwoFactorDisableDialog(AccountService& account, QWidget* parent = nullptr);

@@ -1,9 +1,9 @@
 // app/cloud cloud tab card.
 #include "app/cloud/cloud_tab_card.h"
 
-#include "app/account/account_page.h"
 #include "app/cloud/tab_form_parts.h"
 #include "app/cloud/tab_preview_tile.h"
+#include "app/core/views/account_page.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
 

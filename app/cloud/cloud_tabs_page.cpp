@@ -1,7 +1,6 @@
 // app/cloud cloud tabs page.
 #include "app/cloud/cloud_tabs_page.h"
 
-#include "app/account/account_page.h"
 #include "app/cloud/clone_tab_dialog.h"
 #include "app/cloud/cloud_tab_card.h"
 #include "app/cloud/game_versions_screen.h"
@@ -12,6 +11,7 @@
 #include "app/cloud/tab_settings_dialog.h"
 #include "app/core/task.h"
 #include "app/core/text_format.h"
+#include "app/core/views/account_page.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/confirm_dialog.h"

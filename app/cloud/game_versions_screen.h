@@ -4,8 +4,8 @@
 // Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
 #include "app/cloud/game_catalog.h"
+#include "app/core/views/account_page.h"
 
 #include <functional>
 #include <optional>
@@ -15,7 +15,7 @@ namespace zrv::app {
 // The muted line of a version row: file name, size, screen, MIDlet version.
 QString versionDetailLine(const CatalogGame& version);
 
-class GameVersionsScreen : public AccountPage {
+class GameVersionsScreen : public views::AccountPage {
     Q_OBJECT
 public:
     explicit GameVersionsScreen(AccountService& account, QWidget* parent = nullptr);

@@ -3,9 +3,9 @@
 // one, or a backup restored. Pull the list down to reload. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
 #include "app/cloud/cloud_tab.h"
 #include "app/cloud/save_data.h"
+#include "app/core/views/account_page.h"
 
 #include <optional>
 
@@ -23,7 +23,7 @@ SaveDataQuestion deleteMemoryQuestion(const SaveSet& memory);
 SaveDataQuestion deleteBackupQuestion(const SaveSet& backup);
 SaveDataQuestion restoreBackupQuestion(const SaveSet& backup);
 
-class TabDataScreen : public AccountPage {
+class TabDataScreen : public views::AccountPage {
     Q_OBJECT
 public:
     TabDataScreen(AccountService& account, CloudTab tab, QWidget* parent = nullptr);

@@ -3,9 +3,9 @@
 // handling of a form that sends one request. Qt thread only.
 #pragma once
 
-#include "app/account/account_page.h"
 #include "app/account/password_field.h"
 #include "app/cloud/game_catalog.h"
+#include "app/core/views/account_page.h"
 
 #include "app/core/task.h"
 
@@ -77,7 +77,7 @@ QWidget* versionIcon(AccountService& account, const std::optional<QString>& icon
 // The frame of a form that sends one request: the error banner at the top
 // of its column, the busy state, and closing with the result once the
 // service accepted. A late answer for a closed page changes nothing.
-class TabFormPage : public AccountPage {
+class TabFormPage : public views::AccountPage {
     Q_OBJECT
 public:
     explicit TabFormPage(const QString& title, QWidget* parent = nullptr);
@@ -139,8 +139,8 @@ void TabFormPage::sendAndClose(QFuture<T> request, std::function<QString(const s
     setBusy(true);
     m_errorText.reset();
     refresh();
-    request.then(continuationContext(),
-        whileAlive<QFuture<T>>(this, [failureText = std::move(failureText), result = std::move(result)](TabFormPage* self, QFuture<T> done) {
+    request.then(views::continuationContext(),
+        views::whileAlive<QFuture<T>>(this, [failureText = std::move(failureText), result = std::move(result)](TabFormPage* self, QFuture<T> done) {
             if (const std::exception_ptr failure = taskFailure(done)) {
                 self->setBusy(false);
                 self->m_errorText = failureText(failure);

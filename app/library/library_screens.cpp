@@ -1,17 +1,17 @@
 // app/library library screens.
 #include "app/library/library_screens.h"
 
-#include "app/account/account_page.h"
 #include "app/account/login_screen.h"
 #include "app/core/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/shell/main_shell.h"
+#include "app/core/views/account_page.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/panels.h"
 #include "app/core/window_channel.h"
 #include "app/library/account_games_bar.h"
-#include "app/play/game_navigation.h"
 #include "app/library/running_game_actions.h"
+#include "app/play/game_navigation.h"
 #include "app/play/game_window.h"
 #include "app/play/running_games_page.h"
 
@@ -25,7 +25,7 @@ namespace {
 QWidget* gameSettingsPlaceholder()
 {
     const QString title = QStringLiteral("Cài Đặt Game");
-    auto* page = new AccountPage(title);
+    auto* page = new views::AccountPage(title);
     page->content()->addWidget(new views::EmptyState(AppIcon::tune, title, QStringLiteral("Trang Này Sắp Có")));
     return page;
 }

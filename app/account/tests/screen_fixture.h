@@ -3,7 +3,7 @@
 // against the fake service, and the clicks and reads the tests make.
 #pragma once
 
-#include "app/account/account_page.h"
+#include "app/core/views/account_page.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/confirm_dialog.h"
 #include "app/core/views/page_navigator.h"

@@ -1,5 +1,5 @@
-// app/account account page frame.
-#include "app/account/account_page.h"
+// app/core views account page.
+#include "app/core/views/account_page.h"
 
 #include "app/core/log.h"
 #include "app/core/views/app_theme.h"
@@ -13,9 +13,7 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
-namespace zrv::app {
-
-using namespace views;
+namespace zrv::app::views {
 
 ProgressRing::ProgressRing(double size, QWidget* parent)
     : QWidget(parent)
@@ -173,7 +171,7 @@ QObject* continuationContext()
 
 void logContinuationFailure(const char* what)
 {
-    logFailure(QStringLiteral("Màn tài khoản"), QString::fromUtf8(what));
+    logFailure(QStringLiteral("Màn hình"), QString::fromUtf8(what));
 }
 
-} // namespace zrv::app
+} // namespace zrv::app::views

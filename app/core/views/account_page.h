@@ -1,6 +1,7 @@
-// app/account account page frame: the frame of every account screen: a top
-// bar with the back button and the title, then a centred column that
-// scrolls, and the busy state of its form. A screen closes itself with a
+// app/core views account page: the frame of every pushed screen (the
+// account, cloud and library screens): a top bar with the back button and
+// the title, then a centred column that scrolls, and the busy state of its
+// form. A screen closes itself with a
 // result through its navigator. Continuations of a screen's calls hold a
 // QPointer to it, so an answer that comes after the screen closed changes
 // nothing. Qt thread only.
@@ -17,11 +18,9 @@ class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
-namespace zrv::app {
+namespace zrv::app::views {
 
-namespace views {
 class RefreshList;
-}
 
 // A turning ring of the theme's accent.
 class ProgressRing : public QWidget {
@@ -66,7 +65,7 @@ public:
     // Lets the user pull the column down to run refresh (a page that lists
     // what the service holds).
     void setRefresh(std::function<QFuture<void>()> refresh);
-    views::RefreshList* scroller() const { return m_scroller; }
+    RefreshList* scroller() const { return m_scroller; }
 
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy);
@@ -81,7 +80,7 @@ protected:
 
 private:
     QWidget* m_barAction;
-    views::RefreshList* m_scroller;
+    RefreshList* m_scroller;
     QWidget* m_column;
     QHBoxLayout* m_bar;
     QWidget* m_back;
@@ -125,4 +124,4 @@ auto whileAlive(Page* page, Fn fn)
     };
 }
 
-} // namespace zrv::app
+} // namespace zrv::app::views
