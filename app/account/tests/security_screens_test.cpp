@@ -8,6 +8,7 @@
 #include "app/account/sessions_screen.h"
 #include "app/account/tests/screen_fixture.h"
 #include "app/account/two_factor_screens.h"
+#include "app/account/verify_email_screen.h"
 #include "app/core/views/rows.h"
 #include "tests/fake_service/totp.h"
 
@@ -305,7 +306,7 @@ TEST_F(Security, TheDeviceLockAsksThenCarriesThisMachine)
     EXPECT_EQ(currentToast()->type(), ToastType::error);
 }
 
-TEST_F(Security, AnUnverifiedEmailComesFirstAndLaterSendsNothing)
+TEST_F(Security, AnUnverifiedEmailIsVerifiedByTheMailedCodeBeforeTheLock)
 {
     // Verified, but no address: counts as unverified.
     m_account = signedInAs(R"({"id":"u2","username":"minh","email":"","emailVerified":true})", "u2");
@@ -315,8 +316,27 @@ TEST_F(Security, AnUnverifiedEmailComesFirstAndLaterSendsNothing)
     EXPECT_TRUE(shownTexts(dialog()).contains(QStringLiteral("Cần Xác Minh Email")));
     answer(false);
     spin(100);
-    EXPECT_TRUE(m_fake.requests().isEmpty());
+    EXPECT_TRUE(m_fake.requests().isEmpty()) << "\"Để Sau\" sends nothing";
     EXPECT_EQ(top(), security);
+
+    click(security->deviceLockRow());
+    EXPECT_TRUE(shownTexts(dialog()).contains(QStringLiteral("Cần Xác Minh Email")));
+    answer(true);
+    auto* verify = pageOnTop<VerifyEmailScreen>();
+    ASSERT_TRUE(verify);
+    verify->field(QStringLiteral("email"))->setText(QStringLiteral("minh@example.vn"));
+    verify->sendEmailCode();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return verify->resendSecondsLeft() > 0; }));
+    EXPECT_TRUE(requestsTo("POST", "/v1/app/security/device-lock").isEmpty()) << "no lock before the e-mail is verified";
+    dismissToast(currentToast());
+    verify->field(QStringLiteral("otp"))->setText(m_fake.lastMailedCode(QStringLiteral("minh@example.vn")));
+    verify->verifyEmail();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return top() == security; }));
+    EXPECT_TRUE(m_account->hasVerifiedEmail());
+    EXPECT_EQ(toastText(), QStringLiteral("Đã Xác Minh Email"));
+    dismissToast(currentToast());
+    spin(250);
+    expectLockedHere(security);
 }
 
 TEST_F(Security, DeletionFollowsThePrecheck)
