@@ -1,7 +1,8 @@
 // tests/fake_service account routes: the account operations and the inbox,
 // over the accounts of the scenario. An account may carry "twoFactorCode"
 // (its password sign-in then asks for that code), "totpSecret" (it asks for
-// the authenticator's code of that secret), "deviceLock", "sessions" (sign-in
+// the authenticator's code of that secret; turning two-step sign-in on in the
+// security settings sets it, turning it off removes it), "deviceLock", "sessions" (sign-in
 // sessions as the service lists them), "inbox" (its notifications; without
 // one, "unread" is its unread count), "blockers" (what its deletion precheck
 // lists) and "blockersAtDelete" (what comes up between the precheck and the
@@ -36,19 +37,40 @@ HttpAnswer ok(RouteCall&)
     return envelopeOk(Json::object());
 }
 
+// A refusal whose details name the field at fault, as the service's form
+// checks answer.
+HttpAnswer fieldRefusal(int status, const char* code, const QString& message, const char* field, const char* fieldMessage)
+{
+    HttpAnswer answer = envelopeError(status, code, message);
+    Json body = Json::parse(answer.body.toStdString());
+    body["error"]["details"] = Json { { "fields", Json { { field, fieldMessage } } } };
+    answer.body = QByteArray::fromStdString(body.dump());
+    return answer;
+}
+
+// The sign-in's two-step refusal names no field (the page shows it in its
+// banner); the security settings' names "code" (shown under the field).
 HttpAnswer wrongCode()
 {
     return envelopeError(401, "AUTH_TWO_FACTOR_INVALID", QStringLiteral("Mã không đúng."));
 }
 
-// The authenticator's code of this step or the one before (a code typed
-// just as it turned).
-bool totpMatches(const Json& account, const std::string& code)
+HttpAnswer wrongSetupCode()
 {
-    const QByteArray secret = QByteArray::fromStdString(account.value("totpSecret", ""));
+    return fieldRefusal(400, "AUTH_2FA_CODE_INVALID", QStringLiteral("mã không đúng."), "code", "mã không đúng hoặc đã hết hạn.");
+}
+
+// The authenticator's code of the secret now, or one step before or after
+// (a code typed as it turned, or a clock a little off).
+bool codeMatches(const std::string& secret, const std::string& code)
+{
+    const QByteArray key = QByteArray::fromStdString(secret);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QString typed = QString::fromStdString(code);
-    return typed == totpCode(secret, now) || typed == totpCode(secret, now - 30);
+    for (const qint64 drift : { 0, -30, 30 }) {
+        if (totpCode(key, now + drift).toStdString() == code)
+            return true;
+    }
+    return false;
 }
 
 HttpAnswer twoFactorSignIn(RouteCall& call)
@@ -58,7 +80,7 @@ HttpAnswer twoFactorSignIn(RouteCall& call)
     const auto open = call.state.challenges.find(token);
     if (open != call.state.challenges.end()) {
         const Json account = *call.state.accountById(open->second);
-        if (!totpMatches(account, code))
+        if (!codeMatches(account.value("totpSecret", ""), code))
             return wrongCode();
         call.state.challenges.erase(open);
         return envelopeOk(signInData(call.state, account));
@@ -72,11 +94,7 @@ HttpAnswer twoFactorSignIn(RouteCall& call)
 
 HttpAnswer codeRefused()
 {
-    HttpAnswer answer = envelopeError(400, "AUTH_OTP_INVALID", QStringLiteral("mã không đúng hoặc đã hết hạn."));
-    Json body = Json::parse(answer.body.toStdString());
-    body["error"]["details"] = Json { { "fields", Json { { "otp", "mã không đúng" } } } };
-    answer.body = QByteArray::fromStdString(body.dump());
-    return answer;
+    return fieldRefusal(400, "AUTH_OTP_INVALID", QStringLiteral("mã không đúng hoặc đã hết hạn."), "otp", "mã không đúng");
 }
 
 std::string maskEmail(const std::string& email)
@@ -234,13 +252,8 @@ HttpAnswer deleteAccount(RouteCall& call)
     }
     if (!user.value("blockers", Json::array()).empty())
         return envelopeError(409, "USER_DELETE_BLOCKED", QStringLiteral("tài khoản chưa xóa được."));
-    if (user.contains("password") && call.body.value("password", "") != user.value("password", "")) {
-        HttpAnswer answer = envelopeError(400, "INVALID_PASSWORD", QStringLiteral("mật khẩu không đúng."));
-        Json body = Json::parse(answer.body.toStdString());
-        body["error"]["details"] = Json { { "fields", Json { { "password", "mật khẩu không đúng." } } } };
-        answer.body = QByteArray::fromStdString(body.dump());
-        return answer;
-    }
+    if (user.contains("password") && call.body.value("password", "") != user.value("password", ""))
+        return fieldRefusal(400, "INVALID_PASSWORD", QStringLiteral("mật khẩu không đúng."), "password", "mật khẩu không đúng.");
     user["deleted"] = true;
     return envelopeOk(Json::object());
 }
@@ -331,27 +344,6 @@ HttpAnswer twoFactorSetup(RouteCall& call)
     return envelopeOk(data);
 }
 
-// The code of the key now, or one step before or after (clock drift).
-bool codeMatches(const std::string& secret, const std::string& code)
-{
-    const QByteArray key = QByteArray::fromStdString(secret);
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    for (const qint64 drift : { 0, -30, 30 }) {
-        if (totpCode(key, now + drift).toStdString() == code)
-            return true;
-    }
-    return false;
-}
-
-HttpAnswer wrongSetupCode()
-{
-    HttpAnswer answer = envelopeError(400, "AUTH_2FA_CODE_INVALID", QStringLiteral("mã không đúng."));
-    Json body = Json::parse(answer.body.toStdString());
-    body["error"]["details"] = Json { { "fields", Json { { "code", "mã không đúng hoặc đã hết hạn." } } } };
-    answer.body = QByteArray::fromStdString(body.dump());
-    return answer;
-}
-
 HttpAnswer twoFactorEnable(RouteCall& call)
 {
     Json& user = account(call);
@@ -359,7 +351,7 @@ HttpAnswer twoFactorEnable(RouteCall& call)
         return envelopeError(400, "AUTH_2FA_SETUP_EXPIRED", QStringLiteral("mã qr đã hết hạn, lấy mã mới."));
     if (!codeMatches(user.value("pendingSecret", ""), call.body.value("code", "")))
         return wrongSetupCode();
-    user["twoFactorSecret"] = user["pendingSecret"];
+    user["totpSecret"] = user["pendingSecret"];
     user.erase("pendingSecret");
     user.erase("pendingExpiresAt");
     user["twoFactorEnabled"] = true;
@@ -369,9 +361,9 @@ HttpAnswer twoFactorEnable(RouteCall& call)
 HttpAnswer twoFactorDisable(RouteCall& call)
 {
     Json& user = account(call);
-    if (!codeMatches(user.value("twoFactorSecret", ""), call.body.value("code", "")))
+    if (!codeMatches(user.value("totpSecret", ""), call.body.value("code", "")))
         return wrongSetupCode();
-    user.erase("twoFactorSecret");
+    user.erase("totpSecret");
     user["twoFactorEnabled"] = false;
     return envelopeOk(Json::object());
 }

@@ -261,7 +261,7 @@ Json publicUser(const Json& account)
 {
     Json user = account;
     for (const char* own : { "password", "twoFactorCode", "totpSecret", "avatarVersion", "unread", "sessions", "inbox", "blockers",
-             "blockersAtDelete", "pendingSecret", "pendingExpiresAt", "twoFactorSecret" })
+             "blockersAtDelete", "pendingSecret", "pendingExpiresAt" })
         user.erase(own);
     return user;
 }
