@@ -3,6 +3,7 @@
 
 #include "app/core/log.h"
 #include "app/core/views/app_theme.h"
+#include "app/core/views/busy_spinner.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/refresh_list.h"
 
@@ -20,7 +21,8 @@ ProgressRing::ProgressRing(double size, QWidget* parent)
     , m_size(size)
 {
     setFixedSize(sizeHint());
-    m_timer = startTimer(16);
+    if (!ringsHeldStill())
+        m_timer = startTimer(16);
 }
 
 QSize ProgressRing::sizeHint() const

@@ -13,6 +13,9 @@ namespace zrv::app::views {
 
 namespace {
 
+// Set by tests that compare grabs (see holdRingsStill).
+bool g_ringsStill = false;
+
 constexpr int HOVER_MS = 160;
 constexpr double COMPACT_BELOW = 46;
 
@@ -90,12 +93,30 @@ void startSpinner(QVariantAnimation& spinner, QWidget* view)
     QObject::connect(&spinner, &QVariantAnimation::valueChanged, view, qOverload<>(&QWidget::update));
 }
 
+void holdRingsStill(bool still)
+{
+    g_ringsStill = still;
+}
+
+bool ringsHeldStill()
+{
+    return g_ringsStill;
+}
+
+void turnSpinner(QVariantAnimation& spinner, bool on)
+{
+    if (on && !g_ringsStill) {
+        spinner.start();
+        return;
+    }
+    spinner.stop();
+    if (g_ringsStill)
+        spinner.setCurrentTime(0);
+}
+
 void showBusy(QWidget* button, QVariantAnimation& spinner, bool busy, bool clickable)
 {
-    if (busy)
-        spinner.start();
-    else
-        spinner.stop();
+    turnSpinner(spinner, busy);
     button->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     button->update();
 }

@@ -2,6 +2,7 @@
 #include "app/core/views/refresh_list.h"
 
 #include "app/core/views/app_theme.h"
+#include "app/core/views/busy_spinner.h"
 #include "app/core/views/buttons.h"
 
 #include <QMouseEvent>
@@ -23,13 +24,7 @@ public:
         setFixedHeight(ipx(40));
         startSpinner(m_turn, this);
     }
-    void setTurning(bool on)
-    {
-        if (on)
-            m_turn.start();
-        else
-            m_turn.stop();
-    }
+    void setTurning(bool on) { turnSpinner(m_turn, on); }
 
 protected:
     void paintEvent(QPaintEvent*) override
