@@ -1,19 +1,24 @@
 // Grabs of the account screens on the offscreen platform, compared exactly
 // with tests/golden/account/; ZRV_UPDATE_GOLDEN=1 writes them anew (look at
-// each before committing it). Only still states are kept as goldens: a
-// turning ring would differ from grab to grab.
+// each before committing it). Rings are held still and carets do not blink,
+// so a busy or focused state looks the same in every run.
+#include "app/account/browser_sign_in.h"
 #include "app/account/forgot_password_screen.h"
 #include "app/account/login_screen.h"
 #include "app/account/notifications_screen.h"
+#include "app/account/password_field.h"
 #include "app/account/profile_screen.h"
 #include "app/account/register_screen.h"
 #include "app/account/tests/screen_fixture.h"
 #include "app/account/unlock_device_screen.h"
 #include "app/account/verify_email_screen.h"
+#include "app/core/views/busy_spinner.h"
 #include "app/core/views/refresh_list.h"
 #include "app/core/views/tests/golden_image.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 
 #include <ctime>
 
@@ -29,16 +34,29 @@ protected:
         // Card times are local: one zone for every machine.
         qputenv("TZ", "UTC");
         tzset();
+        holdRingsStill(true);
+        m_flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0); // a caret that shows, never blinks
         ScreenTest::SetUp();
+        setUrlLauncher(&m_launcher);
+    }
+    void TearDown() override
+    {
+        setUrlLauncher(nullptr);
+        holdRingsStill(false);
+        QApplication::setCursorFlashTime(m_flashTime);
+        ScreenTest::TearDown();
     }
 
+    enum class Caret { none, kept };
+
     // Settles the window at the size and compares it with the golden.
-    void compareWindow(QSize size, const char* name)
+    void compareWindow(QSize size, const char* name, Caret caret = Caret::none)
     {
         m_window.resize(size);
         QTest::qWait(150);
-        if (QWidget* focused = QApplication::focusWidget())
-            focused->clearFocus(); // no caret in the grab
+        if (QWidget* focused = QApplication::focusWidget(); focused && caret == Caret::none)
+            focused->clearFocus();
         QTest::qWait(30);
         compareWithGolden(m_window.grab().toImage(), QStringLiteral("account"), QString::fromLatin1(name));
     }
@@ -57,6 +75,18 @@ protected:
         m_account = signedInService(seconds(600));
         awaitDone(m_account->reloadUser());
     }
+
+    // The browser sign-in page on top once it reaches the state.
+    BrowserSignInScreen* browserSignIn(BrowserSignInScreen::State state)
+    {
+        static_cast<void>(openBrowserSignIn(m_navigator->widget(0), *m_account, QStringLiteral("google")));
+        auto* page = pageOnTop<BrowserSignInScreen>();
+        EXPECT_TRUE(page && QTest::qWaitFor([&] { return page->state() == state; })) << int(state);
+        return page;
+    }
+
+    RecordingLauncher m_launcher;
+    int m_flashTime = 0;
 };
 
 TEST_F(Grabs, LoginWideNarrowTallShort)
@@ -130,6 +160,85 @@ TEST_F(Grabs, InboxWithCardsAndEmpty)
     m_navigator->push(empty);
     ASSERT_TRUE(QTest::qWaitFor([&] { return empty->items().has_value() && !empty->scroller()->isRefreshing(); }));
     compareWindow({ 480, 520 }, "inbox-empty");
+}
+
+TEST_F(Grabs, RegisterCodeStep)
+{
+    m_fake.setScenarioKey(QStringLiteral("config"), Json { { "requireEmailVerification", true } });
+    awaitDone(m_account->syncAccount());
+    auto* form = new RegisterScreen(*m_account);
+    form->countdown().setTickMs(3600 * 1000); // the count stays at the service's 45 s
+    m_window.resize(480, 600);
+    m_navigator->push(form);
+    QTest::qWait(50);
+    form->field(QStringLiteral("displayName"))->setText(QStringLiteral("Lan"));
+    form->field(QStringLiteral("username"))->setText(QStringLiteral("lan2"));
+    form->field(QStringLiteral("password"))->setText(QStringLiteral("pass"));
+    form->field(QStringLiteral("email"))->setText(QStringLiteral("moi@example.vn"));
+    form->submitRegister();
+    ASSERT_TRUE(form->isCodeStep());
+    form->sendRegisterCode();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->countdown().secondsLeft() > 0; }));
+    dismissToast(currentToast());
+    ASSERT_TRUE(QTest::qWaitFor([] { return currentToast() == nullptr; }));
+    compareWindow({ 480, 600 }, "register-code-step");
+}
+
+TEST_F(Grabs, BrowserSignInStartingWaitingAndFailed)
+{
+    const char* start = "/v1/app/auth/desktop/start";
+    m_window.resize(480, 520);
+    m_fake.setFault(QStringLiteral("POST"), QString::fromLatin1(start),
+        Json { { "kind", "delayed" }, { "delayMs", 3000 }, { "times", 1 } });
+    ASSERT_TRUE(browserSignIn(BrowserSignInScreen::State::starting));
+    compareWindow({ 480, 520 }, "browser-sign-in-starting");
+    m_navigator->popToFirst();
+
+    ASSERT_TRUE(browserSignIn(BrowserSignInScreen::State::waiting));
+    compareWindow({ 480, 520 }, "browser-sign-in-waiting");
+    m_navigator->popToFirst();
+
+    failOnce(start, 503, "UNAVAILABLE", "máy chủ đang bận.");
+    ASSERT_TRUE(browserSignIn(BrowserSignInScreen::State::failed));
+    compareWindow({ 480, 520 }, "browser-sign-in-failed");
+    m_navigator->popToFirst();
+    QTest::qWait(30);
+}
+
+// Every look of the one text field: the hint, a hidden and a shown
+// password, an error of two lines, a trailing control, and the focused
+// field with its caret.
+TEST_F(Grabs, PasswordFieldStates)
+{
+    auto* page = new AccountPage(QStringLiteral("Ô Nhập"));
+    auto field = [&](const char* label, AppIcon icon, const char* text, bool password = false, const char* hint = "") {
+        PasswordField::Options options;
+        options.label = QString::fromUtf8(label);
+        options.icon = icon;
+        options.hint = QString::fromUtf8(hint);
+        options.password = password;
+        auto* made = new PasswordField(std::move(options));
+        made->setText(QString::fromUtf8(text));
+        page->content()->addWidget(made);
+        return made;
+    };
+    field("Email", AppIcon::alternateEmail, "", false, "ban@example.vn");
+    field("Mật Khẩu", AppIcon::lock, "mật-khẩu", true);
+    PasswordField* shown = field("Mật Khẩu Mới", AppIcon::lock, "mật-khẩu", true);
+    shown->toggle()->trigger();
+    ASSERT_FALSE(shown->isTextHidden());
+    PasswordField* wrong = field("Tên Đăng Nhập", AppIcon::person, "lan");
+    wrong->setError(QStringLiteral("Tên Đã Có Người Dùng — Chọn Một Tên Khác Dài Hơn Một Chút Để Thấy Dòng Thứ Hai"));
+    PasswordField* code = field("Mã OTP", AppIcon::dialpad, "1234", false, "6 Số");
+    code->setTrailingControl(new AppButton(AppIcon::email, QStringLiteral("Gửi Mã"), [] {}, ButtonPalette::green()));
+    PasswordField* focused = field("Tên Hiển Thị", AppIcon::badge, "Lan Anh");
+    m_window.resize(480, 760);
+    m_navigator->push(page);
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    focused->lineEdit()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused->lineEdit()->hasFocus(); }));
+    compareWindow({ 480, 760 }, "password-field-states", Caret::kept);
 }
 
 TEST_F(Grabs, RegisterAt399And400)
