@@ -1,53 +1,12 @@
 // Tests of the app's own windows as real `vantorelle` processes on a private
 // X server: one game shown by one game window only, and a game window
 // dragged to a new size.
-#include "app/core/json_file_store.h"
-#include "app/core/process_record.h"
-#include "launcher/tests/launcher_test_support.h"
-
-#include <QDir>
-#include <QProcess>
+#include "launcher/tests/x11_tools.h"
 
 using namespace zrv::launcher::testing;
 using zrv::app::Json;
-using zrv::app::ProcessRecord;
 
 namespace {
-
-QString runTool(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The games a process lists in its registration, or none while it has none.
-std::optional<QStringList> registeredGames(const Launchers& launchers, qint64 pid)
-{
-    QFile file(launchers.registration(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    try {
-        if (std::optional<ProcessRecord> record = zrv::app::parseProcessRecord(Json::parse(file.readAll().toStdString())))
-            return record->games;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt; // gone, or caught mid-write
-}
-
-QString shownWindowOf(qint64 pid)
-{
-    QString id;
-    [[maybe_unused]] const bool shown = QTest::qWaitFor([&] {
-        id = runTool("xdotool", { "search", "--onlyvisible", "--pid", QString::number(pid) }).section('\n', 0, 0);
-        return !id.isEmpty();
-    }, 30000);
-    return id;
-}
 
 // A library of one game: the touch-marks test MIDlet.
 void writeLibrary(const Launchers& launchers)

@@ -47,15 +47,20 @@ public:
 
     std::unique_ptr<HelperProcess> startGameWindow(const QString& gameId, const QString& size = QStringLiteral("400x300"))
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ZRV_TIMING"), QStringLiteral("1"));
-        env.insert(QStringLiteral("ZRV_DATA_DIR"), m_data.path());
-        env.insert(QStringLiteral("TEMP"), m_temp.path());
         return std::make_unique<HelperProcess>(vantorellePath(),
-            QStringList { QStringLiteral("--window"), gameId, QStringLiteral("--title"), gameId, QStringLiteral("--size"), size }, env);
+            QStringList { QStringLiteral("--window"), gameId, QStringLiteral("--title"), gameId, QStringLiteral("--size"), size },
+            environment());
+    }
+
+    // The main process, started as the desktop starts it (plus arguments).
+    std::unique_ptr<HelperProcess> startMain(const QStringList& arguments = {})
+    {
+        return std::make_unique<HelperProcess>(vantorellePath(), arguments, environment());
     }
 
     QString dataFolder() const { return m_data.path(); }
+    // The timing marks ("<ms> ui <mark>") every process writes in timing mode.
+    QString timingLog() const { return m_temp.path() + QStringLiteral("/zrv-timing.log"); }
     QString registration(qint64 pid) const { return m_data.path() + QStringLiteral("/procs/%1.json").arg(pid); }
 
     // Waits until the process has registered (its core is built and its
@@ -66,6 +71,15 @@ public:
     }
 
 private:
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZRV_TIMING"), QStringLiteral("1"));
+        env.insert(QStringLiteral("ZRV_DATA_DIR"), m_data.path());
+        env.insert(QStringLiteral("TEMP"), m_temp.path());
+        return env;
+    }
+
     QTemporaryDir m_data;
     QTemporaryDir m_temp;
 };

@@ -4,11 +4,10 @@
 // programs' views are read with xwininfo and xdotool.
 #include "launcher/launch_options.h"
 #include "launcher/launcher_window.h"
-#include "launcher/tests/launcher_test_support.h"
+#include "launcher/tests/x11_tools.h"
 #include "launcher/window_channel.h"
 
 #include <QApplication>
-#include <QRegularExpression>
 #include <QScreen>
 
 #include <unistd.h>
@@ -19,41 +18,6 @@ using zrv::app::testing::awaitValue;
 using zrv::app::testing::spin;
 
 namespace {
-
-// Runs an X tool to its end and answers its standard output.
-QString runTool(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(20000)) {
-        ADD_FAILURE() << tool.toStdString() << " did not finish";
-        process.kill();
-        process.waitForFinished();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The shown top-level window of a process, waiting until it is mapped.
-QString windowOf(qint64 pid)
-{
-    QString id;
-    [[maybe_unused]] const bool found = QTest::qWaitFor(
-        [&] {
-            id = runTool(QStringLiteral("xdotool"), { "search", "--onlyvisible", "--pid", QString::number(pid) }).section('\n', 0, 0);
-            return !id.isEmpty();
-        },
-        30000);
-    return id;
-}
-
-QPoint absoluteTopLeft(const QString& windowId)
-{
-    const QString info = runTool(QStringLiteral("xwininfo"), { "-id", windowId });
-    const auto field = [&](const char* name) {
-        return QRegularExpression(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name))).match(info).captured(1).toInt();
-    };
-    return { field("Absolute upper-left X"), field("Absolute upper-left Y") };
-}
 
 QRect available()
 {
@@ -66,9 +30,9 @@ TEST(GameWindows, SitAtTheCascadeSlotOfTheirProcessId)
     std::unique_ptr<HelperProcess> first = launchers.startGameWindow(QStringLiteral("g1"));
     std::unique_ptr<HelperProcess> second = launchers.startGameWindow(QStringLiteral("g2"));
     for (HelperProcess* launcher : { first.get(), second.get() }) {
-        const QString window = windowOf(launcher->pid());
+        const QString window = shownWindowOf(launcher->pid());
         ASSERT_FALSE(window.isEmpty()) << launcher->lines().join('\n').toStdString();
-        EXPECT_EQ(absoluteTopLeft(window), cascadeTopLeft(available(), launcher->pid())) << "pid " << launcher->pid();
+        EXPECT_EQ(windowGeometry(window).topLeft(), cascadeTopLeft(available(), launcher->pid())) << "pid " << launcher->pid();
     }
 }
 
@@ -130,7 +94,7 @@ TEST_F(ShownWindow, FocusWindowGivesAnotherLauncherTheInputFocus)
 {
     Launchers launchers;
     std::unique_ptr<HelperProcess> other = launchers.startGameWindow(QStringLiteral("gB"));
-    const QString otherWindow = windowOf(other->pid());
+    const QString otherWindow = shownWindowOf(other->pid());
     ASSERT_FALSE(otherWindow.isEmpty()) << other->lines().join('\n').toStdString();
 
     // The other window may take the focus once it is mapped; ask again

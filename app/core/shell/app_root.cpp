@@ -193,15 +193,18 @@ void AppRoot::applyZoom(bool initial)
     const double ratio = zoom / m_appliedZoom;
     m_appliedZoom = zoom;
     setCurrentUiZoom(zoom);
+    // The size the window had at the old zoom: the launcher applies a raised
+    // minimum at once, which would otherwise grow the window before it is
+    // scaled (500 × 400 at zoom 2 would become 800 × 800, then 1600 × 1600).
+    const QWidget* frame = window();
+    const double width = frame->width() * ratio;
+    const double height = frame->height() * ratio;
     sendMinimumSize();
     WindowMetrics& metrics = WindowMetrics::instance();
     if (metrics.windowMaximized()) {
         metrics.countUserResize(); // the window keeps its size; screens measure again
         return;
     }
-    const QWidget* frame = window();
-    const double width = frame->width() * ratio;
-    const double height = frame->height() * ratio;
     applyWindowSize(true, width, height).then(this, [width, height, initial](std::optional<QSizeF> got) {
         if (!got || initial)
             return;

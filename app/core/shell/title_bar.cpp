@@ -634,10 +634,24 @@ void TitleBar::scheduleRebuild()
     if (m_rebuildQueued)
         return;
     m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        rebuild();
-    });
+    QTimer::singleShot(0, this, &TitleBar::rebuildOnceMenusClosed);
+}
+
+// Rebuilding deletes the menus: one the user has open would vanish under
+// the pointer whenever a store changes (a game saving its record, a peer
+// window starting). The change waits until the menu closes.
+void TitleBar::rebuildOnceMenusClosed()
+{
+    if (!m_rebuildQueued || menuOpen())
+        return;
+    m_rebuildQueued = false;
+    rebuild();
+}
+
+bool TitleBar::menuOpen() const
+{
+    const QList<QMenu*> open = menus();
+    return std::any_of(open.begin(), open.end(), [](const QMenu* menu) { return menu->isVisible(); });
 }
 
 void TitleBar::rebuild()
@@ -651,6 +665,8 @@ void TitleBar::rebuild()
     for (const TitleMenu& description : m_menus) {
         QMenu* menu = m_menuBar->addMenu(description.label);
         menu->setFont(QApplication::font());
+        // Hidden only once aboutToHide is done: looked at on a later turn.
+        connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &TitleBar::rebuildOnceMenusClosed); });
         buildMenuEntries(menu, description.entries);
     }
     delete m_chip;

@@ -122,6 +122,8 @@ protected:
 private:
     void layoutForWidth();
     void scheduleRebuild();
+    void rebuildOnceMenusClosed();
+    bool menuOpen() const;
 
     AppCore& m_core;
     TitleBarContent m_content; // empty: the main window's

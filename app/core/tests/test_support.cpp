@@ -44,7 +44,10 @@ public:
     {
         m_server.setProgram(QStringLiteral("Xvfb"));
         m_server.setArguments({ QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-            QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+            QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+            // No auto-repeat: on a loaded machine a key's release can come
+            // late enough for the server to repeat it.
+            QStringLiteral("-r") });
         // Its output stays away from the test's: a server that outlived the
         // test would hold the test runner's pipe open. It ends with the test
         // process, even one that crashed.

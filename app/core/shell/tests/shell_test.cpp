@@ -239,6 +239,25 @@ TEST_F(ShellTest, ChoosingAutoSleepAndZoomStoreThem)
     EXPECT_EQ(shell::UiZoomNotifier::instance().value(), 2.0);
 }
 
+TEST_F(ShellTest, AnOpenMenuStaysWhileAStoreChangesAndShowsTheChangeOnceClosed)
+{
+    AppCore& core = makeCore();
+    TitleBar* bar = showRoot().titleBar();
+    QMenu* config = bar->menus().at(1);
+    config->popup(bar->mapToGlobal(QPoint(0, bar->height())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return config->isVisible(); }, 5000));
+    core.settings->setShowStats(true);
+    spin(50);
+    ASSERT_EQ(bar->menus().at(1), config); // not rebuilt under the user
+    EXPECT_TRUE(config->isVisible());
+
+    config->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->menus().at(1) != config; }, 5000));
+    const QMenu* rebuilt = bar->menus().at(1);
+    const QStringList rows = rowTexts(rebuilt);
+    EXPECT_TRUE(rebuilt->actions().at(rows.indexOf("Hiện Thông Số FPS"))->isChecked());
+}
+
 TEST(TitleBarLevels, ByTheWidthsOfMenusActionsAndChip)
 {
     views::setUiScale(1.0);
