@@ -96,9 +96,9 @@ bool clickUntil(const QString& window, QPoint point, int button, const std::func
     return false;
 }
 
-// Opens "File", the title bar's first menu, with a click on its title (a
-// game on screen takes the keys, Alt included); true once its popup is
-// mapped. Nothing in it is chosen yet.
+// Opens "File", the title bar's first menu, with a click on its title;
+// true once its popup is mapped. Nothing in it is chosen yet, so the
+// keyboard picks from either end.
 bool openFileMenu(const MainProcess& main)
 {
     const int before = static_cast<int>(shownWindowsOf(main.process->pid()).size());
@@ -151,15 +151,20 @@ TEST(MainWindowQuit, WithTwoGamesRunningAsksAndStayingOrClosingTheQuestionKeepsB
     // "Ở Lại" is the left half of the question's footer: 40 high, 18 above
     // its bottom edge.
     const QRect box = windowGeometry(question);
-    clickAt(question, QPoint(box.width() / 4, box.height() - 18 - 20));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shownWindowsOf(pid).contains(question); }, 10000));
+    const auto questionGone = [&] { return !shownWindowsOf(pid).contains(question); };
+    EXPECT_TRUE(clickUntil(question, QPoint(box.width() / 4, box.height() - 18 - 20), 1, questionGone));
     expectBothKept("after Ở Lại");
 
     ASSERT_TRUE(chooseQuit(main));
     question = shownWindowNamed(pid, QStringLiteral("Thoát App?"));
     ASSERT_FALSE(question.isEmpty());
-    pressKeys({ "Escape" });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shownWindowsOf(pid).contains(question); }, 10000));
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        if (focusWindow(question))
+            pressKeys({ "Escape" });
+        closed = QTest::qWaitFor(questionGone, 10000);
+    }
+    EXPECT_TRUE(closed);
     expectBothKept("after closing the question");
 }
 
