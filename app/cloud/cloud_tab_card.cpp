@@ -49,6 +49,44 @@ MenuLook menuLook(TabMenu entry)
     return { AppIcon::none, currentTheme().muted };
 }
 
+// A figure right-aligned on one line, its font scaled down when the box
+// is narrower than the text: never cut, so "512 MB" never reads "12 MB".
+class FittedFigure : public QWidget {
+public:
+    FittedFigure(const QString& text, const QFont& font, const QColor& colour)
+        : m_text(text)
+        , m_font(font)
+        , m_colour(colour)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(m_font);
+        return QSize(metrics.horizontalAdvance(m_text) + 1, metrics.height());
+    }
+    QSize minimumSizeHint() const override { return QSize(sizeHint().width() / 2, sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font = m_font;
+        const double natural = QFontMetricsF(m_font).horizontalAdvance(m_text);
+        if (natural > width())
+            font.setPixelSize(std::max(1, int(m_font.pixelSize() * width() / natural)));
+        painter.setFont(font);
+        painter.setPen(m_colour);
+        painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, m_text);
+    }
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_colour;
+};
+
 QLabel* oneLine(const QString& text, const QFont& font, const QColor& colour)
 {
     QLabel* label = themedLabel(text, font, colour);
@@ -71,18 +109,20 @@ CloudTabCard::CloudTabCard(AccountService& account, const CloudTab& tab, bool li
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(ipx(12), ipx(12), ipx(12), ipx(12));
     column->setSpacing(0);
+    // The card takes the list's width, whatever its wide row would ask:
+    // below 360 its buttons turn to icons and the preview narrows to fit.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* top = new QHBoxLayout;
     top->setSpacing(ipx(12));
     m_preview = new TabPreviewTile(account, tab, live, canOpenTab(tab) ? m_actions.onOpen : std::function<void()>());
     top->addWidget(m_preview, 0, Qt::AlignTop);
-    m_details = new QWidget;
-    m_detailsBox = new QVBoxLayout(m_details);
-    m_detailsBox->setContentsMargins(0, 0, 0, 0);
+    m_details = makeHolder();
     top->addWidget(m_details, 1);
     column->addLayout(top);
     m_below = makeHolder();
     column->addWidget(m_below);
-    rebuild();
+    refreshDetails();
 }
 
 void CloudTabCard::show(const CloudTab& tab, bool live, bool busy)
@@ -91,7 +131,40 @@ void CloudTabCard::show(const CloudTab& tab, bool live, bool busy)
     m_live = live;
     m_busy = busy;
     m_preview->show(tab, live, canOpenTab(tab) ? m_actions.onOpen : std::function<void()>());
-    rebuild();
+    refreshDetails();
+}
+
+CloudTabCard::DetailsLook CloudTabCard::detailsLook() const
+{
+    DetailsLook look;
+    look.title = tabTitle(m_tab);
+    QStringList subtitle;
+    if (m_tab.gameName && !m_tab.gameName->trimmed().isEmpty())
+        subtitle << m_tab.gameName->trimmed();
+    if (m_tab.screenWidth > 0 && m_tab.screenHeight > 0)
+        subtitle << QStringLiteral("%1×%2").arg(m_tab.screenWidth).arg(m_tab.screenHeight);
+    look.subtitle = subtitle.join(QStringLiteral(" · "));
+    look.cpu = cpuText();
+    if (showsFigures(m_tab) && m_tab.cpuPercent)
+        look.cpuFill = std::clamp(*m_tab.cpuPercent / 100.0, 0.0, 1.0);
+    look.ram = ramText();
+    look.warning = tabWarningLine(m_tab);
+    look.power = powerLabel();
+    look.stops = powerAction(m_tab) == CloudTabAction::stop;
+    look.powerEnabled = powerEnabled();
+    look.restartEnabled = restartEnabled();
+    look.openEnabled = openEnabled();
+    look.narrow = m_narrow;
+    return look;
+}
+
+void CloudTabCard::refreshDetails()
+{
+    DetailsLook look = detailsLook();
+    if (look == m_shownLook)
+        return;
+    m_shownLook = std::move(look);
+    rebuild(*m_shownLook);
 }
 
 QString CloudTabCard::cpuText() const
@@ -140,14 +213,16 @@ QWidget* CloudTabCard::figureBox(AppIcon icon, const QString& label, const QStri
     auto* row = new QHBoxLayout;
     row->setSpacing(ipx(4));
     row->addWidget(themedLabel(iconText(icon), iconFont(14), theme.muted));
-    row->addWidget(themedLabel(label, appFont(12, 600), theme.muted));
-    row->addStretch(1);
-    row->addWidget(themedLabel(value, appFont(14, 800), theme.text, Qt::AlignRight | Qt::AlignVCenter));
+    // On a narrow card the label gives way first, then the figure shrinks.
+    QLabel* name = themedLabel(label, appFont(12, 600), theme.muted);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(name, 1);
+    row->addWidget(new FittedFigure(value, appFont(14, 800), theme.text));
     column->addLayout(row);
     if (fill) {
         auto* bar = new QProgressBar;
         bar->setRange(0, 1000);
-        bar->setValue(int(std::clamp(*fill, 0.0, 1.0) * 1000));
+        bar->setValue(int(*fill * 1000));
         bar->setTextVisible(false);
         bar->setFixedHeight(ipx(3));
         column->addWidget(bar);
@@ -155,76 +230,63 @@ QWidget* CloudTabCard::figureBox(AppIcon icon, const QString& label, const QStri
     return box;
 }
 
-QWidget* CloudTabCard::actionRow()
+QWidget* CloudTabCard::actionRow(const DetailsLook& look)
 {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, ipx(12), 0, 0);
     line->setSpacing(ipx(8));
     line->addWidget(new AppButton(AppIcon::desktopWindows, QStringLiteral("Mở Màn Hình"),
-                        openEnabled() ? Action(m_actions.onOpen) : Action(), ButtonPalette::green(), 36),
+                        look.openEnabled ? Action(m_actions.onOpen) : Action(), ButtonPalette::green(), 36),
         1);
-    const CloudTabAction power = powerAction(m_tab);
-    const bool stop = power == CloudTabAction::stop;
-    const QString powerText = powerLabel();
+    const CloudTabAction power = look.stops ? CloudTabAction::stop : CloudTabAction::start;
     const auto onPower = m_actions.onPower;
-    line->addWidget(new AppButton(stop ? AppIcon::power : AppIcon::playArrow, m_narrow ? QString() : powerText,
-        powerEnabled() ? Action([onPower, power] { onPower(power); }) : Action(),
-        stop ? ButtonPalette { ORANGE } : ButtonPalette::green(), 36, m_narrow ? powerText : QString()));
-    line->addWidget(new AppButton(AppIcon::restartAlt, m_narrow ? QString() : QStringLiteral("Khởi Động Lại"),
-        restartEnabled() ? Action([onPower] { onPower(CloudTabAction::restart); }) : Action(), ButtonPalette::violet(), 36,
-        m_narrow ? QStringLiteral("Khởi Động Lại") : QString()));
+    line->addWidget(new AppButton(look.stops ? AppIcon::power : AppIcon::playArrow, look.narrow ? QString() : look.power,
+        look.powerEnabled ? Action([onPower, power] { onPower(power); }) : Action(),
+        look.stops ? ButtonPalette { ORANGE } : ButtonPalette::green(), 36, look.narrow ? look.power : QString()));
+    line->addWidget(new AppButton(AppIcon::restartAlt, look.narrow ? QString() : QStringLiteral("Khởi Động Lại"),
+        look.restartEnabled ? Action([onPower] { onPower(CloudTabAction::restart); }) : Action(), ButtonPalette::violet(), 36,
+        look.narrow ? QStringLiteral("Khởi Động Lại") : QString()));
     return row;
 }
 
-void CloudTabCard::rebuild()
+void CloudTabCard::rebuild(const DetailsLook& look)
 {
     const AppTheme& theme = currentTheme();
-    while (QLayoutItem* item = m_detailsBox->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    // A new column replaces the old one whole: nothing of it stays behind.
+    auto* details = new QWidget;
+    auto* detailsBox = new QVBoxLayout(details);
+    detailsBox->setContentsMargins(0, 0, 0, 0);
     auto* titleRow = new QWidget;
     auto* title = new QHBoxLayout(titleRow);
     title->setContentsMargins(0, 0, 0, 0);
-    title->addWidget(oneLine(tabTitle(m_tab), appFont(16, 700), theme.text), 1);
+    title->addWidget(oneLine(look.title, appFont(16, 700), theme.text), 1);
     m_menuButton = new AppButton(AppIcon::moreVert, QString(), [this] { showTabMenu(); }, ButtonPalette::neutral(), 32,
         QStringLiteral("Thêm"));
     title->addWidget(m_menuButton);
-    m_detailsBox->addWidget(titleRow);
-
-    QStringList subtitle;
-    if (m_tab.gameName && !m_tab.gameName->trimmed().isEmpty())
-        subtitle << m_tab.gameName->trimmed();
-    if (m_tab.screenWidth > 0 && m_tab.screenHeight > 0)
-        subtitle << QStringLiteral("%1×%2").arg(m_tab.screenWidth).arg(m_tab.screenHeight);
-    if (!subtitle.isEmpty())
-        m_detailsBox->addWidget(oneLine(subtitle.join(QStringLiteral(" · ")), appFont(13, 500), theme.muted));
-    m_detailsBox->addSpacing(ipx(10));
+    detailsBox->addWidget(titleRow);
+    if (!look.subtitle.isEmpty())
+        detailsBox->addWidget(oneLine(look.subtitle, appFont(13, 500), theme.muted));
+    detailsBox->addSpacing(ipx(10));
     auto* figures = new QHBoxLayout;
     figures->setSpacing(ipx(6));
-    const bool cpuShown = showsFigures(m_tab) && m_tab.cpuPercent;
-    figures->addWidget(figureBox(AppIcon::memory, QStringLiteral("CPU"), cpuText(),
-                           cpuShown ? std::optional<double>(*m_tab.cpuPercent / 100.0) : std::nullopt),
-        1);
-    figures->addWidget(figureBox(AppIcon::storage, QStringLiteral("RAM"), ramText(), std::nullopt), 1);
-    m_detailsBox->addLayout(figures);
-    m_detailsBox->addStretch(1);
+    figures->addWidget(figureBox(AppIcon::memory, QStringLiteral("CPU"), look.cpu, look.cpuFill), 1);
+    figures->addWidget(figureBox(AppIcon::storage, QStringLiteral("RAM"), look.ram, std::nullopt), 1);
+    detailsBox->addLayout(figures);
+    detailsBox->addStretch(1);
+    fillHolder(m_details, details);
 
     auto* below = new QWidget;
     auto* column = new QVBoxLayout(below);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (const auto warning = tabWarningLine(m_tab)) {
+    if (look.warning) {
         column->addSpacing(ipx(8));
-        QLabel* line = themedLabel(*warning, appFont(13, 500), DANGER, Qt::AlignLeft | Qt::AlignVCenter, true);
+        QLabel* line = themedLabel(*look.warning, appFont(13, 500), DANGER, Qt::AlignLeft | Qt::AlignVCenter, true);
         line->setTextFormat(Qt::PlainText);
         column->addWidget(line);
     }
-    column->addWidget(actionRow());
+    column->addWidget(actionRow(look));
     fillHolder(m_below, below);
 }
 
@@ -266,7 +328,7 @@ void CloudTabCard::resizeEvent(QResizeEvent* event)
     const bool narrow = width() - ipx(24) < ipx(NARROW_ACTIONS);
     if (narrow != m_narrow) {
         m_narrow = narrow;
-        rebuild();
+        refreshDetails();
     }
     m_preview->setCardInnerWidth(width() - ipx(24));
 }

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 class QVBoxLayout;
@@ -54,9 +55,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rebuild();
+    // Everything the details show; they are rebuilt only when it changes,
+    // so a reload of the same tab leaves the card's widgets alone.
+    struct DetailsLook {
+        QString title, subtitle, cpu, ram, power;
+        std::optional<double> cpuFill;
+        std::optional<QString> warning;
+        bool stops = false, powerEnabled = false, restartEnabled = false, openEnabled = false, narrow = false;
+        bool operator==(const DetailsLook&) const = default;
+    };
+    DetailsLook detailsLook() const;
+    void refreshDetails();
+    void rebuild(const DetailsLook& look);
     QWidget* figureBox(AppIcon icon, const QString& label, const QString& value, std::optional<double> fill);
-    QWidget* actionRow();
+    QWidget* actionRow(const DetailsLook& look);
     void showTabMenu();
 
     AccountService& m_account;
@@ -66,10 +78,11 @@ private:
     TabCardActions m_actions;
     bool m_narrow = true;
     TabPreviewTile* m_preview;
-    QWidget* m_details = nullptr; // everything beside and under the preview
-    QVBoxLayout* m_detailsBox = nullptr;
+    QWidget* m_details = nullptr; // everything beside the preview
+
     QWidget* m_below = nullptr;
     QPointer<QWidget> m_menuButton;
+    std::optional<DetailsLook> m_shownLook;
 };
 
 } // namespace zrv::app

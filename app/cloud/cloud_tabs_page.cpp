@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSinglePointEvent>
 #include <QVBoxLayout>
 
 namespace zrv::app {
@@ -87,8 +88,6 @@ CloudTabsPage::CloudTabsPage(AccountService& account, Screens screens, QWidget* 
         m_appHidden = isHiddenState(app->applicationState());
         connect(app, &QGuiApplication::applicationStateChanged, this, &CloudTabsPage::onApplicationState);
     }
-    // Presses and wheel turns anywhere in the list keep the previews alive.
-    QCoreApplication::instance()->installEventFilter(this);
     resetIdleTimer();
     rebuild();
 }
@@ -117,7 +116,7 @@ bool CloudTabsPage::isSignedIn() const
 
 bool CloudTabsPage::previewsLive() const
 {
-    return m_active && !m_appHidden && !m_muted && !m_previewsPaused;
+    return m_active && !m_appHidden && !m_minimized && !m_muted && !m_previewsPaused;
 }
 
 void CloudTabsPage::setActive(bool active)
@@ -133,18 +132,31 @@ void CloudTabsPage::setActive(bool active)
     rebuild();
 }
 
+std::optional<QString> CloudTabsPage::signedInUserId() const
+{
+    return isSignedIn() ? std::optional<QString>(m_account.user()->id) : std::nullopt;
+}
+
+void CloudTabsPage::forgetOtherUsersTabs()
+{
+    const std::optional<QString> userId = signedInUserId();
+    if (m_userSeen && userId == m_lastUserId)
+        return;
+    m_userSeen = true;
+    m_lastUserId = userId;
+    m_tabs.reset();
+    m_versions.reset();
+    m_error.reset();
+    m_userChanged = true;
+}
+
 void CloudTabsPage::syncLoading()
 {
-    const std::optional<QString> userId = isSignedIn() ? std::optional<QString>(m_account.user()->id) : std::nullopt;
-    if (!m_userSeen || userId != m_lastUserId) {
-        m_userSeen = true;
-        m_lastUserId = userId;
-        m_tabs.reset();
-        m_versions.reset();
-        m_error.reset();
-    }
+    forgetOtherUsersTabs();
+    // A new user's tabs load now, not at the next quiet refresh.
+    const bool userChanged = std::exchange(m_userChanged, false);
     const bool wanted = m_active && isSignedIn();
-    if (wanted && !m_refreshTimer.isActive()) {
+    if (wanted && (!m_refreshTimer.isActive() || userChanged)) {
         reload(false);
         m_refreshTimer.start();
     } else if (!wanted) {
@@ -155,10 +167,13 @@ void CloudTabsPage::syncLoading()
 
 void CloudTabsPage::onAccountChanged()
 {
+    // Another user's tabs go at once, not a turn later with the sync: the
+    // page never shows them under the new user.
+    const bool otherUser = signedInUserId() != m_lastUserId;
+    forgetOtherUsersTabs();
     rebuild();
-    const std::optional<QString> userId = isSignedIn() ? std::optional<QString>(m_account.user()->id) : std::nullopt;
     const bool out = m_active && (isSignedIn() != m_refreshTimer.isActive());
-    if ((out || userId != m_lastUserId) && !m_syncScheduled) {
+    if ((out || otherUser) && !m_syncScheduled) {
         m_syncScheduled = true;
         const QPointer<CloudTabsPage> self(this);
         postToQtThread([self] {
@@ -178,14 +193,22 @@ QFuture<void> CloudTabsPage::reload(bool quiet)
     if (!quiet)
         rebuild();
     const bool withVersions = !quiet || !m_versions;
+    const std::optional<QString> forUser = signedInUserId();
     const QPointer<CloudTabsPage> self(this);
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> done = promise->future();
-    fetchTabs(m_account).then(continuationContext(), [self, quiet, withVersions, promise](QFuture<std::vector<CloudTab>> tabs) {
-        const auto finish = [self, promise, quiet](std::optional<std::vector<CloudTab>> list,
+    fetchTabs(m_account).then(continuationContext(), [self, quiet, withVersions, forUser, promise](QFuture<std::vector<CloudTab>> tabs) {
+        const auto finish = [self, promise, quiet, forUser](std::optional<std::vector<CloudTab>> list,
                                 std::optional<std::vector<CatalogGame>> versions, std::exception_ptr failure) {
-            if (self) {
+            if (self && self->signedInUserId() != forUser) {
+                // The user changed during the load: its answer belongs to
+                // the last one. The new user's load was dropped as an
+                // overlap, so it runs now.
+                self->m_loading = false;
+                if (self->m_active)
+                    self->reload(false);
+            } else if (self) {
                 if (list) {
                     self->m_tabs = std::move(list);
                     if (versions)
@@ -240,18 +263,59 @@ void CloudTabsPage::resetIdleTimer()
 
 bool CloudTabsPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && (widget == m_list || m_list->isAncestorOf(widget)))
-            resetIdleTimer();
-    }
+    if (watched == m_watchedWindow && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel))
+        onWindowInput(watched, event);
+    else if (watched == m_watchedTop && event->type() == QEvent::WindowStateChange)
+        onWindowStateChanged();
     return QWidget::eventFilter(watched, event);
 }
 
 void CloudTabsPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    watchWindow();
     followNavigator();
+}
+
+void CloudTabsPage::watchWindow()
+{
+    QWidget* top = window();
+    QWindow* handle = top->windowHandle();
+    if (handle != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = handle;
+        if (handle)
+            handle->installEventFilter(this);
+    }
+    if (top != m_watchedTop) {
+        if (m_watchedTop)
+            m_watchedTop->removeEventFilter(this);
+        m_watchedTop = top;
+        top->installEventFilter(this);
+        onWindowStateChanged();
+    }
+}
+
+void CloudTabsPage::onWindowInput(QObject*, QEvent* event)
+{
+    // Presses and wheel turns anywhere in the list keep the previews alive,
+    // whichever widget in it takes them.
+    const QPoint at = static_cast<QSinglePointEvent*>(event)->position().toPoint();
+    QWidget* target = m_watchedTop ? m_watchedTop->childAt(at) : nullptr;
+    if (target && (target == m_list || m_list->isAncestorOf(target)))
+        resetIdleTimer();
+}
+
+void CloudTabsPage::onWindowStateChanged()
+{
+    const bool minimized = m_watchedTop && m_watchedTop->isMinimized();
+    if (minimized == m_minimized)
+        return;
+    m_minimized = minimized;
+    rebuild();
+    if (!m_minimized)
+        resetIdleTimer();
 }
 
 void CloudTabsPage::followNavigator()

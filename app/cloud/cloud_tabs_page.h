@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <map>
@@ -69,6 +70,8 @@ public:
     void onMenuAction(const CloudTab& tab, TabMenu entry);
 
     bool isSignedIn() const;
+    // The page's window is minimised: counts as hidden.
+    bool windowMinimized() const { return m_minimized; }
     bool previewsLive() const;
     bool previewsPaused() const { return m_previewsPaused; }
     bool isLoading() const { return m_loading; }
@@ -95,7 +98,13 @@ private:
     void rebuildHeader();
     void rebuildList();
     void followNavigator();
+    void watchWindow();
+    void onWindowInput(QObject* window, QEvent* event);
+    void onWindowStateChanged();
     void setMuted(bool muted);
+    std::optional<QString> signedInUserId() const;
+    // A change of user clears the tabs, versions and error of the last one.
+    void forgetOtherUsersTabs();
     void onAccountChanged();
     void onApplicationState(Qt::ApplicationState state);
     QFuture<QVariant> pushPage(QWidget* page);
@@ -112,8 +121,10 @@ private:
     QTimer m_refreshTimer;
     std::optional<QString> m_lastUserId;
     bool m_userSeen = false;
+    bool m_userChanged = false; // since the last sync
     std::set<QString> m_busyTabIds;
     bool m_appHidden = false;
+    bool m_minimized = false;
     bool m_muted = false;
     QTimer m_idleTimer;
     bool m_previewsPaused = false;
@@ -126,6 +137,11 @@ private:
     QWidget* m_notice = nullptr;
     std::map<QString, CloudTabCard*> m_cards;
     QPointer<views::PageNavigator> m_navigator;
+    // Input reaches the window before any widget takes it, so the page
+    // watches its window for presses and wheel turns over the list, and the
+    // window's top widget for minimising.
+    QPointer<QWindow> m_watchedWindow;
+    QPointer<QWidget> m_watchedTop;
 };
 
 } // namespace zrv::app

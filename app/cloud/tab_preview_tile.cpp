@@ -5,8 +5,8 @@
 #include "app/cloud/screen_socket.h"
 #include "app/cloud/tab_card_rules.h"
 #include "app/cloud/tab_form_parts.h"
-#include "app/core/log.h"
 #include "app/core/task.h"
+#include "app/core/views/account_page.h"
 #include "app/core/views/app_theme.h"
 #include "app/library/service_icon_view.h"
 
@@ -16,6 +16,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <cstring>
+#include <span>
 
 namespace zrv::app {
 
@@ -96,6 +99,29 @@ void paintNumberBadge(QPainter& painter, const QRectF& tile, qint64 number)
     painter.drawText(box, Qt::AlignCenter, text);
 }
 
+QFuture<QImage> decodeOnNextTurn(QImage pixels)
+{
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    QFuture<QImage> done = promise->future();
+    postToQtThread([promise, pixels = std::move(pixels)] {
+        promise->addResult(pixels);
+        promise->finish();
+    });
+    return done;
+}
+
+// The client's RGBA pixels copied once, straight into the picture's own
+// rows (the client overwrites its pixels with the next update).
+QImage copyFrame(std::span<const std::uint8_t> pixels, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGBA8888);
+    const qsizetype row = qsizetype(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), pixels.data() + y * row, size_t(row));
+    return image;
+}
+
 } // namespace
 
 TabPreviewTile::TabPreviewTile(AccountService& account, const CloudTab& tab, bool live, std::function<void()> onTap, QWidget* parent)
@@ -105,6 +131,7 @@ TabPreviewTile::TabPreviewTile(AccountService& account, const CloudTab& tab, boo
     , m_live(live)
     , m_onTap(std::move(onTap))
     , m_opener(openViewSocket)
+    , m_decoder(decodeOnNextTurn)
 {
     setAttribute(Qt::WA_Hover);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -235,7 +262,7 @@ void TabPreviewTile::connectClient()
             return;
         }
         RfbClientOptions options;
-        options.pollInterval = std::chrono::milliseconds(PREVIEW_POLL_MS);
+        options.pollInterval = std::chrono::milliseconds(guard->m_pollMs);
         guard->m_client = std::make_unique<RfbClient>(socket, options);
         connect(guard->m_client.get(), &RfbClient::changed, guard, &TabPreviewTile::onClientChanged);
         guard->update();
@@ -269,29 +296,28 @@ void TabPreviewTile::onClientChanged()
 void TabPreviewTile::decodeFrame()
 {
     if (!m_client || m_decoding || m_client->frameWidth() == 0 || m_client->pixels().empty()
+        || m_client->pixels().size() < size_t(m_client->frameWidth()) * size_t(m_client->frameHeight()) * 4
         || std::int64_t(m_client->updateCount()) == m_lastDecodedUpdate)
         return;
     m_decoding = true;
     const std::int64_t decoding = std::int64_t(m_client->updateCount());
-    const int width = m_client->frameWidth();
-    const int height = m_client->frameHeight();
-    // A copy: the client overwrites its pixels with the next update.
-    auto bytes = std::make_shared<QByteArray>(reinterpret_cast<const char*>(m_client->pixels().data()),
-        qsizetype(m_client->pixels().size()));
-    const QPointer<TabPreviewTile> guard(this);
-    postToQtThread([guard, bytes, width, height, decoding] {
-        QImage image(reinterpret_cast<const uchar*>(bytes->constData()), width, height, width * 4, QImage::Format_RGBA8888);
-        QImage owned = image.copy();
-        if (!guard)
-            return; // the image goes with this scope
-        guard->m_decoding = false;
-        guard->m_image = std::move(owned);
-        guard->m_lastDecodedUpdate = decoding;
-        ++guard->m_decodes;
-        guard->show(guard->m_tab, guard->m_live, guard->m_onTap);
-        if (guard->m_client && std::int64_t(guard->m_client->updateCount()) != decoding)
-            guard->decodeFrame();
-    });
+    QFuture<QImage> decoded;
+    try {
+        decoded = m_decoder(copyFrame(m_client->pixels(), m_client->frameWidth(), m_client->frameHeight()));
+    } catch (...) {
+        decoded = failedTask<QImage>(std::current_exception());
+    }
+    // A failed decode is one log line; the next update tries again.
+    decoded.then(continuationContext(), whileAlive<QFuture<QImage>>(this, [decoding](TabPreviewTile* self, QFuture<QImage> done) {
+        self->m_decoding = false;
+        self->m_image = done.result();
+        self->m_lastDecodedUpdate = decoding;
+        ++self->m_decodes;
+        self->show(self->m_tab, self->m_live, self->m_onTap);
+        // Updates that came during the decode fold into one of the newest.
+        if (self->m_client && std::int64_t(self->m_client->updateCount()) != decoding)
+            self->decodeFrame();
+    }));
 }
 
 void TabPreviewTile::onApplicationState(Qt::ApplicationState state)

@@ -30,6 +30,9 @@ class TabPreviewTile : public QWidget {
 public:
     // Opens the tab's screen socket in view mode (tests give their own).
     using SocketOpener = std::function<QFuture<ScreenSocketPtr>(AccountService&, const QString& tabId)>;
+    // Turns the copied pixels into the picture shown (by default on the
+    // next turn of the event loop; tests hold it open).
+    using FrameDecoder = std::function<QFuture<QImage>(QImage pixels)>;
 
     TabPreviewTile(AccountService& account, const CloudTab& tab, bool live, std::function<void()> onTap,
         QWidget* parent = nullptr);
@@ -43,10 +46,14 @@ public:
     void reconcile();
     bool isConnecting() const { return m_connecting; }
     bool hasClient() const { return m_client != nullptr; }
+    const RfbClient* client() const { return m_client.get(); }
     const QImage& image() const { return m_image; }
     std::int64_t lastDecodedUpdate() const { return m_lastDecodedUpdate; }
     int decodeCount() const { return m_decodes; }
     void setSocketOpener(SocketOpener opener) { m_opener = std::move(opener); }
+    void setFrameDecoder(FrameDecoder decoder) { m_decoder = std::move(decoder); }
+    // Tests poll faster than every 3 s.
+    void setPollInterval(int ms) { m_pollMs = ms; }
     void tap();
     // The placeholder shows "Đang Kết Nối".
     bool showsConnecting() const;
@@ -70,6 +77,8 @@ private:
     bool m_live;
     std::function<void()> m_onTap;
     SocketOpener m_opener;
+    FrameDecoder m_decoder;
+    int m_pollMs = PREVIEW_POLL_MS;
     std::unique_ptr<RfbClient> m_client;
     QImage m_image;
     std::int64_t m_lastDecodedUpdate = -1;

@@ -359,6 +359,7 @@ Json FakeServer::command(const Json& command)
     } else if (name == "screenLog") {
         reply["messages"] = m_screens.log();
         reply["connections"] = m_screens.connections();
+        reply["open"] = m_screens.openConnections();
     } else if (name == "clear") {
         m_screens.clear();
         m_requests.clear();

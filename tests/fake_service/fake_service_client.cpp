@@ -181,6 +181,11 @@ int FakeService::screenConnections()
     return command(Json { { "cmd", "screenLog" } }).value("connections", 0);
 }
 
+int FakeService::openScreenConnections()
+{
+    return command(Json { { "cmd", "screenLog" } }).value("open", 0);
+}
+
 Json FakeService::mailLog()
 {
     return command(Json { { "cmd", "mail" } }).value("mail", Json::array());

@@ -66,6 +66,8 @@ public:
     QList<QPair<int, QByteArray>> screenLog();
     // How many screen WebSocket openings were upgraded.
     int screenConnections();
+    // How many of those are open now (the client's end closes them).
+    int openScreenConnections();
 
     // The CA that signed the https listener's certificate.
     static QList<QSslCertificate> testCa();

@@ -97,6 +97,8 @@ void ScreenEndpoint::onUpgraded()
             path = path.mid(4);
         const QString tab = tabIdOf(path);
         const Json screen = m_state.scenario.value("screens", Json::object()).value(tab.toStdString(), Json::object());
+        ++m_open;
+        connect(socket, &QWebSocket::disconnected, this, [this] { --m_open; });
         connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, session](const QByteArray& bytes) {
             m_log.emplace_back(session->number, bytes);

@@ -45,6 +45,8 @@ public:
     Json log() const;
     // How many openings were upgraded so far.
     int connections() const { return m_connections; }
+    // How many of them are open now.
+    int openConnections() const { return m_open; }
     void clear() { m_log.clear(); }
 
 private:
@@ -57,6 +59,7 @@ private:
     QWebSocketServer m_server;
     std::vector<std::pair<int, QByteArray>> m_log;
     int m_connections = 0;
+    int m_open = 0;
 };
 
 } // namespace zrv::fake

@@ -13,6 +13,20 @@
 
 namespace zrv::app::testing {
 
+// User u1's three tabs: #1 running at 240 × 320 with its figures, #2
+// stopped, #3 locked with a reason and only the schedule among its features.
+inline Json threeTabs()
+{
+    return Json::parse(R"({"u1": [
+        {"id": "t1", "number": 1, "name": "Nick Chính", "enabled": true, "status": "RUNNING", "screenWidth": 240, "screenHeight": 320,
+         "game": {"name": "Rồng Thần"}, "usage": {"cpuPercent": 12.6, "memMb": 512},
+         "features": {"gameData": true, "restartSchedule": true, "clone": true}},
+        {"id": "t2", "number": 2, "name": "Nick Phụ", "enabled": false, "status": "STOPPED", "screenWidth": 240, "screenHeight": 320,
+         "game": {"name": "Rồng Thần"}},
+        {"id": "t3", "number": 3, "enabled": true, "status": "RUNNING", "lock": {"reason": "quá hạn thanh toán"},
+         "features": {"restartSchedule": true}, "restartSchedule": [{"time": "04:00", "days": [1, 2, 3]}]}]})");
+}
+
 // Answers the confirm dialog that is open now.
 inline void answerConfirm(bool confirm)
 {
@@ -30,6 +44,19 @@ inline void answerConfirm(bool confirm)
         dialog->reject();
 }
 
+// Shows the window with a navigator whose home page is first (an empty one
+// when none) under the root overlay; the navigator.
+inline views::PageNavigator* showInWindow(QWidget& window, QWidget* first, QSize size)
+{
+    new views::RootOverlay(&window);
+    auto* navigator = new views::PageNavigator(first ? first : new QWidget, &window);
+    (new QVBoxLayout(&window))->addWidget(navigator);
+    window.resize(size);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    return navigator;
+}
+
 class CloudScreenTest : public AccountServiceTest {
 protected:
     explicit CloudScreenTest(Json fakeScenario)
@@ -38,15 +65,7 @@ protected:
     }
 
     // first: the navigator's home page (an empty one when none).
-    void showWindow(QWidget* first = nullptr, QSize size = QSize(640, 800))
-    {
-        new views::RootOverlay(&m_window);
-        m_navigator = new views::PageNavigator(first ? first : new QWidget, &m_window);
-        (new QVBoxLayout(&m_window))->addWidget(m_navigator);
-        m_window.resize(size);
-        m_window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
-    }
+    void showWindow(QWidget* first = nullptr, QSize size = QSize(640, 800)) { m_navigator = showInWindow(m_window, first, size); }
 
     // The requests the fake received, as "METHOD path body".
     QStringList requestLines()

@@ -3,10 +3,14 @@
 // actions with their questions and toasts, and the idle pause.
 #include "app/cloud/cloud_tab_card.h"
 #include "app/cloud/cloud_tabs_page.h"
+#include "app/cloud/rfb_client.h"
 #include "app/cloud/tab_preview_tile.h"
 #include "app/cloud/tab_settings_dialog.h"
 #include "app/cloud/tests/cloud_screen_fixture.h"
 #include "app/cloud/tests/rfb_script.h"
+
+#include <QLabel>
+#include <QWindow>
 
 namespace zrv::app::testing {
 namespace {
@@ -21,15 +25,22 @@ protected:
     TabsPage()
         : CloudScreenTest([] {
             Json s = scenario();
-            // Stopped tabs only: no preview connects.
-            s["tabs"] = Json::parse(R"({"u1": [
-                {"id": "t1", "number": 1, "name": "Nick Chính", "enabled": true, "status": "STOPPED", "screenWidth": 240,
-                 "screenHeight": 320, "usage": {"cpuPercent": 9.96, "memMb": 512}},
-                {"id": "t2", "number": 2, "enabled": false, "status": "STOPPED"}]})");
+            s["tabs"] = stoppedTabs();
+            s["tabs"]["u3"] = Json::parse(R"([{"id": "t9", "number": 1, "name": "Nick Hoa", "enabled": true, "status": "STOPPED"}])");
+            s["accounts"].push_back(Json::parse(R"({"id": "u3", "username": "hoa", "email": "hoa@example.vn", "password": "pw-hoa"})"));
             s["catalog"] = Json::parse(R"({"available": [{"id": "v1", "name": "Rồng"}]})");
             return s;
         }())
     {
+    }
+
+    // Stopped tabs only: no preview connects.
+    static Json stoppedTabs()
+    {
+        return Json::parse(R"({"u1": [
+            {"id": "t1", "number": 1, "name": "Nick Chính", "enabled": true, "status": "STOPPED", "screenWidth": 240,
+             "screenHeight": 320, "usage": {"cpuPercent": 9.96, "memMb": 512}},
+            {"id": "t2", "number": 2, "enabled": false, "status": "STOPPED"}]})");
     }
 
     void SetUp() override
@@ -94,6 +105,30 @@ TEST_F(TabsPage, LoadsWhileShownAndStopsRefreshingWhenSignedOut)
     EXPECT_FALSE(m_page->tabs()) << "the signed-out page forgets the user's tabs";
 }
 
+TEST_F(TabsPage, AnotherUsersSignInShowsTheSpinnerUntilTheirOwnTabsCome)
+{
+    loaded();
+    // The first user's quiet refresh is still under way when the second
+    // signs in, and both lists come late.
+    m_fake.setFault(QStringLiteral("GET"), QStringLiteral("/v1/client/tabs"),
+        Json { { "kind", "delayed" }, { "delayMs", 600 }, { "times", 2 } });
+    const QFuture<void> firstUsersRefresh = m_page->reload(true);
+    // Connected after the page: sees what the page made of each notice.
+    bool oldTabsSeen = false;
+    QObject::connect(m_account.get(), &AccountService::accountChanged, [&] {
+        if (m_account->user() && m_account->user()->id == QStringLiteral("u3") && (m_page->card(QStringLiteral("t1")) || m_page->tabs()))
+            oldTabsSeen = true;
+    });
+    awaitDone(m_account->signInWithPassword(QStringLiteral("hoa"), QStringLiteral("pw-hoa")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->view() == CloudTabsPage::View::loading; }));
+    EXPECT_FALSE(m_page->tabs());
+    awaitDone(firstUsersRefresh);
+    EXPECT_EQ(m_page->view(), CloudTabsPage::View::loading) << "the first user's late list is dropped";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->view() == CloudTabsPage::View::cards; }));
+    EXPECT_TRUE(m_page->card(QStringLiteral("t9")));
+    EXPECT_FALSE(oldTabsSeen) << "the first user's tabs showed for the second";
+}
+
 TEST_F(TabsPage, APowerActionAsksFirstMarksItsCardBusyAndReloads)
 {
     loaded();
@@ -156,18 +191,57 @@ TEST_F(TabsPage, ANewTabNeedsTheVersionsAndTheViewerIsFollowedByTwoQuietReloads)
     EXPECT_TRUE(m_page->previewsLive());
 }
 
-TEST_F(TabsPage, PreviewsPauseAfterAMinuteWithoutATouchAndATouchResumesThem)
+// A press as the window system delivers it: to the window, then to the
+// widget under it.
+void pressInWindow(QWidget* widget, QPoint at = QPoint(5, 5))
+{
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, at));
+}
+
+TEST_F(TabsPage, PreviewsPauseAfterAMinuteWithoutATouchAndATouchInTheListResumesThem)
 {
     loaded();
     EXPECT_TRUE(m_page->previewsLive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->previewsPaused(); }));
     EXPECT_FALSE(m_page->previewsLive());
     EXPECT_FALSE(m_page->showsPausedHint()) << "no tab could show its screen";
-    QTest::mouseClick(m_page->card(QStringLiteral("t1")), Qt::LeftButton, {}, QPoint(5, 5));
+    // The header is not the list: a press there leaves the previews paused.
+    pressInWindow(m_page, QPoint(m_page->width() / 2, 5));
+    EXPECT_TRUE(m_page->previewsPaused());
+    // A button of a card takes the press; it still counts.
+    pressInWindow(m_page->card(QStringLiteral("t1")));
     EXPECT_FALSE(m_page->previewsPaused());
     m_page->setActive(false);
     EXPECT_FALSE(m_page->refreshRuns());
     EXPECT_FALSE(m_page->previewsLive());
+}
+
+TEST_F(TabsPage, AReloadOfTheSameTabKeepsTheCardsWidgetsAndAChangeRebuildsThem)
+{
+    loaded();
+    CloudTabCard* card = m_page->card(QStringLiteral("t1"));
+    const auto titleLabel = [&] {
+        for (QLabel* label : card->findChildren<QLabel*>()) {
+            if (label->text() == QStringLiteral("Nick Chính") && !label->isHidden())
+                return label;
+        }
+        return static_cast<QLabel*>(nullptr);
+    };
+    const QPointer<QLabel> before = titleLabel();
+    ASSERT_TRUE(before);
+    awaitDone(m_page->reload(true));
+    spin(20);
+    EXPECT_EQ(m_page->card(QStringLiteral("t1")), card);
+    EXPECT_EQ(titleLabel(), before.data()) << "nothing changed: the details stay as they are";
+
+    Json tabs = stoppedTabs();
+    tabs["u1"][0]["name"] = "Nick Phụ";
+    m_fake.setScenarioKey(QStringLiteral("tabs"), tabs);
+    awaitDone(m_page->reload(true));
+    spin(20);
+    EXPECT_FALSE(titleLabel()) << "the new name replaced the old title";
+    EXPECT_EQ(card->tab().name, QStringLiteral("Nick Phụ"));
 }
 
 class PreviewTile : public CloudScreenTest {
@@ -224,6 +298,47 @@ TEST_F(PreviewTile, ShowsTheLatestPictureWhileLiveAndKeepsItWhenTheTabStops)
     ASSERT_TRUE(QTest::qWaitFor([&] { return tile->hasClient(); }));
     QTest::qWait(100);
     EXPECT_EQ(m_fake.screenConnections(), 2);
+}
+
+TEST_F(PreviewTile, UpdatesDuringADecodeFoldIntoOneMoreDecodeOfTheNewest)
+{
+    // Red, green, blue, one poll apart.
+    const auto solid = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        Bytes pixels;
+        for (int i = 0; i < 4; ++i)
+            append(pixels, { r, g, b, 0 });
+        return updateMessage(body({ rect(0, 0, 2, 2, 0, pixels) }));
+    };
+    m_fake.setScenarioKey(QStringLiteral("screens"),
+        Json { { "t1", Json { { "steps", Json::array({ sendStep(serverHandshake(2, 2) + solid(255, 0, 0) + solid(0, 255, 0) + solid(0, 0, 255),
+                                              false) }) } } } });
+    auto* tile = new TabPreviewTile(*m_account, tab("RUNNING"), true, {});
+    tile->setPollInterval(20);
+    // The test holds each decode open until it lets it finish.
+    std::vector<std::pair<QImage, std::shared_ptr<QPromise<QImage>>>> decodes;
+    tile->setFrameDecoder([&](QImage pixels) {
+        auto promise = std::make_shared<QPromise<QImage>>();
+        promise->start();
+        decodes.emplace_back(std::move(pixels), promise);
+        return promise->future();
+    });
+    const auto finish = [&](std::size_t at) {
+        decodes[at].second->addResult(decodes[at].first);
+        decodes[at].second->finish();
+    };
+    showWindow(tile, QSize(300, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->client() && tile->client()->updateCount() == 3; }));
+    ASSERT_EQ(decodes.size(), 1u) << "one decode at a time";
+
+    finish(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return decodes.size() == 2; }));
+    EXPECT_EQ(decodes[1].first.pixelColor(1, 1), QColor(0, 0, 255)) << "the newest pixels, the others skipped";
+    finish(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->lastDecodedUpdate() == 3; }));
+    spin(100);
+    EXPECT_EQ(decodes.size(), 2u);
+    EXPECT_EQ(tile->decodeCount(), 2);
+    EXPECT_EQ(tile->image().pixelColor(0, 1), QColor(0, 0, 255));
 }
 
 TEST_F(PreviewTile, ASocketThatComesAfterTheTileWentQuietIsClosed)

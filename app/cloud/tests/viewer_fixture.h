@@ -73,21 +73,6 @@ private:
     std::map<int, Timer> m_timers;
 };
 
-// A 240 x 320 screen of four colour bands, as one Raw update.
-inline Bytes rawFrame(unsigned width, unsigned height)
-{
-    Bytes pixels;
-    pixels.reserve(std::size_t(width) * height * 4);
-    for (unsigned y = 0; y < height; ++y) {
-        for (unsigned x = 0; x < width; ++x) {
-            const unsigned band = (x * 2 / width) + (y * 2 / height) * 2;
-            static constexpr std::uint8_t COLOURS[4][3] = { { 0xE0, 0x40, 0x30 }, { 0x30, 0xA0, 0x50 }, { 0x30, 0x60, 0xD0 }, { 0xF0, 0xD0, 0x40 } };
-            pixels.insert(pixels.end(), { COLOURS[band][0], COLOURS[band][1], COLOURS[band][2], 0 });
-        }
-    }
-    return updateMessage(body({ rect(0, 0, width, height, 0, pixels) }));
-}
-
 inline CloudTab viewerTab()
 {
     CloudTab tab;
