@@ -20,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -215,20 +214,9 @@ GameSettingsScreen::GameSettingsScreen(SettingsStore& settings, LibraryStore& li
 {
     setObjectName(QStringLiteral("gameSettingsScreen"));
     m_body = buildPlayPage(this, QStringLiteral("Cài Đặt Game")).body;
-    connect(&m_library, &LibraryStore::gamesChanged, this, &GameSettingsScreen::scheduleRebuild);
-    connect(&m_settings, &SettingsStore::settingsChanged, this, &GameSettingsScreen::scheduleRebuild);
+    connect(&m_library, &LibraryStore::gamesChanged, &m_rebuildLater, &DeferredCall::request);
+    connect(&m_settings, &SettingsStore::settingsChanged, &m_rebuildLater, &DeferredCall::request);
     rebuild();
-}
-
-void GameSettingsScreen::scheduleRebuild()
-{
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        rebuild();
-    });
 }
 
 void GameSettingsScreen::rebuild()

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/core/settings_store.h"
+#include "app/core/deferred_call.h"
 #include "app/core/task.h"
 #include "app/library/library_store.h"
 #include "app/play/running_games.h"
@@ -43,7 +44,6 @@ public:
     void openKeypadSettings();
 
 private:
-    void scheduleRebuild();
     void rebuild();
     void store(const GameSettingsChanges& changes);
     QWidget* screenSection(const GameSettings& settings);
@@ -55,7 +55,7 @@ private:
     RunningGames& m_running;
     const QString m_gameId;
     QVBoxLayout* m_body;
-    bool m_rebuildQueued = false;
+    DeferredCall m_rebuildLater { [this] { rebuild(); } };
 };
 
 } // namespace zrv::app

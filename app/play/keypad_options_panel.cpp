@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSlider>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -182,15 +181,7 @@ KeypadTemplatePicker::KeypadTemplatePicker(SettingsStore& store, GameSettings se
 {
     setObjectName(QStringLiteral("templatePicker"));
     m_column->setContentsMargins(0, 0, 0, 0);
-    connect(&m_store, &SettingsStore::settingsChanged, this, [this] {
-        if (m_rebuildQueued)
-            return;
-        m_rebuildQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        });
-    });
+    connect(&m_store, &SettingsStore::settingsChanged, &m_rebuildLater, &DeferredCall::request);
     rebuild();
 }
 

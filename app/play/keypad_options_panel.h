@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/core/settings_store.h"
+#include "app/core/deferred_call.h"
 #include "app/core/task.h"
 #include "app/library/game_record.h"
 #include "app/library/library_store.h"
@@ -50,7 +51,7 @@ private:
     std::function<void(const KeypadTemplate&)> m_onSelect;
     std::function<void(const QString&)> m_onDelete;
     QVBoxLayout* m_column;
-    bool m_rebuildQueued = false;
+    DeferredCall m_rebuildLater { [this] { rebuild(); } };
 };
 
 class KeypadOptionsPanel : public QWidget {

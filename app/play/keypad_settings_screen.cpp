@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zrv::app {
@@ -39,21 +38,10 @@ KeypadSettingsScreen::KeypadSettingsScreen(SettingsStore& settings, LibraryStore
     // A game's keypad lives in the library, the default one in the settings;
     // the template chips follow the settings themselves.
     if (m_gameId)
-        connect(&m_library, &LibraryStore::gamesChanged, this, &KeypadSettingsScreen::scheduleRebuild);
+        connect(&m_library, &LibraryStore::gamesChanged, &m_rebuildLater, &DeferredCall::request);
     else
-        connect(&m_settings, &SettingsStore::settingsChanged, this, &KeypadSettingsScreen::scheduleRebuild);
+        connect(&m_settings, &SettingsStore::settingsChanged, &m_rebuildLater, &DeferredCall::request);
     rebuild();
-}
-
-void KeypadSettingsScreen::scheduleRebuild()
-{
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        rebuild();
-    });
 }
 
 void KeypadSettingsScreen::rebuild()

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/core/settings_store.h"
+#include "app/core/deferred_call.h"
 #include "app/core/task.h"
 #include "app/library/library_store.h"
 
@@ -29,7 +30,6 @@ public:
     QFuture<void> applyKeypadToAllGames();
 
 private:
-    void scheduleRebuild();
     void rebuild();
     void buildForGame(const QString& gameId);
     void buildForDefault();
@@ -38,7 +38,7 @@ private:
     LibraryStore& m_library;
     const std::optional<QString> m_gameId;
     QVBoxLayout* m_body;
-    bool m_rebuildQueued = false;
+    DeferredCall m_rebuildLater { [this] { rebuild(); } };
 };
 
 } // namespace zrv::app

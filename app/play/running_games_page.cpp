@@ -457,9 +457,9 @@ RunningGamesPage::RunningGamesPage(AppCore& core, std::function<bool(const GameR
     column->setSpacing(0);
     // Running games also relay the coordinator's registrations and the app's
     // lifecycle.
-    connect(core.runningGames.get(), &RunningGames::gamesChanged, this, &RunningGamesPage::scheduleRebuild);
-    connect(core.library.get(), &LibraryStore::gamesChanged, this, &RunningGamesPage::scheduleRebuild);
-    connect(core.settings.get(), &SettingsStore::settingsChanged, this, &RunningGamesPage::scheduleRebuild);
+    connect(core.runningGames.get(), &RunningGames::gamesChanged, &m_rebuildLater, &DeferredCall::request);
+    connect(core.library.get(), &LibraryStore::gamesChanged, &m_rebuildLater, &DeferredCall::request);
+    connect(core.settings.get(), &SettingsStore::settingsChanged, &m_rebuildLater, &DeferredCall::request);
     rebuild();
 }
 
@@ -473,7 +473,7 @@ void RunningGamesPage::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
-    scheduleRebuild();
+    m_rebuildLater.request();
 }
 
 std::vector<RunningPageEntry> RunningGamesPage::entries() const
@@ -539,22 +539,13 @@ void RunningGamesPage::showEvent(QShowEvent* event)
     if (!m_navigator) {
         m_navigator = views::PageNavigator::of(this);
         if (m_navigator)
-            connect(m_navigator, &QStackedWidget::currentChanged, this, &RunningGamesPage::scheduleRebuild);
+            connect(m_navigator, &QStackedWidget::currentChanged, &m_rebuildLater, &DeferredCall::request);
     }
     updateGridAudio();
 }
 
-void RunningGamesPage::scheduleRebuild()
-{
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QMetaObject::invokeMethod(this, &RunningGamesPage::rebuild, Qt::QueuedConnection);
-}
-
 void RunningGamesPage::rebuild()
 {
-    m_rebuildQueued = false;
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();

@@ -7,6 +7,7 @@
 // Qt thread only.
 #pragma once
 
+#include "app/core/deferred_call.h"
 #include "app/core/enum_texts.h"
 #include "app/core/process_record.h"
 #include "app/library/game_record.h"
@@ -78,7 +79,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void scheduleRebuild();
     void rebuild();
     void updateGridAudio();
     bool isOffstage() const;
@@ -89,7 +89,7 @@ private:
     std::function<bool(const GameRecord&)> m_hasNewVersion;
     bool m_selected = false;
     bool m_gridActive = false;
-    bool m_rebuildQueued = false;
+    DeferredCall m_rebuildLater { [this] { rebuild(); } };
     QPointer<QWidget> m_body;
     QPointer<QStackedWidget> m_navigator; // the window's, to know when a page covers this one
 };

@@ -26,7 +26,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zrv::app::shell {
@@ -206,17 +205,8 @@ AppSettingsScreen::AppSettingsScreen(AppCore& core, QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(new views::PageBackground(m_scroll));
     m_scroll->viewport()->setAutoFillBackground(false);
-    auto later = [this] {
-        if (m_rebuildQueued)
-            return;
-        m_rebuildQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_rebuildQueued = false;
-            rebuild();
-        });
-    };
-    connect(core.settings.get(), &SettingsStore::settingsChanged, this, later);
-    connect(core.account.get(), &AccountService::accountChanged, this, later);
+    connect(core.settings.get(), &SettingsStore::settingsChanged, &m_rebuildLater, &DeferredCall::request);
+    connect(core.account.get(), &AccountService::accountChanged, &m_rebuildLater, &DeferredCall::request);
     rebuild();
 }
 

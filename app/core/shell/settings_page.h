@@ -5,6 +5,7 @@
 // community links, the account service's app configuration.
 #pragma once
 
+#include "app/core/deferred_call.h"
 #include "app/core/task.h"
 
 #include <QPointer>
@@ -40,7 +41,7 @@ private:
 
     AppCore& m_core;
     QScrollArea* m_scroll = nullptr;
-    bool m_rebuildQueued = false;
+    DeferredCall m_rebuildLater { [this] { rebuild(); } };
 };
 
 // "Đã Chép Link <name> — Dán Vào Trình Duyệt".
