@@ -72,6 +72,7 @@ AppRoot::AppRoot(AppCore& core, QWidget* window)
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &AppRoot::updateHidden);
     window->installEventFilter(this);
+    watchWindowHandle();
     rebuild();
 }
 
@@ -175,6 +176,7 @@ void AppRoot::afterFirstFrame()
     applyZoom(true);
     if (isMainProcess())
         fitGameWindow(*m_core.settings, StoreSize::no);
+    watchWindowHandle();
     updateHidden();
 }
 
@@ -227,12 +229,32 @@ void AppRoot::followWindow()
 
 bool AppRoot::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    bool lifecycle = false;
     if (watched == window()) {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::WindowStateChange || type == QEvent::Hide || type == QEvent::Show || type == QEvent::Expose)
-            QMetaObject::invokeMethod(this, &AppRoot::updateHidden, Qt::QueuedConnection);
+        if (type == QEvent::Show)
+            watchWindowHandle();
+        lifecycle = type == QEvent::WindowStateChange || type == QEvent::Hide || type == QEvent::Show;
+    } else if (watched == m_watchedHandle) {
+        lifecycle = type == QEvent::Expose;
     }
+    if (lifecycle)
+        QMetaObject::invokeMethod(this, &AppRoot::updateHidden, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
+}
+
+// A window covered or uncovered gets an expose event on its QWindow alone;
+// the widget sees none. The QWindow exists once the widget is shown and
+// is made anew when the widget's native window is.
+void AppRoot::watchWindowHandle()
+{
+    QWindow* handle = window()->windowHandle();
+    if (!handle || handle == m_watchedHandle)
+        return;
+    if (m_watchedHandle)
+        m_watchedHandle->removeEventFilter(this);
+    m_watchedHandle = handle;
+    handle->installEventFilter(this);
 }
 
 // X11 reports only active and inactive: a minimised or unexposed window is

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace zrv::app {
 struct AppCore;
@@ -59,10 +60,12 @@ private:
     void applyZoom(bool initial);
     void sendMinimumSize();
     void followWindow();
+    void watchWindowHandle();
     void updateHidden();
 
     AppCore& m_core;
     QPointer<QWidget> m_content;
+    QPointer<QWindow> m_watchedHandle;
     MainShell* m_shell = nullptr;
     TitleBar* m_titleBar = nullptr;
     views::PageNavigator* m_navigator = nullptr;

@@ -6,6 +6,7 @@
 #include "app/core/shell/tests/shell_fixture.h"
 #include "app/core/views/tests/golden_image.h"
 
+#include <QExposeEvent>
 #include <QImage>
 
 namespace zrv::app::testing {
@@ -163,6 +164,24 @@ TEST_F(ShellTest, AGameWindowShowsItsScreenAlone)
     const QList<QVariant> minimum = callsOf("setMinSize");
     ASSERT_EQ(minimum.size(), 1);
     EXPECT_EQ(minimum[0].toMap().value("height").toDouble(), 358);
+}
+
+TEST_F(ShellTest, ExposingTheWindowAgainChecksWhetherTheAppIsHidden)
+{
+    // An expose reaches the window's QWindow, not its widget: the root used
+    // to watch the widget alone, so an uncovered window kept its games
+    // paused as hidden.
+    AppCore& core = makeCore();
+    showRoot();
+    ASSERT_FALSE(core.runningGames->isAppHidden());
+    core.runningGames->setAppHidden(true); // as a covered window left it
+    spin(20);
+    ASSERT_TRUE(core.runningGames->isAppHidden()); // nothing else checks again meanwhile
+
+    QExposeEvent exposed(QRegion(QRect(QPoint(), m_window->size())));
+    QCoreApplication::sendEvent(m_window->windowHandle(), &exposed);
+    spin(20);
+    EXPECT_FALSE(core.runningGames->isAppHidden());
 }
 
 // ---- goldens
