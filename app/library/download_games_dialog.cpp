@@ -10,8 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -70,12 +68,11 @@ private:
 } // namespace
 
 DownloadGamesDialog::DownloadGamesDialog(AccountService& account, std::vector<AccountGame> entries, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : DialogSurface(parent)
     , m_entries(std::move(entries))
     , m_column(new QVBoxLayout(this))
 {
     const AppTheme& theme = currentTheme();
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Tải Game"));
     m_column->setContentsMargins(ipx(20), ipx(20), ipx(20), ipx(18));
     m_column->setSpacing(ipx(10));
@@ -130,17 +127,6 @@ void DownloadGamesDialog::rebuildFooter()
     m_footer = dialogFooter(QStringLiteral("Hủy"), confirmLabel(), AppIcon::download, currentTheme().primary,
         [this] { reject(); }, confirm);
     m_column->addWidget(m_footer);
-}
-
-void DownloadGamesDialog::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(18), px(18));
-    painter.fillPath(box, currentTheme().surface);
-    painter.setPen(QPen(currentTheme().border, px(1)));
-    painter.drawPath(box);
 }
 
 QFuture<std::optional<QSet<QString>>> pickDownloadGames(

@@ -3,9 +3,9 @@
 // ticked ids, or none when cancelled or dismissed. Qt thread only.
 #pragma once
 
+#include "app/core/views/confirm_dialog.h"
 #include "app/library/account_games_sync.h"
 
-#include <QDialog>
 #include <QFuture>
 #include <QSet>
 
@@ -18,7 +18,7 @@ namespace zrv::app {
 
 class AccountService;
 
-class DownloadGamesDialog : public QDialog {
+class DownloadGamesDialog : public views::DialogSurface {
     Q_OBJECT
 public:
     DownloadGamesDialog(AccountService& account, std::vector<AccountGame> entries, QWidget* parent = nullptr);
@@ -28,9 +28,6 @@ public:
     void toggle(const QString& serviceGameId);
     // The confirm button's label: "Tải", or "Tải <n> Game".
     QString confirmLabel() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuildFooter();

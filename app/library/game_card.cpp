@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace zrv::app {
@@ -262,13 +261,9 @@ void GameCard::paintEvent(QPaintEvent*)
 {
     const AppTheme& theme = currentTheme();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(16), px(16));
     const bool highlighted = isHighlighted();
-    painter.fillPath(box, highlighted ? withAlpha(theme.primary, theme.dark ? 0.22 : 0.10) : theme.surface);
-    painter.setPen(QPen(highlighted ? theme.primary : theme.border, px(1)));
-    painter.drawPath(box);
+    paintRoundedBox(painter, rect(), 16, highlighted ? withAlpha(theme.primary, theme.dark ? 0.22 : 0.10) : theme.surface,
+        highlighted ? theme.primary : theme.border);
 }
 
 void GameCard::mouseReleaseEvent(QMouseEvent* event)

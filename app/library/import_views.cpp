@@ -58,12 +58,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(12), px(12));
-        painter.fillPath(box, m_selected ? withAlpha(amber, 0.14) : currentTheme().background);
-        painter.setPen(QPen(m_selected ? amber : currentTheme().border, px(1)));
-        painter.drawPath(box);
+        paintRoundedBox(painter, rect(), 12, m_selected ? withAlpha(amber, 0.14) : currentTheme().background,
+            m_selected ? amber : currentTheme().border);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override

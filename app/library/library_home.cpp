@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -114,12 +113,7 @@ void AnnouncementBanner::follow()
 void AnnouncementBanner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(14), px(14));
-    painter.fillPath(box, tintedSurface());
-    painter.setPen(QPen(withAlpha(currentTheme().primary, 0.35), px(1)));
-    painter.drawPath(box);
+    paintRoundedBox(painter, rect(), 14, tintedSurface(), withAlpha(currentTheme().primary, 0.35));
 }
 
 LibraryHome::LibraryHome(LibraryHomeDeps deps, QWidget* parent)

@@ -3,14 +3,12 @@
 
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
+#include "app/core/views/confirm_dialog.h"
 #include "app/play/keypad_options_model.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -22,27 +20,6 @@ using namespace views;
 namespace {
 
 constexpr double DIALOG_WIDTH = 320;
-
-class CustomSizeDialog : public QDialog {
-public:
-    explicit CustomSizeDialog(QWidget* parent)
-        : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    {
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(18), px(18));
-        painter.fillPath(box, currentTheme().surface);
-        painter.setPen(QPen(currentTheme().border, px(1)));
-        painter.drawPath(box);
-    }
-};
 
 // A labelled one-line field for a whole number.
 QLineEdit* sideField(QVBoxLayout* column, const QString& label, const QString& hint, int value)
@@ -61,7 +38,7 @@ QLineEdit* sideField(QVBoxLayout* column, const QString& label, const QString& h
 QFuture<std::optional<QSize>> showCustomSizeDialog(QWidget* context, int width, int height)
 {
     const AppTheme& theme = currentTheme();
-    auto* dialog = new CustomSizeDialog(context ? context->window() : nullptr);
+    auto* dialog = new DialogSurface(context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setWindowTitle(QStringLiteral("Cỡ Màn Tự Chọn"));

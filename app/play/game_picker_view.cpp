@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,12 +37,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(14), px(14));
-        painter.fillPath(box, currentTheme().surface);
-        painter.setPen(QPen(currentTheme().border, px(1)));
-        painter.drawPath(box);
+        views::paintRoundedBox(painter, rect(), 14, currentTheme().surface, currentTheme().border);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {

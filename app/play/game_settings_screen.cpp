@@ -102,24 +102,13 @@ private:
     QLabel* m_subtitle = nullptr;
 };
 
-QWidget* rowDivider()
-{
-    auto* line = new QWidget;
-    line->setFixedHeight(std::max(1, ipx(1)));
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, withAlpha(currentTheme().border, 0.6));
-    line->setPalette(palette);
-    return line;
-}
-
 SectionCard* section(const QString& title, AppIcon icon, const QList<QWidget*>& rows, std::optional<QColor> colour = std::nullopt)
 {
     auto* card = new SectionCard(title, icon, colour);
     bool first = true;
     for (QWidget* row : rows) {
         if (!first)
-            card->addRow(rowDivider());
+            card->addRow(rowDivider(0.6));
         first = false;
         card->addRow(row);
     }

@@ -3,7 +3,9 @@
 
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
+#include "app/core/views/confirm_dialog.h"
 #include "app/core/views/page_navigator.h"
+#include "app/core/views/rows.h"
 #include "app/play/play_input.h"
 #include "app/play/play_page.h"
 #include "app/play/wrap_box.h"
@@ -13,9 +15,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -31,35 +31,6 @@ constexpr double LABEL_COLUMN_WIDTH = 150;
 constexpr double CHIP_SPACING = 6;
 constexpr double CAPTURE_DIALOG_MAX_WIDTH = 320;
 
-// The small close glyph of a chip, a button of its own.
-class ChipCloseButton : public QWidget {
-public:
-    explicit ChipCloseButton(std::function<void()> action)
-        : m_action(std::move(action))
-    {
-        setToolTip(QStringLiteral("Bỏ Gán"));
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(ipx(18), ipx(18));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(currentTheme().muted);
-        painter.setFont(iconFont(15));
-        painter.drawText(rect(), Qt::AlignCenter, iconText(AppIcon::close));
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (rect().contains(event->position().toPoint()) && m_action)
-            m_action();
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
 // A bound key: its name and a small button that unbinds it.
 class KeyChip : public QWidget {
 public:
@@ -70,48 +41,17 @@ public:
         row->setContentsMargins(ipx(8), ipx(3), ipx(4), ipx(3));
         row->setSpacing(ipx(2));
         row->addWidget(themedLabel(name, appFont(12.5, 700), theme.primary));
-        row->addWidget(new ChipCloseButton(std::move(unbind)));
+        row->addWidget(new ChipCloseButton(QStringLiteral("Bỏ Gán"), std::move(unbind)));
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const QColor accent = currentTheme().primary;
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(8), px(8));
-        painter.fillPath(box, withAlpha(accent, 0.08));
-        painter.setPen(QPen(withAlpha(accent, 0.35), px(1)));
-        painter.drawPath(box);
+        paintRoundedBox(painter, rect(), 8, withAlpha(accent, 0.08), withAlpha(accent, 0.35));
     }
 };
-
-// The rounded card the rows sit on.
-class Card : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(16), px(16));
-        painter.fillPath(box, currentTheme().surface);
-        painter.setPen(QPen(currentTheme().border, px(1)));
-        painter.drawPath(box);
-    }
-};
-
-QWidget* divider()
-{
-    auto* line = new QWidget;
-    line->setFixedHeight(std::max(1, ipx(1)));
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, withAlpha(currentTheme().border, 0.4));
-    line->setPalette(palette);
-    return line;
-}
 
 QWidget* keyMappingRow(const KeyBinding& binding, const std::vector<std::pair<KeyMapping, qint64>>& keys,
     std::function<void()> bind, std::function<void(qint64)> unbind)
@@ -139,12 +79,11 @@ QWidget* keyMappingRow(const KeyBinding& binding, const std::vector<std::pair<Ke
 
 // The capture dialog: every key event is its own, so none reaches the
 // screen below; the first new press other than Escape is the answer.
-class CaptureDialog : public QDialog {
+class CaptureDialog : public DialogSurface {
 public:
     explicit CaptureDialog(QWidget* parent)
-        : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+        : DialogSurface(parent)
     {
-        setAttribute(Qt::WA_TranslucentBackground);
     }
     std::optional<CapturedKey> captured;
 
@@ -171,18 +110,8 @@ protected:
             return true;
         }
         default:
-            return QDialog::event(event);
+            return DialogSurface::event(event);
         }
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(18), px(18));
-        painter.fillPath(box, currentTheme().surface);
-        painter.setPen(QPen(currentTheme().border, px(1)));
-        painter.drawPath(box);
     }
 };
 
@@ -286,7 +215,7 @@ KeyMappingScreen::KeyMappingScreen(SettingsStore& store, QWidget* parent)
         QStringLiteral("Bấm Gán Rồi Nhấn Phím Máy Tính Muốn Dùng — Phân Biệt Bàn Phím Số (Numpad) Với Hàng Số Trên. "
                        "Phím Chưa Gán Chạy Như Mặc Định (Mũi Tên, Enter, F1 / F2, Số, * #)."),
         appFont(13, 500), currentTheme().muted, Qt::AlignLeft | Qt::AlignTop, true));
-    auto* card = new Card;
+    auto* card = new SurfaceCard;
     m_rows = new QVBoxLayout(card);
     m_rows->setContentsMargins(0, ipx(4), 0, ipx(4));
     m_rows->setSpacing(0);
@@ -332,7 +261,7 @@ void KeyMappingScreen::rebuild()
             if (mapping.k == binding.id)
                 keys.emplace_back(mapping, code);
         if (!first)
-            m_rows->addWidget(divider());
+            m_rows->addWidget(rowDivider(0.4));
         first = false;
         m_rows->addWidget(keyMappingRow(
             binding, keys, [this, binding] { captureFor(binding); }, [this](qint64 code) { unbindComputerKey(m_store, code); }));

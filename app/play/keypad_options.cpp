@@ -28,17 +28,6 @@ constexpr double ADD_KEY_CONTENT_WIDTH = 380;
 constexpr double TEMPLATE_DIALOG_MAX_WIDTH = 340;
 constexpr int TEMPLATE_NAME_MAX_LENGTH = 30;
 
-void paintDialogBox(QWidget* dialog)
-{
-    QPainter painter(dialog);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(dialog->rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(18), px(18));
-    painter.fillPath(box, currentTheme().surface);
-    painter.setPen(QPen(currentTheme().border, px(1)));
-    painter.drawPath(box);
-}
-
 // A chip of the add-key dialog: the key's face, selected while on the keypad.
 class AddKeyChip : public QWidget {
 public:
@@ -199,11 +188,10 @@ void KeypadEditorCell::mouseReleaseEvent(QMouseEvent* event)
 // ---- the add-key dialog
 
 AddKeyDialog::AddKeyDialog(QWidget* parent, QSet<QString> storedHidden, HiddenKeysHandler onChange)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : DialogSurface(parent)
     , m_stored(std::move(storedHidden))
     , m_onChange(std::move(onChange))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Thêm Phím"));
     const AppTheme& theme = currentTheme();
     auto* column = new QVBoxLayout(this);
@@ -281,11 +269,6 @@ void AddKeyDialog::rebuild()
     m_content->addStretch(1);
 }
 
-void AddKeyDialog::paintEvent(QPaintEvent*)
-{
-    paintDialogBox(this);
-}
-
 AddKeyDialog* showAddKeyDialog(QWidget* context, const QSet<QString>& storedHidden, HiddenKeysHandler onChange)
 {
     auto* dialog = new AddKeyDialog(context ? context->window() : nullptr, storedHidden, std::move(onChange));
@@ -300,13 +283,12 @@ AddKeyDialog* showAddKeyDialog(QWidget* context, const QSet<QString>& storedHidd
 
 namespace {
 
-class TemplateNameDialog : public QDialog {
+class TemplateNameDialog : public DialogSurface {
 public:
     TemplateNameDialog(QWidget* parent, std::vector<KeypadTemplate> saved)
-        : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+        : DialogSurface(parent)
         , m_saved(std::move(saved))
     {
-        setAttribute(Qt::WA_TranslucentBackground);
         setWindowTitle(QStringLiteral("Lưu Mẫu Bàn Phím"));
         const AppTheme& theme = currentTheme();
         auto* column = new QVBoxLayout(this);
@@ -329,9 +311,6 @@ public:
     }
     QString name() const { return m_field->text().trimmed(); }
     QLineEdit* field() const { return m_field; }
-
-protected:
-    void paintEvent(QPaintEvent*) override { paintDialogBox(this); }
 
 private:
     bool exists() const

@@ -7,9 +7,9 @@
 
 #include "app/core/settings_store.h"
 #include "app/core/task.h"
+#include "app/core/views/confirm_dialog.h"
 #include "app/play/keypad_model.h"
 
-#include <QDialog>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -54,15 +54,12 @@ private:
 // "Thêm Phím": chips of the digits, capitals, small letters and symbols;
 // each tap switches a key at once and goes to the handler. Refuses a new
 // extra key when no cell is free (a warning toast).
-class AddKeyDialog : public QDialog {
+class AddKeyDialog : public views::DialogSurface {
 public:
     AddKeyDialog(QWidget* parent, QSet<QString> storedHidden, HiddenKeysHandler onChange);
     const QSet<QString>& storedHidden() const { return m_stored; }
     // What a tap on the chip of a key does.
     void toggleKey(const QString& id);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 
 private:
     void rebuild();

@@ -38,36 +38,6 @@ constexpr double CHIP_SPACING = 8;
 constexpr int OPACITY_STEPS_MIN = 3; // 0.3 in tenths
 constexpr int OPACITY_STEPS_MAX = 10;
 
-// The small close glyph that deletes a saved template.
-class ChipDeleteButton : public QWidget {
-public:
-    explicit ChipDeleteButton(std::function<void()> action)
-        : m_action(std::move(action))
-    {
-        setObjectName(QStringLiteral("deleteTemplate"));
-        setToolTip(QStringLiteral("Xóa Mẫu"));
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(ipx(18), ipx(18));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(currentTheme().muted);
-        painter.setFont(iconFont(15));
-        painter.drawText(rect(), Qt::AlignCenter, iconText(AppIcon::close));
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)
-            m_action();
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
 // One chip of the template picker: its label, and for a saved template a
 // small delete button.
 class TemplateChip : public QWidget {
@@ -89,8 +59,11 @@ public:
             row->addWidget(check);
         }
         row->addWidget(themedLabel(label, appFont(13, 600), selected ? theme.primary : theme.text));
-        if (onDelete)
-            row->addWidget(new ChipDeleteButton(std::move(onDelete)));
+        if (onDelete) {
+            auto* remove = new ChipCloseButton(QStringLiteral("Xóa Mẫu"), std::move(onDelete));
+            remove->setObjectName(QStringLiteral("deleteTemplate"));
+            row->addWidget(remove);
+        }
     }
 
 protected:

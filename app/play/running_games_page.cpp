@@ -11,6 +11,7 @@
 #include "app/core/views/marks.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/panels.h"
+#include "app/core/views/rows.h"
 #include "app/play/engine_backend.h"
 #include "app/play/frame_view.h"
 #include "app/play/lcdui_host.h"
@@ -54,27 +55,16 @@ QString closeAllLabel(int count)
 }
 
 // A card that runs its action on a click anywhere that no child takes.
-class TapCard : public QWidget {
+class TapCard : public views::SurfaceCard {
 public:
     TapCard(std::function<void()> onTap, QWidget* parent = nullptr)
-        : QWidget(parent)
+        : SurfaceCard(parent)
         , m_onTap(std::move(onTap))
     {
         setCursor(Qt::PointingHandCursor);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const views::AppTheme& theme = currentTheme();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(16), px(16));
-        painter.fillPath(box, theme.surface);
-        painter.setPen(QPen(theme.border, px(1)));
-        painter.drawPath(box);
-    }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)

@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -65,12 +64,8 @@ protected:
     {
         const views::AppTheme& theme = views::currentTheme();
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath tile;
-        tile.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(12), px(12));
-        painter.fillPath(tile, m_selected ? views::withAlpha(theme.primary, theme.dark ? 0.22 : 0.12) : theme.fill);
-        painter.setPen(QPen(m_selected ? theme.primary : theme.border, px(m_selected ? 1.5 : 1)));
-        painter.drawPath(tile);
+        views::paintRoundedBox(painter, rect(), 12, m_selected ? views::withAlpha(theme.primary, theme.dark ? 0.22 : 0.12) : theme.fill,
+            m_selected ? theme.primary : theme.border, m_selected ? 1.5 : 1);
         const QColor colour = m_selected ? theme.primary : theme.text;
         painter.setPen(colour);
         painter.setFont(views::iconFont(22));

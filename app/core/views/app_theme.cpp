@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,17 @@ QPainterPath pillPath(const QRectF& rect)
     QPainterPath path;
     path.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
     return path;
+}
+
+void paintRoundedBox(QPainter& painter, const QRectF& rect, double radius, const QColor& fill, const QColor& border,
+    double borderWidth)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), px(radius), px(radius));
+    painter.fillPath(box, fill);
+    painter.setPen(QPen(border, px(borderWidth)));
+    painter.drawPath(box);
 }
 
 QColor withAlpha(QColor colour, double alpha)

@@ -14,6 +14,7 @@
 #include <QString>
 
 class QLabel;
+class QPainter;
 
 namespace zrv::app::views {
 
@@ -59,6 +60,12 @@ QString iconText(AppIcon icon);
 
 // A pill (fully rounded ends) filling rect.
 QPainterPath pillPath(const QRectF& rect);
+// A box with rounded corners over rect (a widget's own rect), filled and
+// then outlined. The outline runs half a pixel inside rect, so at a border
+// width of 1 it covers whole pixels at any scale; radius and width are
+// logical. Turns antialiasing on.
+void paintRoundedBox(QPainter& painter, const QRectF& rect, double radius, const QColor& fill, const QColor& border,
+    double borderWidth = 1);
 // The colour with another opacity.
 QColor withAlpha(QColor colour, double alpha);
 // A label in the font and colour (owned by whoever adds it to a layout).

@@ -297,6 +297,29 @@ void GradientButton::mouseReleaseEvent(QMouseEvent* event)
     m_action();
 }
 
+ChipCloseButton::ChipCloseButton(const QString& toolTip, Action action, QWidget* parent)
+    : QWidget(parent)
+    , m_action(std::move(action))
+{
+    setToolTip(toolTip);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(ipx(18), ipx(18));
+}
+
+void ChipCloseButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(currentTheme().muted);
+    painter.setFont(iconFont(15));
+    painter.drawText(rect(), Qt::AlignCenter, iconText(AppIcon::close));
+}
+
+void ChipCloseButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action)
+        m_action();
+}
+
 GradientButton* primaryButton(const QString& label, bool busy, Action action, AppIcon icon, QWidget* parent)
 {
     return new GradientButton(label, std::move(action), icon, busy, ButtonPalette::green().base, 40, parent);

@@ -1,6 +1,6 @@
 // app/core views buttons: the pill buttons of every screen. `AppButton` in
 // one of five palettes, `GradientButton` filled with a gradient (with a busy
-// spinner), and the button rows built from them. Sizes are logical pixels
+// spinner), the button rows built from them, and a chip's close button. Sizes are logical pixels
 // times the UI scale. Qt thread only.
 #pragma once
 
@@ -124,6 +124,21 @@ private:
     QColor m_colour;
     double m_height;
     QVariantAnimation m_spinner; // the spinner's turn, 0..360
+};
+
+// The small close glyph (18 across, in the muted colour) at the end of a
+// chip, a button of its own: a left click on it runs the action.
+class ChipCloseButton : public QWidget {
+    Q_OBJECT
+public:
+    ChipCloseButton(const QString& toolTip, Action action, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    Action m_action;
 };
 
 // A green GradientButton 40 high: the main action of a form.

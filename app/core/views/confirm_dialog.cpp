@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace zrv::app::views {
@@ -21,12 +20,7 @@ DialogSurface::DialogSurface(QWidget* parent)
 void DialogSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(18), px(18));
-    painter.fillPath(box, currentTheme().surface);
-    painter.setPen(QPen(currentTheme().border, px(1)));
-    painter.drawPath(box);
+    paintRoundedBox(painter, rect(), 18, currentTheme().surface, currentTheme().border);
 }
 
 QFuture<bool> confirmDialog(QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,

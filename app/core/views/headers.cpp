@@ -195,12 +195,7 @@ BulletCard::BulletCard(AppIcon icon, const QColor& colour, const QString& title,
 void BulletCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(14), px(14));
-    painter.fillPath(box, withAlpha(m_colour, currentTheme().dark ? 0.16 : 0.08));
-    painter.setPen(QPen(withAlpha(m_colour, 0.35), px(1)));
-    painter.drawPath(box);
+    paintRoundedBox(painter, rect(), 14, withAlpha(m_colour, currentTheme().dark ? 0.16 : 0.08), withAlpha(m_colour, 0.35));
 }
 
 } // namespace zrv::app::views

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -69,16 +68,9 @@ ErrorBox::ErrorBox(const QString& message, QWidget* parent)
 
 void ErrorBox::paintEvent(QPaintEvent*)
 {
-    QColor error = currentTheme().error;
+    const QColor error = currentTheme().error;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(12), px(12));
-    error.setAlphaF(0.08);
-    painter.fillPath(box, error);
-    error.setAlphaF(0.35);
-    painter.setPen(QPen(error, px(1)));
-    painter.drawPath(box);
+    paintRoundedBox(painter, rect(), 12, withAlpha(error, 0.08), withAlpha(error, 0.35));
 }
 
 EmptyState::EmptyState(AppIcon icon, const QString& title, const QString& message, QWidget* action, QWidget* parent)

@@ -1,4 +1,4 @@
-// app/core views rows: section cards and switch rows.
+// app/core views rows: surface and section cards, switch rows.
 #include "app/core/views/rows.h"
 
 #include "app/core/views/badges.h"
@@ -7,33 +7,37 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zrv::app::views {
 
-namespace {
+SurfaceCard::SurfaceCard(QWidget* parent)
+    : QWidget(parent)
+{
+}
 
-// The rounded, lightly bordered card behind a section's rows.
-class Card : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), px(16), px(16));
-        painter.fillPath(card, currentTheme().surface);
-        painter.setPen(QPen(currentTheme().border, px(1)));
-        painter.drawPath(card);
-    }
-};
+void SurfaceCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintRoundedBox(painter, rect(), 16, currentTheme().surface, currentTheme().border);
+}
 
-} // namespace
+QWidget* rowDivider(double opacity)
+{
+    auto* line = new QWidget;
+    line->setFixedHeight(std::max(1, ipx(1)));
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, withAlpha(currentTheme().border, opacity));
+    line->setPalette(palette);
+    return line;
+}
 
 SectionCard::SectionCard(const QString& title, AppIcon icon, std::optional<QColor> colour, QWidget* parent)
     : QWidget(parent)
-    , m_card(new Card)
+    , m_card(new SurfaceCard)
 {
     const AppTheme& theme = currentTheme();
     auto* column = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
-// app/core views rows: `SectionCard` (a titled card of rows) and
-// `SwitchRow` (a row ending in a switch). Qt thread only.
+// app/core views rows: `SurfaceCard` (the card rows sit on), `SectionCard`
+// (a titled card of rows) and `SwitchRow` (a row ending in a switch). Qt
+// thread only.
 #pragma once
 
 #include "app/core/views/app_theme.h"
@@ -13,6 +14,21 @@
 class QVBoxLayout;
 
 namespace zrv::app::views {
+
+// The rounded (16), lightly bordered card in the surface colour that rows
+// and tiles sit on.
+class SurfaceCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit SurfaceCard(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A line one device pixel high at least (1 logical) between the rows of a
+// card, in the border colour at the opacity.
+QWidget* rowDivider(double opacity);
 
 // A header (an IconTile of 30 and the bold title on one line) above one
 // rounded card holding the children in a column.
