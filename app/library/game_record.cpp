@@ -90,6 +90,14 @@ std::optional<DateTime> dateField(const Json& object, const char* key)
     return text ? parseIsoDateTime(*text) : std::nullopt;
 }
 
+// A change given replaces the field; one left empty keeps it.
+template<typename Field, typename Change>
+void takeChange(Field& field, const Change& change)
+{
+    if (change)
+        field = *change;
+}
+
 } // namespace
 
 bool isValidGameId(const QString& id)
@@ -249,46 +257,38 @@ Json gameRecordToJson(const GameRecord& record)
 GameRecord copyGameRecord(const GameRecord& record, const GameRecordChanges& changes)
 {
     GameRecord copy = record;
-    auto take = [](auto& field, const auto& change) {
-        if (change)
-            field = *change;
-    };
-    take(copy.id, changes.id);
-    take(copy.name, changes.name);
-    take(copy.midletName, changes.midletName);
-    take(copy.jarPath, changes.jarPath);
-    take(copy.iconPng, changes.iconPng);
-    take(copy.addedAt, changes.addedAt);
-    take(copy.lastPlayedAt, changes.lastPlayedAt);
-    take(copy.settings, changes.settings);
-    take(copy.planGameId, changes.planGameId);
-    take(copy.fileSha256, changes.fileSha256);
+    takeChange(copy.id, changes.id);
+    takeChange(copy.name, changes.name);
+    takeChange(copy.midletName, changes.midletName);
+    takeChange(copy.jarPath, changes.jarPath);
+    takeChange(copy.iconPng, changes.iconPng);
+    takeChange(copy.addedAt, changes.addedAt);
+    takeChange(copy.lastPlayedAt, changes.lastPlayedAt);
+    takeChange(copy.settings, changes.settings);
+    takeChange(copy.planGameId, changes.planGameId);
+    takeChange(copy.fileSha256, changes.fileSha256);
     return copy;
 }
 
 GameSettings copyGameSettings(const GameSettings& settings, const GameSettingsChanges& changes)
 {
     GameSettings copy = settings;
-    auto take = [](auto& field, const auto& change) {
-        if (change)
-            field = *change;
-    };
-    take(copy.autoSize, changes.autoSize);
-    take(copy.autoBase, changes.autoBase);
-    take(copy.width, changes.width);
-    take(copy.height, changes.height);
-    take(copy.fps, changes.fps);
-    take(copy.scale, changes.scale);
-    take(copy.showKeypad, changes.showKeypad);
-    take(copy.keypadOpacity, changes.keypadOpacity);
-    take(copy.keySize, changes.keySize);
-    take(copy.keyHeight, changes.keyHeight);
-    take(copy.keypadSplit, changes.keypadSplit);
-    take(copy.hiddenKeys, changes.hiddenKeys);
-    take(copy.keyLayout, changes.keyLayout);
-    take(copy.haptics, changes.haptics);
-    take(copy.sound, changes.sound);
-    take(copy.keyTemplate, changes.keyTemplate);
+    takeChange(copy.autoSize, changes.autoSize);
+    takeChange(copy.autoBase, changes.autoBase);
+    takeChange(copy.width, changes.width);
+    takeChange(copy.height, changes.height);
+    takeChange(copy.fps, changes.fps);
+    takeChange(copy.scale, changes.scale);
+    takeChange(copy.showKeypad, changes.showKeypad);
+    takeChange(copy.keypadOpacity, changes.keypadOpacity);
+    takeChange(copy.keySize, changes.keySize);
+    takeChange(copy.keyHeight, changes.keyHeight);
+    takeChange(copy.keypadSplit, changes.keypadSplit);
+    takeChange(copy.hiddenKeys, changes.hiddenKeys);
+    takeChange(copy.keyLayout, changes.keyLayout);
+    takeChange(copy.haptics, changes.haptics);
+    takeChange(copy.sound, changes.sound);
+    takeChange(copy.keyTemplate, changes.keyTemplate);
     return copy;
 }
 

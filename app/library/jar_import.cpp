@@ -4,6 +4,7 @@
 
 #include "app/core/file_ops.h"
 #include "app/core/log.h"
+#include "app/core/task.h"
 #include "app/core/serial_task_queue.h"
 #include "app/library/import_rules.h"
 #include "app/library/import_texts.h"
@@ -93,6 +94,19 @@ QFuture<T> orElse(QFuture<T> future, Fail fail)
         .unwrap();
 }
 
+// What a record takes from the jar it now points at.
+void describeJar(GameRecord& record, const JarSource& source, const QString& jarPath, qint64 size, const JarInfo& info)
+{
+    record.midletName = info.name.trimmed();
+    record.vendor = info.vendor;
+    record.version = info.version;
+    record.profile = info.profile;
+    record.configuration = info.configuration;
+    record.fileName = source.fileName;
+    record.jarPath = jarPath;
+    record.sizeBytes = size;
+}
+
 GameRecord newGameRecord(const LibraryStore& store, const QString& id, const JarSource& source, const QString& target,
     qint64 size, const JarInfo& info)
 {
@@ -101,14 +115,7 @@ GameRecord newGameRecord(const LibraryStore& store, const QString& id, const Jar
     record.name = stripJarExtension(source.fileName).trimmed();
     if (record.name.isEmpty())
         record.name = info.name.trimmed();
-    record.midletName = info.name.trimmed();
-    record.vendor = info.vendor;
-    record.version = info.version;
-    record.profile = info.profile;
-    record.configuration = info.configuration;
-    record.fileName = source.fileName;
-    record.jarPath = target;
-    record.sizeBytes = size;
+    describeJar(record, source, target, size, info);
     record.iconPng = info.icon;
     record.addedAt = DateTime::now();
     record.settings = parseGameSettings(store.newGameSettings());
@@ -120,14 +127,7 @@ GameRecord overwrittenRecord(const GameRecord& old, const JarSource& source, con
 {
     GameRecord record = old;
     record.name = nameAfterOverwrite({ old.name, old.fileName, old.midletName, source.fileName, info.name });
-    record.midletName = info.name.trimmed();
-    record.vendor = info.vendor;
-    record.version = info.version;
-    record.profile = info.profile;
-    record.configuration = info.configuration;
-    record.fileName = source.fileName;
-    record.jarPath = finalPath;
-    record.sizeBytes = size;
+    describeJar(record, source, finalPath, size, info);
     if (info.icon)
         record.iconPng = info.icon;
     record.isSample = false;
@@ -188,13 +188,9 @@ QFuture<ImportOutcome> overwriteAsImport(const ImportContext& context, const QSt
                                                     : readyTask();
     return stopped
         .then([context, gameId, source](QFuture<void> done) {
-            try {
-                QFuture<void> copy = done;
-                copy.waitForFinished();
-            } catch (const std::exception& error) {
-                // The game has left the running list either way; its file can be replaced.
-                logFailure(QStringLiteral("Dừng game trước khi ghi đè"), QString::fromUtf8(error.what()));
-            }
+            // The game has left the running list either way; its file can be replaced.
+            if (std::exception_ptr failure = taskFailure(done))
+                logFailure(QStringLiteral("Dừng game trước khi ghi đè"), failureDescription(failure));
             return overwriteGameJar(*context.store, gameId, *context.inspector, source).then([](GameRecord record) {
                 return ImportOutcome { ImportResult::replaced, record.id };
             });

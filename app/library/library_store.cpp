@@ -112,12 +112,8 @@ QFuture<void> LibraryStore::loadLibrary()
             if (self->m_games.size() != before)
                 saved = self->saveLibrary();
             return saved.then([self](QFuture<void> done) {
-                try {
-                    QFuture<void> copy = done;
-                    copy.waitForFinished();
-                } catch (const std::exception& error) {
-                    logFailure(QStringLiteral("Lưu Kho sau khi bỏ game mẫu"), QString::fromUtf8(error.what()));
-                }
+                if (std::exception_ptr failure = taskFailure(done))
+                    logFailure(QStringLiteral("Lưu Kho sau khi bỏ game mẫu"), failureDescription(failure));
                 if (self)
                     emit self->gamesChanged();
             });

@@ -57,6 +57,22 @@ void callWithSession(EngineFunction function, EngineRequest& request)
     bridge().callSync(function, request);
 }
 
+// A stream of one session's records, each read from its payload.
+template<typename Record>
+EngineStream sessionStream(GameSession& session, EngineFunction function, Record (*read)(EngineReply&),
+    std::function<void(Record)> onRecord, EngineStream::End onEnd)
+{
+    EngineRequest request;
+    request.session(session);
+    return bridge().openStream(
+        function, request,
+        [read, onRecord = std::move(onRecord)](const QByteArray& payload) {
+            EngineReply reply(payload);
+            onRecord(read(reply));
+        },
+        std::move(onEnd));
+}
+
 } // namespace
 
 FrameMeta copyFrame(GameSession& session, uint64_t destination, int32_t capacity)
@@ -69,15 +85,7 @@ FrameMeta copyFrame(GameSession& session, uint64_t destination, int32_t capacity
 
 EngineStream frameEvents(GameSession& session, std::function<void(FrameMeta)> onNotice, EngineStream::End onEnd)
 {
-    EngineRequest request;
-    request.session(session);
-    return bridge().openStream(
-        EngineFunction::frameEvents, request,
-        [onNotice = std::move(onNotice)](const QByteArray& payload) {
-            EngineReply reply(payload);
-            onNotice(readFrameMeta(reply));
-        },
-        std::move(onEnd));
+    return sessionStream(session, EngineFunction::frameEvents, &readFrameMeta, std::move(onNotice), std::move(onEnd));
 }
 
 void keyDown(GameSession& session, int32_t code)
@@ -194,15 +202,7 @@ void audioEnded(GameSession& session, int32_t soundId)
 
 EngineStream audioEvents(GameSession& session, std::function<void(AudioEvent)> onEvent, EngineStream::End onEnd)
 {
-    EngineRequest request;
-    request.session(session);
-    return bridge().openStream(
-        EngineFunction::vmAudioEvents, request,
-        [onEvent = std::move(onEvent)](const QByteArray& payload) {
-            EngineReply reply(payload);
-            onEvent(readAudioEvent(reply));
-        },
-        std::move(onEnd));
+    return sessionStream(session, EngineFunction::vmAudioEvents, &readAudioEvent, std::move(onEvent), std::move(onEnd));
 }
 
 } // namespace engine_api

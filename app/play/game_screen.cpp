@@ -4,6 +4,7 @@
 
 #include "app/core/app_core.h"
 #include "app/core/log.h"
+#include "app/core/task.h"
 #include "app/core/views/app_scope.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/page_navigator.h"
@@ -430,12 +431,8 @@ void GameScreen::reloadGame()
     releaseAllKeys();
     QPointer<GameScreen> self(this);
     stopViewSession(old).then([self](QFuture<void> done) {
-        try {
-            QFuture<void> copy = done;
-            copy.waitForFinished();
-        } catch (const std::exception& error) {
-            logFailure(QStringLiteral("Dừng game"), QString::fromUtf8(error.what()));
-        }
+        if (std::exception_ptr failure = taskFailure(done))
+            logFailure(QStringLiteral("Dừng game"), failureDescription(failure));
         if (self)
             self->startGame();
     });
@@ -467,12 +464,8 @@ QFuture<void> GameScreen::closeGameView()
     std::shared_ptr<SessionBackend> old = leaveScreen();
     QPointer<GameScreen> self(this);
     return stopViewSession(old).then([self, neighbour](QFuture<void> done) {
-        try {
-            QFuture<void> copy = done;
-            copy.waitForFinished();
-        } catch (const std::exception& error) {
-            logFailure(QStringLiteral("Dừng game"), QString::fromUtf8(error.what()));
-        }
+        if (std::exception_ptr failure = taskFailure(done))
+            logFailure(QStringLiteral("Dừng game"), failureDescription(failure));
         if (self)
             self->showNeighbourOrClose(neighbour);
     });
@@ -544,12 +537,8 @@ QFuture<void> GameScreen::quitGameWindow()
     m_session.reset();
     AppCore* core = m_core;
     return stopViewSession(old).then([core](QFuture<void> done) {
-        try {
-            QFuture<void> copy = done;
-            copy.waitForFinished();
-        } catch (const std::exception& error) {
-            logFailure(QStringLiteral("Dừng game"), QString::fromUtf8(error.what()));
-        }
+        if (std::exception_ptr failure = taskFailure(done))
+            logFailure(QStringLiteral("Dừng game"), failureDescription(failure));
         if (core && core->coordinator)
             core->coordinator->stopHeartbeat();
         QCoreApplication::quit();

@@ -187,14 +187,36 @@ AppButton* powerButton(const QString& tooltip, std::function<void()> action)
 }
 
 // One cell of the grid: its preview area on top, its caption below.
+// What a tap on an entry does: opens the game here, or brings its window
+// forward.
+std::function<void()> openEntryAction(const RunningPageEntry& entry, RunningGamesPage& page)
+{
+    QPointer<RunningGamesPage> guard(&page);
+    return [guard, entry] {
+        if (!guard)
+            return;
+        if (entry.local)
+            guard->openLocalGame(entry.game.id);
+        else
+            guard->focusWindow(*entry.window);
+    };
+}
+
+// The object name of an entry's tile or row: the game's id, or "w" and the
+// window's process id.
+QString entryObjectName(const RunningPageEntry& entry)
+{
+    return entry.local ? entry.game.id : QStringLiteral("w%1").arg(entry.window->pid);
+}
+
 class RunningTile : public TapCard {
 public:
     RunningTile(const RunningPageEntry& entry, bool live, bool newVersion, RunningGamesPage& page)
-        : TapCard(tapAction(entry, page))
+        : TapCard(openEntryAction(entry, page))
         , m_tallness(entry.local ? previewTallness(entry.local->size) : 1.0)
         , m_nameText(entry.game.name)
     {
-        setObjectName(entry.local ? entry.game.id : QStringLiteral("w%1").arg(entry.window->pid));
+        setObjectName(entryObjectName(entry));
         if (entry.local)
             buildLocalPreview(*entry.local, live, newVersion);
         else
@@ -235,19 +257,6 @@ public:
     }
 
 private:
-    static std::function<void()> tapAction(const RunningPageEntry& entry, RunningGamesPage& page)
-    {
-        QPointer<RunningGamesPage> guard(&page);
-        return [guard, entry] {
-            if (!guard)
-                return;
-            if (entry.local)
-                guard->openLocalGame(entry.game.id);
-            else
-                guard->focusWindow(*entry.window);
-        };
-    }
-
     void buildLocalPreview(const RunningGame& game, bool live, bool newVersion)
     {
         m_preview = new PreviewFrame(Qt::black, this);
@@ -370,15 +379,8 @@ private:
 QWidget* listItem(const RunningPageEntry& entry, bool newVersion, RunningGamesPage& page)
 {
     QPointer<RunningGamesPage> guard(&page);
-    auto* card = new TapCard([guard, entry] {
-        if (!guard)
-            return;
-        if (entry.local)
-            guard->openLocalGame(entry.game.id);
-        else
-            guard->focusWindow(*entry.window);
-    });
-    card->setObjectName(entry.local ? entry.game.id : QStringLiteral("w%1").arg(entry.window->pid));
+    auto* card = new TapCard(openEntryAction(entry, page));
+    card->setObjectName(entryObjectName(entry));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(ipx(12), ipx(10), ipx(10), ipx(10));
     row->setSpacing(ipx(12));

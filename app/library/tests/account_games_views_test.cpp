@@ -82,6 +82,19 @@ protected:
         return dialog;
     }
 
+    // The bar on the root page of a navigator filling the window, shown;
+    // null when the window never showed.
+    AccountGamesBar* showBarOnNavigator(TestWindow& window)
+    {
+        auto* page = new QWidget;
+        auto* bar = new AccountGamesBar(*m_sync, *m_account, *m_store, page);
+        (new QVBoxLayout(page))->addWidget(bar);
+        auto* navigator = new PageNavigator(page, &window);
+        (new QVBoxLayout(&window))->addWidget(navigator);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window) ? bar : nullptr;
+    }
+
     int mediaRequests() { return requestsStartingWith(QStringLiteral("GET /v1/app/media/")); }
 };
 
@@ -166,13 +179,8 @@ TEST_F(AccountGamesViews, GamesTickedAfterTheSessionEndedDownloadOnceSignedIn)
 {
     awaitValue(m_sync->syncAccountGames());
     TestWindow window;
-    auto* page = new QWidget;
-    auto* bar = new AccountGamesBar(*m_sync, *m_account, *m_store, page);
-    (new QVBoxLayout(page))->addWidget(bar);
-    auto* navigator = new PageNavigator(page, &window);
-    (new QVBoxLayout(&window))->addWidget(navigator);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    AccountGamesBar* bar = showBarOnNavigator(window);
+    ASSERT_TRUE(bar);
     int signInsOpened = 0;
     bar->setSignInOpener([&](QWidget* context) {
         ++signInsOpened;
@@ -199,13 +207,9 @@ TEST_F(AccountGamesViews, TheLoginScreenOpensOnTheNavigator)
 {
     awaitValue(m_sync->syncAccountGames());
     TestWindow window;
-    auto* page = new QWidget;
-    auto* bar = new AccountGamesBar(*m_sync, *m_account, *m_store, page);
-    (new QVBoxLayout(page))->addWidget(bar);
-    auto* navigator = new PageNavigator(page, &window);
-    (new QVBoxLayout(&window))->addWidget(navigator);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    AccountGamesBar* bar = showBarOnNavigator(window);
+    ASSERT_TRUE(bar);
+    PageNavigator* navigator = PageNavigator::of(bar);
 
     bar->pickAndDownloadAccountGames();
     DownloadGamesDialog* dialog = openDialog();

@@ -111,9 +111,7 @@ TEST_F(SettingsPageTest, CancellingTheDeleteAllChangesNothing)
     spin(50);
     QDialog* dialog = m_window->findChild<QDialog*>();
     ASSERT_NE(dialog, nullptr);
-    QStringList texts;
-    for (const QLabel* label : dialog->findChildren<QLabel*>())
-        texts.append(label->text());
+    const QStringList texts = labelTexts(dialog);
     EXPECT_TRUE(texts.contains(QStringLiteral("Xóa Toàn Bộ?")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Mọi Game Trong Thư Viện Và Dữ Liệu Lưu Sẽ Bị Xóa.")));
     dialog->reject(); // "Hủy"

@@ -15,6 +15,7 @@
 #include "app/service/tests/account_fixture.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
@@ -103,6 +104,15 @@ protected:
     QMainWindow* m_window = nullptr;
     shell::AppRoot* m_root = nullptr;
 };
+
+// The texts of every label in the widget, in child order.
+inline QStringList labelTexts(const QWidget* widget)
+{
+    QStringList texts;
+    for (const QLabel* label : widget->findChildren<QLabel*>())
+        texts.append(label->text());
+    return texts;
+}
 
 inline GameRecord game(const QString& id, const QString& name, std::optional<qint64> playedSecondsAgo = std::nullopt)
 {

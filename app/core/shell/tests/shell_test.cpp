@@ -336,9 +336,7 @@ TEST_F(ShellTest, AboutBoxTexts)
     spin(20);
     QDialog* about = m_window->findChild<QDialog*>();
     ASSERT_NE(about, nullptr);
-    QStringList texts;
-    for (const QLabel* label : about->findChildren<QLabel*>())
-        texts.append(label->text());
+    const QStringList texts = labelTexts(about);
     EXPECT_TRUE(texts.contains(QStringLiteral("Vantorelle")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Phiên Bản 1.1.9 (Bản 31)\nChạy Game Java (.jar) Trên macOS\nquorlane.site")));
     about->close();
@@ -370,9 +368,7 @@ TEST_F(ShellTest, QuittingWithGamesRunningAsksAndStayingKeepsThem)
         spin(50);
         QDialog* dialog = m_window->findChild<QDialog*>();
         ASSERT_NE(dialog, nullptr);
-        QStringList texts;
-        for (const QLabel* label : dialog->findChildren<QLabel*>())
-            texts.append(label->text());
+        const QStringList texts = labelTexts(dialog);
         EXPECT_TRUE(texts.contains(QStringLiteral("Thoát App?")));
         EXPECT_TRUE(texts.contains(shell::quitQuestion(2)));
         EXPECT_TRUE(shell::quitQuestion(2).startsWith(QStringLiteral("Còn 2 Game Đang Chạy ")));
