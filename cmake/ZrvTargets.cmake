@@ -15,10 +15,11 @@
 #   label "tsan" and the target tsan_tests builds them.
 #   A GoogleTest executable registered with CTest. With REWRITE_VARIANTS (or
 #   for every test when the cache option ZRV_REWRITE_VARIANTS is on) each
-#   test is registered three more times, suffixed /no_constfold,
-#   /no_fastscan and /no_memo, with that one load-time rewrite switched off
-#   through its ZRV_NO_* variable; the variants carry only the label
-#   "rewrites" (ctest -L rewrites runs them alone).
+#   test is registered four more times, suffixed /no_constfold,
+#   /no_fastscan, /no_memo and /no_quicken, with that one rewrite (the last
+#   is the loop's own, of instructions it has resolved) switched off through
+#   its ZRV_NO_* variable; the variants carry only the label "rewrites"
+#   (ctest -L rewrites runs them alone).
 #   Results must not depend on the rewrites, so the variants must pass too.
 # zrv_fuzzer(NAME SOURCES ... [DEPS ...] CORPUS DIR)
 #   A libFuzzer target, built only with ZRV_FUZZ on a clang build. DIR (from
@@ -94,7 +95,7 @@ function(zrv_test name)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
   if(ARG_REWRITE_VARIANTS OR ZRV_REWRITE_VARIANTS)
-    foreach(switch CONSTFOLD FASTSCAN MEMO)
+    foreach(switch CONSTFOLD FASTSCAN MEMO QUICKEN)
       string(TOLOWER ${switch} suffix)
       gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "/no_${suffix}"
         PROPERTIES LABELS rewrites ENVIRONMENT "ZRV_NO_${switch}=1")

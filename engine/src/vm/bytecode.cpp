@@ -167,6 +167,17 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
             targets.push_back(scan->exit);
             break;
         }
+        case op_zrv_getfield:
+        case op_zrv_putfield:
+        case op_zrv_getstatic:
+        case op_zrv_putstatic:
+        case op_zrv_invokevirtual:
+        case op_zrv_invokeinterface: {
+            // Only the loop writes these, naming a quick site it has made
+            // for the method; in a class file they would name none.
+            static const char* hex = "0123456789abcdef";
+            return std::string("reserved opcode 0x") + hex[op >> 4] + hex[op & 15] + at_text(p);
+        }
         default:
             if (!opcode_known(op)) {
                 // Unknown opcodes raise VerifyError when they run.

@@ -36,6 +36,7 @@ namespace zrv {
 
 struct ClassFile;
 struct Code;
+struct RtClass;
 struct MemoPlan;
 
 using ClassIndex = std::uint32_t;
@@ -92,6 +93,28 @@ struct DispatchMemo {
     RtMethod* target = nullptr;
 };
 
+// One field or call instruction of a method that the loop has resolved and
+// now runs in its quickened form (vm/opcodes.def: zrv_getfield ...): the
+// instruction's operand is the site's number in RtMethod::quick_sites. The
+// site keeps what the instruction would otherwise look up again every time,
+// and for instance fields and virtual calls a cache of the last receiver
+// shape or class it met.
+struct QuickSite {
+    static constexpr std::uint64_t NO_SHAPE = UINT64_MAX; // no HeapObj::shape_key is all ones
+    // Instance field: the receiver shape last seen, and the field's kind in
+    // it. Static field: the declaring class. Both: the slot.
+    std::uint64_t shape = NO_SHAPE;
+    RtClass* owner = nullptr;
+    std::uint32_t slot = 0;
+    Tag tag = Tag::Int;
+    // Call: the resolved method, its argument count with the receiver, and
+    // the method the receiver class last seen selected (none yet: null).
+    std::uint32_t nargs = 0;
+    RtMethod* method = nullptr;
+    ClassIndex receiver = 0;
+    RtMethod* target = nullptr;
+};
+
 // Where a method's code stands with the interpreter's check.
 enum class CodeCheck : std::uint8_t {
     Unchecked, // no frame of it has run yet
@@ -111,6 +134,9 @@ struct RtMethod {
     std::shared_ptr<Code> code;            // rewritten copy; null for native and abstract methods
     NativeFn native = nullptr;             // bound on first call
     DispatchMemo dispatch_memo;
+    // The quickened instructions of `code`, numbered as their operands name
+    // them; only the loop appends, and only while it runs this method.
+    std::vector<QuickSite> quick_sites;
     // invokespecial of this method: the method it selects, keyed by the class
     // whose code makes the call (the receiver class plays no part).
     DispatchMemo special_memo;

@@ -193,6 +193,16 @@ public:
     HeapArray* array() { return is_array() ? &m_shape : nullptr; }
     const HeapArray* array() const { return is_array() ? &m_shape : nullptr; }
 
+    // The header word that tells instance from array and names an
+    // instance's layout, as one number: instances with equal keys have the
+    // same fields, and no array has an instance's key. Never all ones.
+    uint64_t shape_key() const
+    {
+        uint64_t key;
+        std::memcpy(&key, &m_shape, sizeof key);
+        return key;
+    }
+
 private:
     friend class Heap;
     friend class Fields;

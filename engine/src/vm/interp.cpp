@@ -23,6 +23,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -61,7 +62,32 @@ enum class InvokeOutcome : std::uint8_t { Continue, EndSlice, Blocked };
 std::uint32_t invoke_length(const Frame& caller)
 {
     std::uint8_t op = caller.code_bytes[caller.pc];
-    return (op == op_invokeinterface || op == op_invokedynamic) ? 5 : 3;
+    return (op == op_invokeinterface || op == op_zrv_invokeinterface || op == op_invokedynamic) ? 5 : 3;
+}
+
+// Whether the loop quickens resolved instructions; ZRV_NO_QUICKEN set (to
+// any value, the empty one included) when the process starts switches it
+// off, so that results can be compared with and without.
+bool quickening_on()
+{
+    static const bool on = std::getenv("ZRV_NO_QUICKEN") == nullptr;
+    return on;
+}
+
+// Puts the quickened form `quick_op` of the instruction at `at` into the
+// method's code, naming a new quick site made of `site`. The instruction
+// keeps its length and its place. Leaves it as it is when quickening is off
+// or the method already has as many sites as an operand can number.
+[[gnu::noinline]] void quicken(RtMethod& method, std::uint32_t at, std::uint8_t quick_op, const QuickSite& site)
+{
+    if (!quickening_on() || method.quick_sites.size() > 0xFFFF)
+        return;
+    const std::size_t number = method.quick_sites.size();
+    method.quick_sites.push_back(site);
+    std::uint8_t* insn = method.code->code.data() + at;
+    insn[0] = quick_op;
+    insn[1] = static_cast<std::uint8_t>(number >> 8);
+    insn[2] = static_cast<std::uint8_t>(number);
 }
 
 // A RetAddr carries a tag of the method that made it in its high word, so
@@ -537,6 +563,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     Value* sp = nullptr;
     std::uintptr_t sbytes = 0;
     CpSlot* cp = nullptr;
+    QuickSite* sites = nullptr;
     ClassIndex cur_class = 0;
     RtMethod* target = nullptr;
     std::uint32_t nargs = 0;
@@ -651,6 +678,13 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
             RESTORE(); \
         } \
     } while (0)
+// Quickens the instruction at pc (see quicken) and takes the method's sites
+// again, since the new one may have moved them.
+#define QUICKEN(quick_op, site) \
+    do { \
+        quicken(*fr->method, std::uint32_t(pc - code), quick_op, site); \
+        sites = fr->method->quick_sites.data(); \
+    } while (0)
 #define RESOLVE_CLASS(cp_index, out) \
     do { \
         const CpSlot& rs = cp[cp_index]; \
@@ -701,6 +735,7 @@ reload:
     sbytes = std::uintptr_t(fr->stack_capacity()) * sizeof(Value);
     cur_class = fr->method->class_index;
     cp = classes[cur_class].cp_slots.data();
+    sites = fr->method->quick_sites.data();
     DISPATCH();
 
 budget_spent:
@@ -1580,10 +1615,19 @@ L_putstatic: {
         RAISE("java/lang/IncompatibleClassChangeError", "expected static field");
     INIT_GATE(s->index);
     RtClass& owner = classes[s->index];
-    if (*pc == op_getstatic)
+    const bool is_get = *pc == op_getstatic;
+    if (is_get)
         copy_value(*sp++, owner.statics[s->slot]);
     else
         copy_value(owner.statics[s->slot], *--sp);
+    // Once the class is initialised the gate stays open; while its
+    // initialiser still runs, the next run comes back here.
+    if (owner.init.state == ClassInit::Done) {
+        QuickSite q;
+        q.owner = &owner;
+        q.slot = std::uint32_t(s->slot);
+        QUICKEN(is_get ? op_zrv_getstatic : op_zrv_putstatic, q);
+    }
     NEXT(3);
 }
 L_getfield: {
@@ -1611,6 +1655,11 @@ L_getfield: {
     if (s->slot >= layout.tags.size()) [[unlikely]]
         internal_fault("field slot beyond the object's fields");
     sp[-1] = Heap::load_cell(obj, s->slot, layout.tags[s->slot]);
+    QuickSite q;
+    q.shape = obj.shape_key();
+    q.slot = std::uint32_t(s->slot);
+    q.tag = layout.tags[s->slot];
+    QUICKEN(op_zrv_getfield, q);
     NEXT(3);
 }
 L_putfield: {
@@ -1641,6 +1690,75 @@ L_putfield: {
     if (sp[1].tag != layout.tags[s->slot]) [[unlikely]]
         heap.fields(obj).set(s->slot, sp[1]);
     Heap::store_cell(obj, s->slot, sp[1]);
+    QuickSite q;
+    q.shape = obj.shape_key();
+    q.slot = std::uint32_t(s->slot);
+    q.tag = layout.tags[s->slot];
+    QUICKEN(op_zrv_putfield, q);
+    NEXT(3);
+}
+
+// The quickened field forms. A receiver of the shape the site last met has
+// the field at the site's slot with the site's kind; any other receiver goes
+// through the checks of getfield and putfield and becomes the one cached.
+L_zrv_getfield: {
+    QuickSite& q = sites[U2(1)];
+    const Value o = sp[-1];
+    ASSERT_TAG(o, Ref);
+    if (is_null(o.ref)) {
+        --sp;
+        NPE();
+    }
+    const HeapObj& obj = heap.get(o.ref);
+    if (obj.shape_key() != q.shape) [[unlikely]] {
+        if (!obj.is_instance()) [[unlikely]]
+            internal_fault("field access on array");
+        const FieldLayout& layout = heap.layout(obj);
+        if (q.slot >= layout.tags.size()) [[unlikely]]
+            internal_fault("field slot beyond the object's fields");
+        q.shape = obj.shape_key();
+        q.tag = layout.tags[q.slot];
+    }
+    sp[-1] = Heap::load_cell(obj, q.slot, q.tag);
+    NEXT(3);
+}
+L_zrv_putfield: {
+    QuickSite& q = sites[U2(1)];
+    const Value o = sp[-2];
+    sp -= 2;
+    ASSERT_TAG(o, Ref);
+    if (is_null(o.ref))
+        NPE();
+    HeapObj& obj = heap.get(o.ref);
+    if (obj.shape_key() != q.shape || sp[1].tag != q.tag) [[unlikely]] {
+        if (!obj.is_instance()) [[unlikely]]
+            internal_fault("field access on array");
+        const FieldLayout& layout = heap.layout(obj);
+        if (q.slot >= layout.tags.size()) [[unlikely]]
+            internal_fault("field slot beyond the object's fields");
+        if (sp[1].tag != layout.tags[q.slot]) [[unlikely]]
+            heap.fields(obj).set(q.slot, sp[1]);
+        q.shape = obj.shape_key();
+        q.tag = layout.tags[q.slot];
+    }
+    Heap::store_cell(obj, q.slot, sp[1]);
+    NEXT(3);
+}
+// A static site still asks whether its class is initialised: a slot reset
+// puts classes back to uninitialised, and the next use must run the
+// initialiser again.
+L_zrv_getstatic: {
+    const QuickSite& q = sites[U2(1)];
+    if (q.owner->init.state != ClassInit::Done) [[unlikely]]
+        INIT_GATE(q.owner->index);
+    copy_value(*sp++, q.owner->statics[q.slot]);
+    NEXT(3);
+}
+L_zrv_putstatic: {
+    const QuickSite& q = sites[U2(1)];
+    if (q.owner->init.state != ClassInit::Done) [[unlikely]]
+        INIT_GATE(q.owner->index);
+    copy_value(q.owner->statics[q.slot], *--sp);
     NEXT(3);
 }
 
@@ -1825,6 +1943,39 @@ L_invokeinterface: {
             RAISE("java/lang/AbstractMethodError", classes[rc].dotted_name() + "." + m->name + m->descriptor);
         m->dispatch_memo = DispatchMemo { rc, target };
     }
+    QuickSite q;
+    q.nargs = nargs;
+    q.method = m;
+    q.receiver = rc;
+    q.target = target;
+    QUICKEN(*pc == op_invokevirtual ? op_zrv_invokevirtual : op_zrv_invokeinterface, q);
+    goto call_target;
+}
+// Each call site keeps the receiver class it last met and the method that
+// class selected, so one site's receivers do not evict another's.
+L_zrv_invokevirtual:
+L_zrv_invokeinterface: {
+    QuickSite& q = sites[U2(1)];
+    nargs = q.nargs;
+    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
+        internal_fault("operand stack underflow");
+    const Value receiver = sp[-std::ptrdiff_t(nargs)];
+    if (receiver.tag != Tag::Ref) [[unlikely]]
+        (void)receiver.reference();
+    if (is_null(receiver.ref))
+        NPE();
+    const ClassIndex rc = heap.get(receiver.ref).class_index;
+    if (q.receiver == rc && q.target) [[likely]] {
+        target = q.target;
+    } else {
+        RtMethod* m = q.method;
+        target = OUT(find_virtual(rc, m->nd));
+        if (!target)
+            RAISE("java/lang/AbstractMethodError", classes[rc].dotted_name() + "." + m->name + m->descriptor);
+        QuickSite& again = sites[U2(1)];
+        again.receiver = rc;
+        again.target = target;
+    }
     goto call_target;
 }
 L_invokespecial: {
@@ -1964,6 +2115,7 @@ L_unknown:
 #undef ASSERT_TAG
 #undef INIT_GATE
 #undef RESOLVE_CLASS
+#undef QUICKEN
 #undef ARRAY_REF
 #undef CHECK_INDEX
 #undef INT_BINOP

@@ -238,6 +238,7 @@ const Program PROGRAMS[] = {
     { "vm", "Deep", Expected::OpenJdk },
     { "vm", "Uncaught", Expected::OpenJdk },
     { "vm", "Rewrites", Expected::OpenJdk },
+    { "vm", "Sites", Expected::OpenJdk },
 };
 
 const Suite& suite_of(const Program& p)

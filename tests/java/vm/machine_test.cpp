@@ -465,6 +465,10 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
         { "operand past the end", { op_sipush, 1 }, "instruction runs past the end at 0" },
         { "constant out of range", { op_ldc_w, 0x7f, 0, op_pop, op_return }, "constant index 32512 out of range at 0" },
         { "bad wide", { op_wide, op_iadd, op_return }, "bad wide opcode at 0" },
+        // The loop's own quickened forms name quick sites a class file has none of.
+        { "quickened getfield", { op_aconst_null, op_zrv_getfield, 0, 0, op_pop, op_return }, "reserved opcode 0xf3 at 1" },
+        { "quickened invokeinterface", { op_aconst_null, op_zrv_invokeinterface, 0, 0, 1, 0, op_return },
+            "reserved opcode 0xf8 at 1" },
     };
     for (const Broken& c : cases) {
         B cls("T");

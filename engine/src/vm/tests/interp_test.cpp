@@ -123,8 +123,10 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
 {
     for (int op = 0; op <= 0xc9; ++op)
         EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
-    for (int op = 0xca; op <= 0xfa; ++op)
+    for (int op = 0xca; op <= 0xf2; ++op)
         EXPECT_FALSE(interp::opcode_known(std::uint8_t(op))) << op;
+    for (int op = 0xf3; op <= 0xfe; ++op)
+        EXPECT_EQ(interp::opcode_known(std::uint8_t(op)), op != 0xf9 && op != 0xfa) << op;
     EXPECT_FALSE(interp::opcode_known(0xff));
     EXPECT_EQ(interp::opcode_name(op_invokeinterface), "invokeinterface");
     EXPECT_EQ(interp::opcode_length(op_invokeinterface), 5u);
@@ -133,6 +135,7 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
     EXPECT_EQ(interp::opcode_length(op_tableswitch), 0u);
     EXPECT_EQ(interp::opcode_name(251), "zrv_const8");
     EXPECT_EQ(interp::opcode_name(254), "zrv_scan");
+    EXPECT_EQ(interp::opcode_length(op_zrv_invokeinterface), 5u);
 }
 
 Code code_of(std::vector<std::uint8_t> bytes, std::uint16_t max_locals = 4)
