@@ -272,8 +272,12 @@ InitOutcome Vm::ensure_init(ThreadIndex thread, std::vector<Frame>& frames, Clas
     if (auto it = ready.method_ids.find(clinit); it != ready.method_ids.end()) {
         RtMethod& method = *ready.methods[it->second];
         if (method.code) {
-            Frame frame = Frame::make(method, {});
-            frame.stack_on(frames);
+            // On the thread's value stack when it has room, else on one of
+            // its own (initialisers are not refused for depth).
+            std::optional<Frame> placed = Frame::make_on(frames, method, {});
+            Frame frame = placed ? std::move(*placed) : Frame::make(method, {});
+            if (!placed)
+                frame.stack_on(frames);
             frame.init_marker = c;
             frames.push_back(std::move(frame));
             return InitOutcome::Pushed;

@@ -1,142 +1,159 @@
-// vm/frame: interpreter frames and the per-OS-thread value-vector pool.
+// vm/frame: interpreter frames and the value stack they live on.
 #include "vm/frame.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <new>
 
 #include "classfile/classfile.h"
 #include "common/fault.h"
 #include "vm/class.h"
+#include "vm/interp.h"
 
 namespace zrv {
 
 namespace {
 
-// Initial-exec: the pool is reached on every call and return, and the
-// engine is linked into its process, never opened later.
-[[gnu::tls_model("initial-exec")]] thread_local VecPool t_pool;
+constexpr std::size_t VALUE_STACK_ENTRIES = ValueStack::GUARD + interp::MAX_THREAD_SLOTS + ValueStack::HEADROOM;
 
-// Locals get one entry beyond max_locals so that a long or double stored into
-// the last local (whose Top half the class file did not count) stays inside
-// the vector.
+// Entries a frame's locals take: one beyond max_locals, so that a long or
+// double stored into the last local (whose Top half the class file did not
+// count) stays inside them.
 std::uint32_t locals_size(const Code& code, std::size_t arg_slots)
 {
     return static_cast<std::uint32_t>(std::max<std::size_t>(code.max_locals, arg_slots)) + 1;
 }
 
-void init_frame(Frame& frame, RtMethod& method, std::size_t arg_slots, VecPool& pool)
+const Code& code_of(RtMethod& method)
 {
     if (!method.code) [[unlikely]]
         internal_fault("method has no code");
-    const Code& code = *method.code;
+    return *method.code;
+}
+
+// Fills in a frame of `method` whose locals start at `base`, the first
+// arg_slots of them already holding the arguments: the other locals read
+// Top, the operand stack follows.
+void init_frame(Frame& frame, RtMethod& method, ValueStack& values, Value* base, std::uint32_t arg_slots)
+{
+    const Code& code = code_of(method);
     frame.method = &method;
     frame.code = &code;
     frame.code_bytes = code.code.data();
     frame.code_length = static_cast<std::uint32_t>(code.code.size());
-    // Frames give back their locals, then their stack; taking the stack
-    // first hands each vector back the role it had, so sizes rarely change.
-    // The stack's entries at and above sp are never read: a recycled vector
-    // that is long enough is used as it is.
-    frame.stack = pool.take();
-    const std::size_t stack_size = Frame::STACK_GUARD + std::size_t(code.max_stack) + Frame::STACK_HEADROOM;
-    if (frame.stack.size() < stack_size)
-        frame.stack.resize(stack_size, Value::top());
-    frame.locals = pool.take();
-    const std::size_t locals = locals_size(code, arg_slots);
-    if (frame.locals.size() != locals)
-        frame.locals.resize(locals);
-    std::fill(frame.locals.begin(), frame.locals.end(), Value::top());
-    frame.slots_through = frame.locals.size() + frame.stack.size();
+    const std::uint32_t locals = locals_size(code, arg_slots);
+    std::fill(base + arg_slots, base + locals, Value::top());
+    frame.values = &values;
+    frame.locals = { base, locals };
+    frame.stack_bottom = base + locals;
+    frame.stack_room = code.max_stack;
+    frame.sp = 0;
+    frame.slots_through = std::uint64_t(locals) + Frame::STACK_GUARD + code.max_stack + Frame::STACK_HEADROOM;
+}
+
+// Writes args at `base` as locals (a long or double takes two).
+std::uint32_t put_args(Value* base, std::span<const Value> args)
+{
+    std::uint32_t at = 0;
+    for (const Value& v : args) {
+        base[at++] = v;
+        if (v.is_wide())
+            base[at++] = Value::top();
+    }
+    return at;
+}
+
+// Turns the nargs Values at `base` into locals in place: from the last one
+// down, each moves up by the number of longs and doubles before it, and each
+// long or double gets its Top half. Answers the slots they take.
+std::uint32_t spread_args(Value* base, std::uint32_t nargs)
+{
+    std::uint32_t slots = nargs;
+    for (std::uint32_t k = 0; k < nargs; ++k)
+        slots += base[k].is_wide() ? 1 : 0;
+    std::uint32_t at = slots;
+    for (std::uint32_t k = nargs; k-- > 0;) {
+        const Value v = base[k];
+        if (v.is_wide())
+            base[--at] = Value::top();
+        copy_value(base[--at], v);
+    }
+    return slots;
+}
+
+bool fits(const ValueStack& values, const Value* base, const Code& code, std::size_t arg_slots)
+{
+    return Frame::entries_for(code.max_locals, code.max_stack, arg_slots) <= values.room_from(base);
 }
 
 } // namespace
 
-void VecPool::enter()
+ValueStack::ValueStack() : m_usable(interp::MAX_THREAD_SLOTS)
 {
-    if (busy) [[unlikely]]
-        internal_fault("value-vector pool re-entered");
-    busy = true;
+    void* memory = mmap(nullptr, VALUE_STACK_ENTRIES * sizeof(Value), PROT_READ | PROT_WRITE,
+        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    // Zero pages read as Int(0) Values (vm/value.h).
+    m_values = static_cast<Value*>(memory);
 }
 
-VecPool& this_thread_vec_pool()
+ValueStack::~ValueStack()
 {
-    return t_pool;
-}
-
-std::size_t vec_pool_size()
-{
-    return t_pool.vectors.size();
+    munmap(m_values, VALUE_STACK_ENTRIES * sizeof(Value));
 }
 
 Frame Frame::make(RtMethod& method, std::span<const Value> args)
 {
-    std::size_t slots = 0;
-    for (const Value& v : args)
-        slots += v.is_wide() ? 2 : 1;
+    const Code& code = code_of(method);
+    auto values = std::make_unique<ValueStack>();
+    Value* base = values->first();
+    if (!fits(*values, base, code, args.size() * 2)) [[unlikely]]
+        internal_fault("frame larger than a thread's value stack");
     Frame frame;
-    init_frame(frame, method, slots, t_pool);
-    std::size_t at = 0;
-    for (const Value& v : args) {
-        frame.locals[at++] = v;
-        if (v.is_wide())
-            frame.locals[at++] = Value::top();
-    }
+    init_frame(frame, method, *values, base, put_args(base, args));
+    frame.owned_values = std::move(values);
     return frame;
 }
 
-namespace {
-
-void move_args(Frame& callee, Frame& caller, std::uint32_t nargs)
+std::optional<Frame> Frame::make_on(std::vector<Frame>& frames, RtMethod& method, std::span<const Value> args)
 {
-    const Value* arg = caller.stack_base() + (caller.sp - nargs);
-    Value* local = callee.locals.data();
-    for (std::uint32_t k = 0; k < nargs; ++k) {
-        copy_value(*local++, arg[k]);
-        if (arg[k].is_wide())
-            *local++ = Value::top();
-    }
-    caller.sp -= nargs;
+    if (frames.empty())
+        return make(method, args);
+    Frame& below = frames.back();
+    Value* base = below.stack_base() + below.sp;
+    if (!fits(*below.values, base, code_of(method), args.size() * 2))
+        return std::nullopt;
+    Frame frame;
+    init_frame(frame, method, *below.values, base, put_args(base, args));
+    frame.stack_on(frames);
+    return frame;
 }
-
-} // namespace
 
 Frame Frame::make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nargs)
 {
     if (nargs > caller.sp) [[unlikely]]
         internal_fault("operand stack underflow");
+    Value* base = caller.stack_base() + (caller.sp - nargs);
     Frame frame;
-    // Room for twice the arguments: each may be a long or double.
-    init_frame(frame, method, std::size_t(nargs) * 2, t_pool);
-    move_args(frame, caller, nargs);
+    init_frame(frame, method, *caller.values, base, spread_args(base, nargs));
+    caller.sp -= nargs;
     frame.slots_through += caller.slots_through;
     return frame;
 }
 
-void Frame::push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs, VecPool& pool)
+void Frame::push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs)
 {
     if (nargs > frames.back().sp) [[unlikely]]
         internal_fault("operand stack underflow");
     frames.emplace_back();
     Frame& callee = frames.back();
-    init_frame(callee, method, std::size_t(nargs) * 2, pool);
     Frame& caller = frames[frames.size() - 2];
-    move_args(callee, caller, nargs);
+    Value* base = caller.stack_base() + (caller.sp - nargs);
+    init_frame(callee, method, *caller.values, base, spread_args(base, nargs));
+    caller.sp -= nargs;
     callee.slots_through += caller.slots_through;
-}
-
-void Frame::release(VecPool& pool)
-{
-    if (locals.capacity() != 0)
-        pool.give(std::move(locals));
-    if (stack.capacity() != 0)
-        pool.give(std::move(stack));
-}
-
-Frame::~Frame() noexcept
-{
-    if (locals.capacity() != 0)
-        vec_pool_return(std::move(locals));
-    if (stack.capacity() != 0)
-        vec_pool_return(std::move(stack));
 }
 
 void Frame::push(Value v)
@@ -157,8 +174,10 @@ void Frame::grow_stack(std::uint32_t n)
 {
     if (n <= stack_capacity())
         return;
-    std::size_t want = std::max<std::size_t>(n, std::size_t(stack_capacity()) * 2);
-    stack.resize(STACK_GUARD + want + STACK_HEADROOM, Value::top());
+    const std::size_t free_above = values->room_from(stack_base());
+    if (n > free_above) [[unlikely]]
+        internal_fault("operand stack overflow");
+    stack_room = static_cast<std::uint32_t>(std::min(std::max<std::size_t>(n, std::size_t(stack_room) * 2), free_above));
 }
 
 } // namespace zrv

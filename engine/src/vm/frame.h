@@ -1,4 +1,5 @@
-// vm/frame: the interpreter frame and the per-OS-thread pool of value vectors.
+// vm/frame: the interpreter frame and the value stack frames keep their
+// locals and operand stacks on.
 //
 // A Frame is one activation of a Java method that has bytecode. A Java
 // thread's frames live bottom-first in a std::vector<Frame> (JThread::frames)
@@ -6,14 +7,25 @@
 // frame is the last element. Frames are owned by that vector; they hold raw
 // pointers to their RtMethod and Code because classes are never unloaded.
 //
-// Operand stack layout. `stack` is a vector with STACK_GUARD scratch entries
-// in front of the live entries and STACK_HEADROOM scratch entries behind the
-// method's max_stack; the live entries are stack[STACK_GUARD, STACK_GUARD+sp).
-// The interpreter keeps a raw stack pointer in a register and checks it once
-// per dispatched instruction, so a single instruction of broken bytecode that
-// pops or pushes a few entries too many lands in the scratch entries (never
-// outside the vector) and is caught before the next one runs. Everything
-// outside the bytecode loop uses the accessors below.
+// Values. A thread's frames keep their entries on one contiguous ValueStack,
+// so that a call allocates nothing: the first frame of a thread (Frame::make)
+// creates it and owns it, and every frame pushed on top takes the entries
+// right after the live part of the frame below. A callee's locals start where
+// the caller's pushed arguments are, so the arguments become its first locals
+// in place (a long or double moves up to leave room for its second slot); its
+// operand stack follows its locals. Destroying frames never touches the
+// value stack, so the order frames are destroyed in does not matter.
+//
+// Operand stack. The live entries are [stack_base(), stack_base() + sp). The
+// interpreter keeps a raw stack pointer in a register and checks it once per
+// dispatched instruction, so a single instruction of broken bytecode that
+// pops or pushes a few entries too many lands in entries of the same value
+// stack (the frame's own locals or the frames below, with STACK_GUARD scratch
+// entries under the first frame; free entries above, with STACK_HEADROOM
+// scratch entries past the last usable one) and is caught before the next one
+// runs. Only the top frame's operand stack may grow beyond its method's
+// max_stack, into the free entries above it. Everything outside the bytecode
+// loop uses the accessors below.
 //
 // Thread: the owning Vm's host thread only; no locks.
 #pragma once
@@ -41,54 +53,30 @@ struct MemoPendingDeleter {
 };
 using MemoPendingPtr = std::unique_ptr<MemoPending, MemoPendingDeleter>;
 
-// Per-OS-thread pool of Value vectors with their storage kept, so that a call
-// normally allocates nothing. At most VEC_POOL_MAX vectors; only vectors
-// whose capacity is 1..VEC_POOL_MAX_CAPACITY are kept. Last in, first out. A
-// vector taken from the pool holds scratch values: the taker sizes and fills
-// it. Guarded against re-entrant use. Giving never throws, because Frame's
-// destructor gives: a fault there would end the host process. The first take
-// makes room for VEC_POOL_MAX in the list, so keeping a vector never
-// allocates; a vector the pool has no room for, or given while it is busy,
-// is freed rather than kept.
-constexpr std::size_t VEC_POOL_MAX = 512;
-constexpr std::size_t VEC_POOL_MAX_CAPACITY = 1024;
+// The entries one thread's frames live on. Room for the thread's whole slot
+// budget (interp::MAX_THREAD_SLOTS) is reserved as address space when the
+// stack is made; the system backs pages with memory only once they are
+// written, so a shallow thread costs a few pages. Entries read as Int(0)
+// until written. Never moves.
+class ValueStack {
+public:
+    static constexpr std::size_t GUARD = 4;    // scratch entries below the first frame
+    static constexpr std::size_t HEADROOM = 4; // scratch entries past the last usable one
 
-struct VecPool {
-    std::vector<std::vector<Value>> vectors;
-    bool busy = false;
+    ValueStack();   // std::bad_alloc when the address space cannot be had
+    ~ValueStack();
+    ValueStack(const ValueStack&) = delete;
+    ValueStack& operator=(const ValueStack&) = delete;
 
-    std::vector<Value> take()
-    {
-        if (vectors.capacity() < VEC_POOL_MAX)
-            vectors.reserve(VEC_POOL_MAX);
-        enter();
-        std::vector<Value> vec;
-        if (!vectors.empty()) {
-            vec = std::move(vectors.back());
-            vectors.pop_back();
-        }
-        busy = false;
-        return vec;
-    }
-    void give(std::vector<Value>&& vec) noexcept
-    {
-        const std::size_t capacity = vec.capacity();
-        if (!busy && capacity >= 1 && capacity <= VEC_POOL_MAX_CAPACITY && vectors.size() < vectors.capacity()
-            && vectors.size() < VEC_POOL_MAX)
-            vectors.push_back(std::move(vec));
-        else
-            std::vector<Value>().swap(vec);
-    }
+    Value* first() { return m_values + GUARD; }  // where the first frame starts
+    const Value* limit() const { return m_values + GUARD + m_usable; }  // one past the last usable entry
+    // Usable entries from `at` (an entry of this stack, or limit()) on.
+    std::size_t room_from(const Value* at) const { return std::size_t(limit() - at); }
 
 private:
-    void enter();
+    Value* m_values = nullptr;
+    std::size_t m_usable = 0;
 };
-
-// The pool of the calling OS thread; the loop looks it up once per slice.
-VecPool& this_thread_vec_pool();
-inline std::vector<Value> vec_pool_take() { return this_thread_vec_pool().take(); }
-inline void vec_pool_return(std::vector<Value>&& vec) noexcept { this_thread_vec_pool().give(std::move(vec)); }
-std::size_t vec_pool_size(); // diagnostics and tests
 
 // How Vm::run_frames ended: the budget is spent or the thread gave up its
 // slice; the thread was put into a waiting state; its frame stack is empty.
@@ -104,11 +92,16 @@ struct InterpCache {
 };
 
 struct Frame {
-    static constexpr std::uint32_t STACK_GUARD = 4;    // deepest read of any inline instruction (dup2_x2)
-    static constexpr std::uint32_t STACK_HEADROOM = 4; // largest net push of any instruction is 2
+    // What a frame is counted as against the thread's slot budget, besides
+    // its locals and max_stack (the budget predates the shared value stack
+    // and keeps its meaning).
+    static constexpr std::uint32_t STACK_GUARD = 4;
+    static constexpr std::uint32_t STACK_HEADROOM = 4;
 
-    std::vector<Value> locals;
-    std::vector<Value> stack;
+    std::span<Value> locals;                   // on `values`
+    Value* stack_bottom = nullptr;             // first operand-stack entry, right after the locals
+    ValueStack* values = nullptr;              // the value stack the entries are on
+    std::unique_ptr<ValueStack> owned_values;  // set in the frame that made `values`
     std::optional<std::uint32_t> init_marker;  // class index whose <clinit> this frame runs
     std::optional<Value> result_override;      // what the caller receives instead of the return value
     RtMethod* method = nullptr;
@@ -116,21 +109,46 @@ struct Frame {
     const std::uint8_t* code_bytes = nullptr;
     std::uint32_t code_length = 0;
     std::uint32_t sp = 0;                      // live operand-stack entries
-    std::uint64_t slots_through = 0;           // value slots of this frame and every frame below it
+    std::uint32_t stack_room = 0;              // entries the operand stack holds before it must grow
+    std::uint64_t slots_through = 0;           // budget slots of this frame and every frame below it
     std::uint64_t pc = 0;
     MemoPendingPtr memo_pending;
     ObjId monitor{};                           // 0: no monitor held for a synchronized method
 
-    // A frame for a method with code; args receiver first, one Value per
-    // argument (a Long or Double is one entry). Internal fault "method has no
-    // code" for native and abstract methods.
+    // A frame for a method with code on a value stack of its own; args
+    // receiver first, one Value per argument (a Long or Double is one
+    // entry). Internal fault "method has no code" for native and abstract
+    // methods.
     static Frame make(RtMethod& method, std::span<const Value> args);
-    // As make(), moving the top nargs entries of caller's operand stack into
-    // the new frame's locals (the caller's stack is cut back by nargs).
+    // The same, on the value stack of the top frame of `frames` (above its
+    // live entries), counted on top of it; as make() when `frames` is empty.
+    // The caller pushes it on `frames`. Answers nothing when the value stack
+    // has no room left for it.
+    static std::optional<Frame> make_on(std::vector<Frame>& frames, RtMethod& method, std::span<const Value> args);
+    // A frame whose locals begin with the top nargs entries of caller's
+    // operand stack (the caller's stack is cut back by nargs); the caller
+    // must be the top frame, and the new frame is to be pushed right above it.
     static Frame make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nargs);
     // The same, built in place at the end of `frames` (the caller is the
-    // current last frame) with vectors from `pool`.
-    static void push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs, VecPool& pool);
+    // current last frame).
+    static void push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs);
+    // Entries a frame of a method with max_locals and max_stack takes when
+    // its arguments fill arg_slots locals.
+    static std::size_t entries_for(std::size_t max_locals, std::size_t max_stack, std::size_t arg_slots)
+    {
+        return (max_locals > arg_slots ? max_locals : arg_slots) + 1 + max_stack;
+    }
+    // Whether a frame of a method with max_locals and max_stack, taking
+    // nargs entries of `caller`'s operand stack (caller: the top frame), fits
+    // on its value stack; counted as if every argument were a long. Inline:
+    // the loop asks on every call.
+    static bool room_above(const Frame& caller, std::size_t max_locals, std::size_t max_stack, std::uint32_t nargs)
+    {
+        if (nargs > caller.sp) [[unlikely]]
+            return false;
+        const Value* base = caller.stack_bottom + (caller.sp - nargs);
+        return entries_for(max_locals, max_stack, std::size_t(nargs) * 2) <= caller.values->room_from(base);
+    }
     // Counts the frames below into slots_through, for a frame made apart
     // from its caller (make) and pushed on top of `frames`.
     void stack_on(const std::vector<Frame>& frames)
@@ -138,29 +156,26 @@ struct Frame {
         if (!frames.empty())
             slots_through += frames.back().slots_through;
     }
-    // Gives both vectors back to `pool` now (the destructor then has none).
-    void release(VecPool& pool);
 
     Frame() = default;
     Frame(Frame&&) noexcept = default;
     Frame& operator=(Frame&&) noexcept = default;
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
-    ~Frame() noexcept; // returns both vectors to the pool
+    ~Frame() = default;
 
-    Value* stack_base() { return stack.data() + STACK_GUARD; }
-    const Value* stack_base() const { return stack.data() + STACK_GUARD; }
-    std::uint32_t stack_capacity() const
-    {
-        return static_cast<std::uint32_t>(stack.size()) - STACK_GUARD - STACK_HEADROOM;
-    }
+    Value* stack_base() { return stack_bottom; }
+    const Value* stack_base() const { return stack_bottom; }
+    std::uint32_t stack_capacity() const { return stack_room; }
     std::span<Value> live_stack() { return { stack_base(), sp }; }
     std::span<const Value> live_stack() const { return { stack_base(), sp }; }
-    void push(Value v);        // grows the stack when it is full
+    void push(Value v);        // grows the stack when it is full (top frame only)
     Value pop();               // internal fault "operand stack underflow" when empty
     void truncate_stack(std::uint32_t n) { if (n < sp) sp = n; }
     void clear_stack() { sp = 0; }
-    // Makes room for at least n live entries (keeps the live ones).
+    // Makes room for at least n live entries (keeps the live ones); top
+    // frame only. Internal fault "operand stack overflow" past the end of
+    // the value stack.
     void grow_stack(std::uint32_t n);
 };
 

@@ -185,18 +185,22 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
     return false;
 }
 
-// Whether a call of `method` (which has code) may push its frame on top of
-// `frames`: within both the depth limit and the thread's slot budget. The
-// slots counted are those init_frame gives the frame.
-inline bool frame_fits(const std::vector<Frame>& frames, const RtMethod& method)
+// Whether a call of `method` (which has code) taking nargs entries of the top
+// frame's operand stack may push its frame on top of `frames`: within the
+// depth limit, the thread's slot budget (the slots counted are at least those
+// the frame is counted as) and the room left on the value stack.
+inline bool frame_fits(const std::vector<Frame>& frames, const RtMethod& method, std::uint32_t nargs)
 {
     if (frames.size() >= interp::MAX_FRAMES) [[unlikely]]
         return false;
     const Code& code = *method.code;
     const std::uint64_t own = std::uint64_t(code.max_locals) + 1 + Frame::STACK_GUARD + code.max_stack
         + Frame::STACK_HEADROOM;
-    const std::uint64_t below = frames.empty() ? 0 : frames.back().slots_through;
-    return below + own <= interp::MAX_THREAD_SLOTS;
+    if (frames.empty())
+        return own <= interp::MAX_THREAD_SLOTS;
+    const Frame& top = frames.back();
+    return top.slots_through + own <= interp::MAX_THREAD_SLOTS
+        && Frame::room_above(top, code.max_locals, code.max_stack, nargs);
 }
 
 // The NResult::Call path: run `call.method` in the native's place.
@@ -206,13 +210,17 @@ InvokeOutcome start_call(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
     // The depth limit holds here too: a native that keeps answering Call
     // (reflective recursion) must end in StackOverflowError, not exhaust the
     // host's memory.
-    if (target.code && !frame_fits(frames, target)) {
+    if (target.code && !frame_fits(frames, target, 0)) {
+        raise(vm, thread, frames, "java/lang/StackOverflowError");
+        return InvokeOutcome::Continue;
+    }
+    std::optional<Frame> placed = Frame::make_on(frames, target, call.args);
+    if (!placed) {
         raise(vm, thread, frames, "java/lang/StackOverflowError");
         return InvokeOutcome::Continue;
     }
     const ObjId lock = vm.method_lock(target, call.args);
-    Frame frame = Frame::make(target, call.args);
-    frame.stack_on(frames);
+    Frame& frame = *placed;
     frame.result_override = call.result_override;
     frame.monitor = lock;
     frames.push_back(std::move(frame));
@@ -350,7 +358,7 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
             vm.classes[method.class_index].dotted_name() + "." + method.name);
         return InvokeOutcome::Continue;
     }
-    if (!frame_fits(frames, method)) {
+    if (!frame_fits(frames, method, nargs)) {
         release();
         raise(vm, thread, frames, "java/lang/StackOverflowError");
         return InvokeOutcome::Continue;
@@ -563,7 +571,6 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     Value* sp = nullptr;
     std::uintptr_t sbytes = 0;
     CpSlot* cp = nullptr;
-    QuickSite* sites = nullptr;
     ClassIndex cur_class = 0;
     RtMethod* target = nullptr;
     std::uint32_t nargs = 0;
@@ -678,13 +685,11 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
             RESTORE(); \
         } \
     } while (0)
-// Quickens the instruction at pc (see quicken) and takes the method's sites
-// again, since the new one may have moved them.
-#define QUICKEN(quick_op, site) \
-    do { \
-        quicken(*fr->method, std::uint32_t(pc - code), quick_op, site); \
-        sites = fr->method->quick_sites.data(); \
-    } while (0)
+#define QUICKEN(quick_op, site) quicken(*fr->method, std::uint32_t(pc - code), quick_op, site)
+// The quick site the instruction at pc names. Looked up through the frame
+// rather than kept in a register of the loop: the loop's other registers
+// are worth more to every instruction than these loads to a few.
+#define SITE() (fr->method->quick_sites[U2(1)])
 #define RESOLVE_CLASS(cp_index, out) \
     do { \
         const CpSlot& rs = cp[cp_index]; \
@@ -735,7 +740,6 @@ reload:
     sbytes = std::uintptr_t(fr->stack_capacity()) * sizeof(Value);
     cur_class = fr->method->class_index;
     cp = classes[cur_class].cp_slots.data();
-    sites = fr->method->quick_sites.data();
     DISPATCH();
 
 budget_spent:
@@ -1584,7 +1588,6 @@ do_return: {
         ret_value = *done.result_override;
         has_ret = true;
     }
-    done.release(this_thread_vec_pool());
     frames.pop_back();
     if (frames.empty()) {
         budget_io = budget;
@@ -1702,7 +1705,7 @@ L_putfield: {
 // the field at the site's slot with the site's kind; any other receiver goes
 // through the checks of getfield and putfield and becomes the one cached.
 L_zrv_getfield: {
-    QuickSite& q = sites[U2(1)];
+    QuickSite& q = SITE();
     const Value o = sp[-1];
     ASSERT_TAG(o, Ref);
     if (is_null(o.ref)) {
@@ -1723,7 +1726,7 @@ L_zrv_getfield: {
     NEXT(3);
 }
 L_zrv_putfield: {
-    QuickSite& q = sites[U2(1)];
+    QuickSite& q = SITE();
     const Value o = sp[-2];
     sp -= 2;
     ASSERT_TAG(o, Ref);
@@ -1748,14 +1751,14 @@ L_zrv_putfield: {
 // puts classes back to uninitialised, and the next use must run the
 // initialiser again.
 L_zrv_getstatic: {
-    const QuickSite& q = sites[U2(1)];
+    const QuickSite& q = SITE();
     if (q.owner->init.state != ClassInit::Done) [[unlikely]]
         INIT_GATE(q.owner->index);
     copy_value(*sp++, q.owner->statics[q.slot]);
     NEXT(3);
 }
 L_zrv_putstatic: {
-    const QuickSite& q = sites[U2(1)];
+    const QuickSite& q = SITE();
     if (q.owner->init.state != ClassInit::Done) [[unlikely]]
         INIT_GATE(q.owner->index);
     copy_value(q.owner->statics[q.slot], *--sp);
@@ -1955,7 +1958,7 @@ L_invokeinterface: {
 // class selected, so one site's receivers do not evict another's.
 L_zrv_invokevirtual:
 L_zrv_invokeinterface: {
-    QuickSite& q = sites[U2(1)];
+    QuickSite& q = SITE();
     nargs = q.nargs;
     if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
         internal_fault("operand stack underflow");
@@ -1972,7 +1975,7 @@ L_zrv_invokeinterface: {
         target = OUT(find_virtual(rc, m->nd));
         if (!target)
             RAISE("java/lang/AbstractMethodError", classes[rc].dotted_name() + "." + m->name + m->descriptor);
-        QuickSite& again = sites[U2(1)];
+        QuickSite& again = SITE();
         again.receiver = rc;
         again.target = target;
     }
@@ -2014,7 +2017,7 @@ L_invokestatic: {
         if (looked.answered)
             goto reload;
         RESTORE();
-        if (looked.pending && m->code && frame_fits(frames, *m)) {
+        if (looked.pending && m->code && frame_fits(frames, *m, nargs)) {
             Frame callee = Frame::make_from_caller(*m, *fr, nargs);
             callee.memo_pending = std::move(looked.pending);
             frames.push_back(std::move(callee));
@@ -2026,7 +2029,7 @@ L_invokestatic: {
 call_target: {
     constexpr std::uint16_t SLOW_FLAGS = RtMethod::ACC_NATIVE | RtMethod::ACC_ABSTRACT;
     SAVE();
-    if (!(target->access_flags & SLOW_FLAGS) && target->code && frame_fits(frames, *target)) [[likely]] {
+    if (!(target->access_flags & SLOW_FLAGS) && target->code && frame_fits(frames, *target, nargs)) [[likely]] {
         // A synchronized method takes its lock before its frame exists, as
         // invoke_slow does; a lock held elsewhere blocks at the invoke.
         ObjId lock = NULL_OBJ;
@@ -2044,7 +2047,7 @@ call_target: {
                 return FramesOutcome::Blocked;
             }
         }
-        Frame::push_from_caller(frames, *target, nargs, this_thread_vec_pool());
+        Frame::push_from_caller(frames, *target, nargs);
         frames.back().monitor = lock;
         goto reload;
     }
@@ -2116,6 +2119,7 @@ L_unknown:
 #undef INIT_GATE
 #undef RESOLVE_CLASS
 #undef QUICKEN
+#undef SITE
 #undef ARRAY_REF
 #undef CHECK_INDEX
 #undef INT_BINOP

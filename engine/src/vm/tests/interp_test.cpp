@@ -1,5 +1,5 @@
 // interp tests: Java's exact arithmetic and conversions, the opcode tables,
-// the one-time code check and the value-vector pool. The bytecode loop
+// the one-time code check and the frames' value stack. The bytecode loop
 // itself is tested by running Java programs (tests/java/vm).
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "classfile/classfile.h"
+#include "vm/class.h"
 #include "vm/frame.h"
 #include "vm/interp.h"
 
@@ -193,35 +194,68 @@ TEST(CodeCheck, RejectsWhatTheLoopWouldReadOutOfBounds)
     EXPECT_EQ(interp::check_code(handler, 1), std::nullopt);
 }
 
-TEST(VecPool, KeepsOnlyVectorsWorthReusing)
+std::shared_ptr<RtMethod> method_with(std::uint16_t max_locals, std::uint16_t max_stack)
 {
-    // The first take makes the pool's room; after it, drain what it holds.
-    do
-        (void)vec_pool_take();
-    while (vec_pool_size() > 0);
-    std::vector<Value> small;
-    small.reserve(8);
-    const Value* storage = small.data();
-    vec_pool_return(std::move(small));
-    EXPECT_EQ(vec_pool_size(), 1u);
-    std::vector<Value> again = vec_pool_take();
-    EXPECT_TRUE(again.empty());
-    EXPECT_EQ(again.data(), storage) << "last in, first out, storage kept";
+    auto m = std::make_shared<RtMethod>();
+    auto code = std::make_shared<Code>();
+    code->max_locals = max_locals;
+    code->max_stack = max_stack;
+    code->code = { op_return };
+    m->code = code;
+    return m;
+}
 
-    vec_pool_return(std::vector<Value>()); // no storage: freed
-    std::vector<Value> huge;
-    huge.reserve(VEC_POOL_MAX_CAPACITY + 1);
-    vec_pool_return(std::move(huge));
-    EXPECT_EQ(vec_pool_size(), 0u);
+TEST(Frames, CalleeLocalsTakeTheCallersArgumentsInPlace)
+{
+    auto caller = method_with(1, 6);
+    auto callee = method_with(5, 2);
+    std::vector<Frame> frames;
+    frames.push_back(Frame::make(*caller, {}));
+    frames.back().push(Value::of_int(99)); // stays below the arguments
+    frames.back().push(Value::of_int(7));
+    frames.back().push(Value::of_long(8));
+    frames.back().push(Value::of_double(0.5));
+    frames.back().push(Value::of_int(9));
+    const Value* args_at = frames.back().stack_base() + 1;
+    ASSERT_TRUE(Frame::room_above(frames.back(), 5, 2, 4));
+    Frame::push_from_caller(frames, *callee, 4);
 
-    for (std::size_t k = 0; k < VEC_POOL_MAX + 10; ++k) {
-        std::vector<Value> v;
-        v.reserve(1);
-        vec_pool_return(std::move(v));
+    const Frame& below = frames[0];
+    const Frame& top = frames[1];
+    EXPECT_EQ(below.sp, 1u);
+    EXPECT_EQ(below.stack_base()[0].as_int(), 99);
+    EXPECT_EQ(top.locals.data(), args_at) << "no copy: the arguments are the locals";
+    const Value expected[] = { Value::of_int(7), Value::of_long(8), Value::top(), Value::of_double(0.5), Value::top(),
+        Value::of_int(9), Value::top() };
+    ASSERT_EQ(top.locals.size(), std::size(expected)) << "six argument slots and the spare one";
+    for (std::size_t k = 0; k < std::size(expected); ++k)
+        EXPECT_EQ(top.locals[k].debug(), expected[k].debug()) << k;
+    EXPECT_EQ(top.stack_base(), top.locals.data() + top.locals.size());
+    EXPECT_EQ(top.stack_capacity(), 2u);
+    EXPECT_EQ(top.values, below.values);
+}
+
+TEST(Frames, ValueStackRefusesFramesPastItsEnd)
+{
+    // The largest frames a class file can declare: a thread's value stack
+    // holds only a few of them, and the one that does not fit is refused.
+    auto huge = method_with(65535, 65535);
+    std::vector<Frame> frames;
+    frames.push_back(Frame::make(*huge, {}));
+    std::size_t pushed = 1;
+    while (Frame::room_above(frames.back(), 65535, 65535, 0)) {
+        Frame::push_from_caller(frames, *huge, 0);
+        ++pushed;
+        ASSERT_LT(pushed, 100u);
     }
-    EXPECT_EQ(vec_pool_size(), VEC_POOL_MAX);
-    while (vec_pool_size() > 0)
-        (void)vec_pool_take();
+    // Each frame below the top keeps only its locals (65536 entries): the
+    // next one starts on its empty operand stack.
+    EXPECT_EQ(pushed, (interp::MAX_THREAD_SLOTS - 65535) / 65536);
+    // The top frame's stack may grow into the free entries (here 65536:
+    // what is left after 15 frames' locals), not past them.
+    frames.back().grow_stack(65536);
+    EXPECT_EQ(frames.back().stack_capacity(), 65536u);
+    EXPECT_THROW(frames.back().grow_stack(65537), InternalFault);
 }
 
 } // namespace
