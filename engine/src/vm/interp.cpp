@@ -5,16 +5,21 @@
 // the budget live in C++ locals; SAVE() writes pc and sp back to the frame
 // and stands before everything that can throw, allocate, call a native or
 // leave the loop. Java-to-Java calls push a Frame on the thread's own frame
-// vector and continue at `reload`; returns pop and continue there too, so the
-// C++ stack does not grow with Java recursion.
+// vector (its values on the thread's value stack, vm/frame.h) and continue at
+// `reload`; returns pop and continue there too, so the C++ stack does not
+// grow with Java recursion.
 //
 // What the loop does not check per instruction it has checked once: a
 // method's code passes interp::check_code before its first frame runs (every
 // instruction and operand inside the code, branch targets on instruction
 // starts, local and constant indexes in range), and the stack pointer is
-// checked against the frame's vector once per dispatch. Operand variants are
+// checked against the frame's room once per dispatch. Operand variants are
 // trusted (checked again in debug builds, as internal faults); a wrong
 // variant can never reach memory outside the heap's checked lookups.
+//
+// A field or virtual call instruction that has run once runs on in its
+// quickened form (quicken below): what it resolved sits in a quick site of
+// its method, so the constant's kind and static flag are not looked at again.
 //
 // pc, sp and locals are never live across a call: every call out of the loop
 // stands between SAVE() and RESTORE() (or leaves through `reload`), so the
