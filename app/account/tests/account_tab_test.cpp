@@ -1,15 +1,19 @@
 // Tests of the account page in the real main shell (library store, running
 // games, process coordinator) against the fake service: the header's
 // counts, the badge, the maintenance banner, the signed-out card, signing
-// out, and the notice when another machine took over the session.
+// out, the notice when another machine took over the session, and a tap on
+// the desktop notification of a new inbox item.
 #include "app/account/account_menu_row.h"
 #include "app/account/account_tab.h"
 #include "app/account/login_screen.h"
+#include "app/account/notifications_screen.h"
 #include "app/account/register_screen.h"
 #include "app/account/tests/screen_fixture.h"
 #include "app/core/shell/shell_pages.h"
 #include "app/core/shell/tests/shell_fixture.h"
 #include "app/core/views/refresh_list.h"
+#include "app/service/system_notifications.h"
+#include "app/service/tests/private_bus.h"
 
 #include <QProcess>
 
@@ -29,10 +33,13 @@ protected:
             return new AccountTab(*context.core.account, *context.core.library, *context.core.runningGames, true);
         };
         installed.showSessionReplacedDialog = [](shell::MainShell& shell) { showSessionReplacedDialog(shell); };
+        installed.notificationsScreen = [](AppCore& core) { return new NotificationsScreen(*core.account); };
     }
     void TearDown() override
     {
         shell::screenSlots() = m_savedSlots;
+        SystemNotifications::instance().setNotifier(nullptr);
+        SystemNotifications::instance().reset();
         ShellTest::TearDown();
     }
 
@@ -208,6 +215,49 @@ TEST_F(AccountTabTest, AReplacedSessionTellsTheUserAndOffersTheLogin)
             EXPECT_EQ(m_root->shell()->accountNavigator()->pageCount(), 1);
         }
     }
+}
+
+TEST_F(AccountTabTest, ATapOnTheInboxNotificationOpensTheInboxOnlyWhileSignedIn)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.ready());
+    SystemNotifications::instance().reset();
+    SystemNotifications::instance().setNotifier(std::make_unique<DBusNotifier>(bus.connection()));
+    m_fake.setScenarioKey(QStringLiteral("accounts"), Json::parse(R"json([{"id": "u1", "username": "lan", "password": "x",
+        "inbox": [{"id": "n1", "type": "system", "title": "quà mới", "message": "", "link": null, "readAt": null,
+                   "createdAt": "2026-05-01T11:00:00Z"}]}])json"));
+    signIn();
+    // This machine looked at the inbox before the item came.
+    writeAll(m_data.path() + "/account.json",
+        R"({"config":{},"user":{"id":"u1","username":"lan"},"notifiedAt":"2026-05-01T10:00:00Z"})");
+    AppCore& core = makeCore();
+    showRoot();
+    // As start-up does: notifications set up, then the first sync finds the item.
+    core.account->startMainSession();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bus.shown().isEmpty(); }, 15000));
+    const QString serverId = bus.shown().constFirst().section(QLatin1Char('|'), 0, 0);
+    shell::MainShell& shell = *m_root->shell();
+    ASSERT_EQ(shell.tab(), HomeTab::games);
+
+    const int taps = SystemNotifications::instance().tapCount();
+    bus.tap(serverId);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return qobject_cast<NotificationsScreen*>(shell.accountNavigator()->currentWidget()) != nullptr;
+    }, 10000));
+    EXPECT_EQ(shell.tab(), HomeTab::account);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownTexts(shell.accountNavigator()->currentWidget()).contains(QStringLiteral("Quà Mới")); }, 10000))
+        << shownTexts(shell.accountNavigator()->currentWidget()).join(" | ").toStdString();
+
+    // Signed out, the same notification opens nothing.
+    shell.accountNavigator()->popToFirst();
+    shell.selectHomeTab(HomeTab::games);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.accountNavigator()->pageCount() == 1; }, 5000));
+    awaitDone(core.account->signOut());
+    bus.tap(serverId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SystemNotifications::instance().tapCount() == taps + 2; }, 10000));
+    spin(100);
+    EXPECT_EQ(shell.tab(), HomeTab::games);
+    EXPECT_EQ(shell.accountNavigator()->pageCount(), 1);
 }
 
 } // namespace

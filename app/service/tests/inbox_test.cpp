@@ -5,58 +5,12 @@
 #include "app/service/system_notifications.h"
 #include "app/service/tests/account_fixture.h"
 #include "app/service/tests/file_key_store.h"
-
-#include <QDBusConnection>
+#include "app/service/tests/private_bus.h"
 
 using namespace zrv::app;
 using namespace zrv::app::testing;
 
 namespace {
-
-// A dbus-daemon of this test only, with the fake notification server on it.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-        m_daemon.setArguments({ QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
-        m_daemon.start();
-        if (!m_daemon.waitForStarted(5000))
-            return;
-        if (!QTest::qWaitFor([&] { return m_daemon.canReadLine(); }, 5000))
-            return;
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-        notifier = std::make_unique<HelperProcess>(QStringLiteral(ZRV_FAKE_NOTIFIER), QStringList(), environment);
-        m_ready = notifier->waitForLine(QStringLiteral("ready")).has_value();
-    }
-    ~PrivateBus()
-    {
-        notifier.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("zrv-test-bus"));
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-
-    bool ready() const { return m_ready; }
-    QDBusConnection connection() const { return QDBusConnection::connectToBus(m_address, QStringLiteral("zrv-test-bus")); }
-    // The fake server's "notify" lines so far, without the prefix.
-    QStringList shown() const
-    {
-        QStringList lines;
-        for (const QString& line : notifier->linesStartingWith(QStringLiteral("notify ")))
-            lines.append(line.mid(7));
-        return lines;
-    }
-
-    std::unique_ptr<HelperProcess> notifier;
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    bool m_ready = false;
-};
 
 Json inboxItem(const char* id, const char* title, const char* message, const char* createdAt, bool read = false)
 {
@@ -231,16 +185,16 @@ TEST_F(InboxTest, TapOpensTheInboxOnlyWhenSignedIn)
     const QString serverId = m_bus.shown().constFirst().section(QLatin1Char('|'), 0, 0);
     const int taps = SystemNotifications::instance().tapCount();
 
-    m_bus.notifier->process().write("invoke " + serverId.toUtf8() + "\n");
+    m_bus.tap(serverId);
     ASSERT_TRUE(QTest::qWaitFor([&] { return SystemNotifications::instance().tapCount() == taps + 1; }, 5000));
     EXPECT_EQ(opened, 1);
 
     awaitDone(service->signOut());
-    m_bus.notifier->process().write("invoke " + serverId.toUtf8() + "\n");
+    m_bus.tap(serverId);
     ASSERT_TRUE(QTest::qWaitFor([&] { return SystemNotifications::instance().tapCount() == taps + 2; }, 5000));
     EXPECT_EQ(opened, 1);
     // Another application's notification is not ours.
-    m_bus.notifier->process().write("invoke 9999\n");
+    m_bus.tap(QStringLiteral("9999"));
     spin(200);
     EXPECT_EQ(SystemNotifications::instance().tapCount(), taps + 2);
 }
