@@ -52,6 +52,9 @@ public:
             environment());
     }
 
+    // A variable every process started from here on gets too.
+    void addEnvironment(const QString& name, const QString& value) { m_extra.insert(name, value); }
+
     // The main process, started as the desktop starts it (plus arguments).
     std::unique_ptr<HelperProcess> startMain(const QStringList& arguments = {})
     {
@@ -77,11 +80,13 @@ private:
         env.insert(QStringLiteral("ZRV_TIMING"), QStringLiteral("1"));
         env.insert(QStringLiteral("ZRV_DATA_DIR"), m_data.path());
         env.insert(QStringLiteral("TEMP"), m_temp.path());
+        env.insert(m_extra);
         return env;
     }
 
     QTemporaryDir m_data;
     QTemporaryDir m_temp;
+    QProcessEnvironment m_extra;
 };
 
 } // namespace zrv::launcher::testing
