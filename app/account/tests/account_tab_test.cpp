@@ -80,7 +80,8 @@ TEST_F(AccountTabTest, TheHeaderFollowsTheLibraryAndTheGamesOfEveryProcess)
     awaitDone(core.coordinator->heartbeat());
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->header()->countsText() == QStringLiteral("Số Game: 1 · Đang Chạy: 2"); }))
         << tab->header()->countsText().toStdString();
-    EXPECT_TRUE(shownTexts(tab).contains(QStringLiteral("Số Game: 1 · Đang Chạy: 2")));
+    // The replaced label shows on a later turn of the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(tab).contains(QStringLiteral("Số Game: 1 · Đang Chạy: 2")); }, 5000));
     helper.kill();
     helper.waitForFinished();
 }
