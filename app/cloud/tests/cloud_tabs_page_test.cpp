@@ -191,6 +191,33 @@ TEST_F(TabsPage, ANewTabNeedsTheVersionsAndTheViewerIsFollowedByTwoQuietReloads)
     EXPECT_TRUE(m_page->previewsLive());
 }
 
+TEST_F(TabsPage, TheQuietRefreshRepeatsWhileTheVersionsLoadOnce)
+{
+    loaded();
+    m_page->setTimings(100, 60000, 200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requestsTo("GET", "/v1/client/tabs") >= 4; }, 10000));
+    EXPECT_EQ(requestsTo("GET", "/v1/client/emulator-games"), 1) << "a quiet refresh keeps the versions it has";
+}
+
+TEST_F(TabsPage, ASecondViewerClosedBeforeTheFollowUpPutsItOffInsteadOfAddingOne)
+{
+    loaded();
+    // Long enough that the second close surely comes before it runs out.
+    m_page->setTimings(60000, 60000, 3000);
+    m_fake.clear();
+    const CloudTab tab = m_page->card(QStringLiteral("t1"))->tab();
+    for (int closed = 1; closed <= 2; ++closed) {
+        m_page->openViewer(tab);
+        m_navigator->maybePop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("GET", "/v1/client/tabs") == closed; })) << "a reload at each close";
+        ASSERT_TRUE(m_page->followUpPending());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->followUpPending(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requestsTo("GET", "/v1/client/tabs") == 3; })) << "one follow-up for both";
+    QTest::qWait(300);
+    EXPECT_EQ(requestsTo("GET", "/v1/client/tabs"), 3);
+}
+
 // A press as the window system delivers it: to the window, then to the
 // widget under it.
 void pressInWindow(QWidget* widget, QPoint at = QPoint(5, 5))
