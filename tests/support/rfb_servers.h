@@ -1,7 +1,7 @@
 // tests/support RFB servers: real remote-framebuffer servers for the
 // remote-screen tests, all Debian packages: TigerVNC's Xvnc, x11vnc on an
 // existing display, and websockify in front of either. Each takes a free
-// loopback port (and Xvnc a free display number), waits until it listens,
+// loopback port (and Xvnc the first free display), waits until it listens,
 // and is stopped by its own pid when destroyed. Needs a Qt event loop.
 #pragma once
 
@@ -38,13 +38,18 @@ inline bool portListens(quint16 port)
 // One server program; terminated (then killed) by its pid when destroyed.
 class ServerProcess {
 public:
-    ServerProcess(const QString& program, const QStringList& arguments, quint16 port)
+    // writesDisplay: the program prints the X display it took on its
+    // standard output (an X server started with -displayfd 1); the server
+    // counts as started once that number is read as well.
+    ServerProcess(const QString& program, const QStringList& arguments, quint16 port, bool writesDisplay = false)
         : m_port(port)
     {
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        if (!writesDisplay)
+            m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(program, arguments);
-        m_started = m_process.waitForStarted(10000)
-            && QTest::qWaitFor([&] { return m_process.state() == QProcess::Running && portListens(port); }, 15000);
+        m_started = m_process.waitForStarted(10000) && QTest::qWaitFor([&] {
+            return m_process.state() == QProcess::Running && (!writesDisplay || readDisplay()) && portListens(port);
+        }, 15000);
     }
     ~ServerProcess()
     {
@@ -62,35 +67,47 @@ public:
     bool started() const { return m_started; }
     quint16 port() const { return m_port; }
     qint64 pid() const { return m_process.processId(); }
+    // The X display the server took (-1 for one that is no X server).
+    int display() const { return m_display; }
     // What the server wrote so far (for failure messages).
-    QString output() { return QString::fromLocal8Bit(m_process.readAll()); }
+    QString output()
+    {
+        return QString::fromLocal8Bit(m_process.readAllStandardOutput() + m_process.readAllStandardError());
+    }
 
 private:
     QProcess m_process;
     quint16 m_port;
     bool m_started = false;
+    int m_display = -1;
+
+    bool readDisplay()
+    {
+        if (m_display < 0 && m_process.canReadLine()) {
+            bool ok = false;
+            const int display = m_process.readLine().trimmed().toInt(&ok);
+            if (ok)
+                m_display = display;
+        }
+        return m_display >= 0;
+    }
 };
 
-// A display number with no X server (no lock file, no socket).
-inline int freeDisplayNumber()
-{
-    for (int n = 140; n < 400; ++n) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-            return n;
-    }
-    return -1;
-}
-
 // Xvnc: an X server whose screen is the RFB framebuffer. securityTypes as
-// TigerVNC names them ("None").
-inline std::unique_ptr<ServerProcess> startXvnc(int display, int width, int height, const QString& securityTypes = QStringLiteral("None"))
+// TigerVNC names them ("None"). It takes the first free display itself
+// (-displayfd), as the tests' Xvfb does: tests running side by side would
+// otherwise race for one number and all but one server would exit.
+inline std::unique_ptr<ServerProcess> startXvnc(int width, int height, const QString& securityTypes = QStringLiteral("None"))
 {
     const quint16 port = freeLoopbackPort();
     return std::make_unique<ServerProcess>(QStringLiteral("Xvnc"),
-        QStringList { QStringLiteral(":%1").arg(display), QStringLiteral("-rfbport"), QString::number(port), QStringLiteral("-localhost"),
+        QStringList { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-rfbport"), QString::number(port), QStringLiteral("-localhost"),
             QStringLiteral("-SecurityTypes"), securityTypes, QStringLiteral("-geometry"), QStringLiteral("%1x%2").arg(width).arg(height),
-            QStringLiteral("-depth"), QStringLiteral("24"), QStringLiteral("-AlwaysShared"), QStringLiteral("-nolisten"), QStringLiteral("tcp") },
-        port);
+            QStringLiteral("-depth"), QStringLiteral("24"), QStringLiteral("-AlwaysShared"),
+            // Every test connects from 127.0.0.1, and readiness probes count
+            // as failed attempts: five would lock the tests out for a while.
+            QStringLiteral("-UseBlacklist"), QStringLiteral("0"), QStringLiteral("-nolisten"), QStringLiteral("tcp") },
+        port, true);
 }
 
 // x11vnc serving an existing display; with a password it offers VncAuth only.

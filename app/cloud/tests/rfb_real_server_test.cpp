@@ -51,9 +51,9 @@ protected:
     void SetUp() override
     {
         AccountServiceTest::SetUp();
-        m_display = zrv::testing::freeDisplayNumber();
-        m_xvnc = zrv::testing::startXvnc(m_display, 320, 240);
+        m_xvnc = zrv::testing::startXvnc(320, 240);
         ASSERT_TRUE(m_xvnc->started()) << m_xvnc->output().toStdString();
+        m_display = m_xvnc->display();
         m_x = XDisplay::open(m_display);
         ASSERT_TRUE(m_x);
         ASSERT_EQ(zrv::testing::runOnDisplay(m_display, QStringLiteral("xsetroot"), { QStringLiteral("-solid"), QStringLiteral("#204080") }), 0);

@@ -22,9 +22,9 @@ protected:
     void SetUp() override
     {
         ViewerTest::SetUp();
-        m_display = zrv::testing::freeDisplayNumber();
-        m_xvnc = zrv::testing::startXvnc(m_display, 240, 320);
+        m_xvnc = zrv::testing::startXvnc(240, 320);
         ASSERT_TRUE(m_xvnc->started()) << m_xvnc->output().toStdString();
+        m_display = m_xvnc->display();
         m_x = XDisplay::open(m_display);
         ASSERT_TRUE(m_x);
         m_x->logInput();
