@@ -209,7 +209,9 @@ TEST_F(TabsPage, ASecondViewerClosedBeforeTheFollowUpPutsItOffInsteadOfAddingOne
     for (int closed = 1; closed <= 2; ++closed) {
         m_page->openViewer(tab);
         m_navigator->maybePop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("GET", "/v1/client/tabs") == closed; })) << "a reload at each close";
+        // (a close while a reload is on its way adds none)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("GET", "/v1/client/tabs") == closed && !m_page->isLoading(); }))
+            << "a reload at each close";
         ASSERT_TRUE(m_page->followUpPending());
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_page->followUpPending(); }, 10000));
