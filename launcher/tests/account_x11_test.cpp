@@ -13,10 +13,9 @@
 #include "launcher/tests/x11_tools.h"
 #include "tests/fake_service/fake_service_client.h"
 
-#include <QDirIterator>
-
 using namespace zrv::launcher::testing;
 using zrv::app::Json;
+using zrv::app::testing::filesHolding;
 using zrv::fake::FakeService;
 using zrv::fake::RecordedRequest;
 
@@ -33,20 +32,6 @@ QString storedTokens()
     return zrv::app::testing::runHelper(
         { QStringLiteral("keystore"), QStringLiteral("read"), zrv::app::TOKENS_KEY }, QProcessEnvironment::systemEnvironment())
         .trimmed();
-}
-
-// Files under the folder whose bytes hold the text.
-QStringList filesHolding(const QString& folder, const QByteArray& text)
-{
-    QStringList found;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
-            found.append(path);
-    }
-    return found;
 }
 
 // A click at a point of the screen.

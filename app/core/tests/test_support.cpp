@@ -6,6 +6,8 @@
 #include "app/core/file_ops.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
 #if defined(ZRV_TEST_WIDGETS) || defined(ZRV_TEST_X11)
 #include <QApplication>
 #endif
@@ -133,6 +135,19 @@ QByteArray readAll(const QString& path)
 void writeAll(const QString& path, const QByteArray& bytes)
 {
     writeFileBytes(path, bytes);
+}
+
+QStringList filesHolding(const QString& folder, const QByteArray& text)
+{
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+            found.append(path);
+    }
+    return found;
 }
 
 QString helperPath()

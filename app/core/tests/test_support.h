@@ -60,6 +60,9 @@ void spin(int ms);
 
 QByteArray readAll(const QString& path);
 void writeAll(const QString& path, const QByteArray& bytes);
+// Every file under the folder (hidden ones too) whose bytes hold the text:
+// where a secret must never be written.
+QStringList filesHolding(const QString& folder, const QByteArray& text);
 
 // The test helper program (app/core/tests/core_helper.cpp).
 QString helperPath();

@@ -9,7 +9,6 @@
 #include "app/service/service_settings.h"
 #include "tests/fake_service/fake_service_client.h"
 
-#include <QDirIterator>
 #include <QTemporaryDir>
 
 using namespace zrv::app;
@@ -31,20 +30,6 @@ std::unique_ptr<AccountService> platformService(const FakeService& fake, const Q
     });
     return std::make_unique<AccountService>(
         std::move(api), platformKeyStore(), JsonFileStore(data + QStringLiteral("/account.json")));
-}
-
-// Every file under the folder whose bytes hold the text.
-QStringList filesHolding(const QString& folder, const QByteArray& text)
-{
-    QStringList found;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
-            found.append(path);
-    }
-    return found;
 }
 
 TEST(SecretServiceTest, TokensStoredByOneProcessAreReadByAnotherAndRemovedBySignOut)
