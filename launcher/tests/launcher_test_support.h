@@ -80,6 +80,9 @@ private:
         env.insert(QStringLiteral("ZRV_TIMING"), QStringLiteral("1"));
         env.insert(QStringLiteral("ZRV_DATA_DIR"), m_data.path());
         env.insert(QStringLiteral("TEMP"), m_temp.path());
+        // Under LeakSanitizer the app would end with a failure code for the
+        // system libraries' buffers the test processes suppress as well.
+        env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" ZRV_SOURCE_DIR "/tests/lsan-suppressions.txt"));
         env.insert(m_extra);
         return env;
     }
