@@ -19,6 +19,7 @@
 #include "app/play/game_toolbar.h"
 #include "app/play/tests/fake_clock.h"
 #include "app/play/tests/golden_image.h"
+#include "app/play/tests/widget_clicks.h"
 #include "app/play/virtual_keypad.h"
 #include "app/play/window_sizing.h"
 
@@ -36,6 +37,8 @@ namespace zrv::app {
 namespace {
 
 using testing::awaitDone;
+using testing::click;
+using testing::settle;
 using testing::FakeClock;
 using testing::TestWindowChannel;
 
@@ -50,25 +53,6 @@ public:
     }
     QList<QSize> startSizes;
 };
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-void click(QWidget* widget)
-{
-    ASSERT_NE(widget, nullptr);
-    const QPointF centre = QRectF(widget->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-    settle();
-}
 
 // The visible dialog button of the label, in any top-level window.
 QWidget* dialogButton(const QString& label)

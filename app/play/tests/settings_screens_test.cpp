@@ -14,6 +14,7 @@
 #include "app/play/keypad_options.h"
 #include "app/play/keypad_templates.h"
 #include "app/play/tests/golden_image.h"
+#include "app/play/tests/widget_clicks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,17 +27,10 @@ namespace zrv::app {
 namespace {
 
 using testing::awaitDone;
+using testing::click;
+using testing::settle;
 using views::AppTheme;
 using views::OptionCell;
-
-// Views built after a change show at the next turn of the loop.
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 template<typename T>
 std::vector<T*> shown(QWidget* root)
@@ -72,17 +66,6 @@ QStringList selectedOptions(QWidget* root)
         if (cell->isSelected())
             labels.append(cell->label());
     return labels;
-}
-
-void click(QWidget* widget)
-{
-    ASSERT_NE(widget, nullptr);
-    const QPointF centre = QRectF(widget->rect()).center();
-    QMouseEvent press(QEvent::MouseButtonPress, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, widget->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-    settle();
 }
 
 QWidget* chip(QWidget* root, const QString& label)
