@@ -1,5 +1,6 @@
 // vm/bytecode: the opcode tables, Java's exact arithmetic and conversions, and
 // the one-time soundness check of a method's code (see interp.h).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "classfile/classfile.h"
+#include "vm/class.h"
 #include "vm/interp.h"
 
 namespace zrv::interp {
@@ -69,7 +71,9 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
     const std::size_t max_locals = code.max_locals;
     if (n == 0)
         return "empty code";
-    if (n > 0xFFFFFFF0u)
+    // The class-file format's own limit (JVMS 4.7.3); the loop's run
+    // lengths are counted in 16 bits.
+    if (n > 0xFFFF)
         return "code too long";
 
     std::vector<std::uint8_t> start(n, 0);
@@ -265,6 +269,169 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
             return "handler " + std::to_string(e.handler_pc) + " is not an instruction";
     }
     return std::nullopt;
+}
+
+// ---------------------------------------------------------------- run planning
+
+namespace {
+
+// An instruction's effect on the operand stack, counted in entries (a long
+// or double is one): the most entries it reads or takes below the depth it
+// starts at, the least and the most its net change, and whether it ends its
+// run. Calls count nothing here: they check their arguments themselves, and
+// what they return is pushed into the run that follows.
+struct StackEffect {
+    int takes = 0;
+    int net_low = 0;
+    int net_high = 0;
+    bool ends_run = false;
+};
+
+constexpr StackEffect flows(int takes, int net) { return { takes, net, net, false }; }
+constexpr StackEffect ends(int takes, int net) { return { takes, net, net, true }; }
+
+StackEffect stack_effect(const Code& code, std::size_t p)
+{
+    const std::uint8_t op = code.code[p];
+    if (op >= op_aconst_null && op <= op_aload_3)
+        return flows(0, 1); // constants and loads
+    if (op >= op_iaload && op <= op_saload)
+        return flows(2, -1);
+    if (op >= op_istore && op <= op_astore_3)
+        return flows(1, -1);
+    if (op >= op_iastore && op <= op_sastore)
+        return flows(3, -3);
+    if (op >= op_iadd && op <= op_drem)
+        return flows(2, -1);
+    if (op >= op_ineg && op <= op_dneg)
+        return flows(1, 0);
+    if (op >= op_ishl && op <= op_lxor)
+        return flows(2, -1);
+    if (op >= op_i2l && op <= op_i2s)
+        return flows(1, 0);
+    if (op >= op_lcmp && op <= op_dcmpg)
+        return flows(2, -1);
+    if (op >= op_ifeq && op <= op_ifle)
+        return ends(1, -1);
+    if (op >= op_if_icmpeq && op <= op_if_acmpne)
+        return ends(2, -2);
+    if (op >= op_ireturn && op <= op_areturn)
+        return ends(1, -1);
+    switch (op) {
+    case op_nop: case op_iinc:
+        return flows(0, 0);
+    case op_pop:
+        return flows(1, -1);
+    case op_pop2:
+        return { 2, -2, -1, false };
+    case op_dup:
+        return flows(1, 1);
+    case op_dup_x1:
+        return flows(2, 1);
+    case op_dup_x2:
+        return flows(3, 1);
+    case op_dup2:
+        return { 2, 1, 2, false };
+    case op_dup2_x1:
+        return { 3, 1, 2, false };
+    case op_dup2_x2:
+        return { 4, 1, 2, false };
+    case op_swap:
+        return flows(2, 0);
+    case op_goto: case op_goto_w: case op_ret: case op_return:
+        return ends(0, 0);
+    case op_jsr: case op_jsr_w:
+        return ends(0, 1);
+    case op_tableswitch: case op_lookupswitch: case op_ifnull: case op_ifnonnull: case op_athrow:
+        return ends(1, -1);
+    case op_getstatic: case op_zrv_getstatic: case op_new:
+        return flows(0, 1);
+    case op_putstatic: case op_zrv_putstatic: case op_monitorenter: case op_monitorexit:
+        return flows(1, -1);
+    case op_getfield: case op_zrv_getfield: case op_newarray: case op_anewarray: case op_arraylength:
+    case op_checkcast: case op_instanceof:
+        return flows(1, 0);
+    case op_putfield: case op_zrv_putfield:
+        return flows(2, -2);
+    case op_multianewarray: {
+        const int dimensions = code.code[p + 3];
+        return flows(dimensions, 1 - dimensions);
+    }
+    case op_wide: {
+        const std::uint8_t inner = code.code[p + 1];
+        if (inner >= op_iload && inner <= op_aload)
+            return flows(0, 1);
+        if (inner >= op_istore && inner <= op_astore)
+            return flows(1, -1);
+        return inner == op_ret ? ends(0, 0) : flows(0, 0);
+    }
+    case op_zrv_const8: case op_zrv_const16: case op_zrv_const32:
+        return flows(0, 1);
+    case op_zrv_scan: // the fallback pushes the array
+        return { 0, 0, 1, true };
+    default: // calls, and the codes that raise VerifyError
+        return ends(0, 0);
+    }
+}
+
+// Where the instruction after the one at p starts, as check_code walks the
+// code (a folded constant skips the code it replaced).
+std::size_t next_instruction(const Code& code, std::size_t p)
+{
+    const std::uint8_t op = code.code[p];
+    switch (op) {
+    case op_tableswitch: {
+        const std::size_t at = (p + 4) & ~std::size_t(3);
+        const std::int64_t low = read_s4(code.code, at + 4), high = read_s4(code.code, at + 8);
+        return at + 12 + std::size_t(high - low + 1) * 4;
+    }
+    case op_lookupswitch: {
+        const std::size_t at = (p + 4) & ~std::size_t(3);
+        const std::int64_t pairs = read_s4(code.code, at + 4);
+        return at + 8 + std::size_t(pairs > 0 ? pairs : 0) * 8;
+    }
+    case op_wide:
+        return p + (code.code[p + 1] == op_iinc ? 6 : 4);
+    case op_zrv_const8: case op_zrv_const16: case op_zrv_const32:
+        return p + code.code[p + 1];
+    case op_zrv_scan:
+        for (const FastScan& s : code.fast_scans)
+            if (s.start == p)
+                return p + (s.replaced_opcode == op_aload ? 2 : 1);
+        return p + 1;
+    default:
+        return p + (opcode_known(op) ? opcode_length(op) : 1);
+    }
+}
+
+} // namespace
+
+std::vector<RunInfo> plan_runs(const Code& code)
+{
+    const std::size_t n = code.code.size();
+    std::vector<RunInfo> runs(n);
+    std::vector<std::uint32_t> starts;
+    for (std::size_t p = 0; p < n; p = next_instruction(code, p))
+        starts.push_back(std::uint32_t(p));
+
+    // Backwards, so that each instruction's run is its own effect followed
+    // by the run of the instruction after it, unless it ends the run.
+    std::uint32_t length = 0;
+    int rise = 0, fall = 0;
+    for (std::size_t k = starts.size(); k-- > 0;) {
+        const StackEffect e = stack_effect(code, starts[k]);
+        if (e.ends_run || k + 1 == starts.size())
+            length = 0, rise = 0, fall = 0;
+        length += 1;
+        rise = std::max(0, e.net_high + rise);
+        fall = std::max(e.takes, fall - e.net_low);
+        RunInfo& run = runs[starts[k]];
+        if (length < RUN_ALWAYS_CAREFUL && rise <= 0xFF && fall <= 0xFF)
+            run = RunInfo { std::uint16_t(length), std::uint8_t(rise), std::uint8_t(fall) };
+        else
+            run = RunInfo { RUN_ALWAYS_CAREFUL, 0xFF, 0xFF };
+    }
+    return runs;
 }
 
 } // namespace zrv::interp

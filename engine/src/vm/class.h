@@ -38,6 +38,7 @@ struct ClassFile;
 struct Code;
 struct RtClass;
 struct MemoPlan;
+struct CpSlot;
 
 using ClassIndex = std::uint32_t;
 using MemberId = std::uint32_t;
@@ -115,6 +116,25 @@ struct QuickSite {
     RtMethod* target = nullptr;
 };
 
+// What the loop charges and checks once for the straight-line run of
+// instructions that starts at one instruction (vm/bytecode: plan_runs). A
+// run ends at the first instruction that leaves it: a branch, switch, jsr or
+// ret, a call, a return, athrow. Entries of RtMethod::runs are indexed by pc.
+struct RunInfo {
+    // Instructions from this one to the end of its run, this one included;
+    // RUN_ALWAYS_CAREFUL for a run whose bounds did not fit below.
+    std::uint16_t length = 0;
+    // Most entries the run can leave above the operand stack's depth at its
+    // start, and most it can take from below that depth, over every path
+    // its instructions may take (pop2 and the dup2 forms move one or two
+    // entries by the values' kinds at run time).
+    std::uint8_t rise = 0;
+    std::uint8_t fall = 0;
+};
+// Longer than any budget the loop is given: a run of this length is always
+// counted and checked instruction by instruction.
+inline constexpr std::uint16_t RUN_ALWAYS_CAREFUL = 0xFFFF;
+
 // Where a method's code stands with the interpreter's check.
 enum class CodeCheck : std::uint8_t {
     Unchecked, // no frame of it has run yet
@@ -147,6 +167,11 @@ struct RtMethod {
     RetKind ret_kind = RetKind::Void;
     // The interpreter's one-time check of `code` before its first frame runs.
     CodeCheck code_check = CodeCheck::Unchecked;
+    // Made with a Sound check: the runs of `code` by pc, and the constant-pool
+    // cache of the declaring class (which never moves), so that entering a
+    // frame of the method looks neither up again.
+    std::vector<RunInfo> runs;
+    CpSlot* cp = nullptr;
 
     RtMethod();
     RtMethod(RtMethod&&) noexcept;

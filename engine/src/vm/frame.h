@@ -17,13 +17,15 @@
 // value stack, so the order frames are destroyed in does not matter.
 //
 // Operand stack. The live entries are [stack_base(), stack_base() + sp). The
-// interpreter keeps a raw stack pointer in a register and checks it once per
-// dispatched instruction, so a single instruction of broken bytecode that
-// pops or pushes a few entries too many lands in entries of the same value
-// stack (the frame's own locals or the frames below, with STACK_GUARD scratch
-// entries under the first frame; free entries above, with STACK_HEADROOM
-// scratch entries past the last usable one) and is caught before the next one
-// runs. Only the top frame's operand stack may grow beyond its method's
+// interpreter keeps a raw stack pointer in a register and checks, where each
+// straight-line run of instructions starts, that the run cannot take it out
+// of [stack_base(), stack_base() + stack_room]; a run it cannot prove that of
+// is checked instruction by instruction, so a single instruction of broken
+// bytecode that pops or pushes a few entries too many lands in entries of
+// the same value stack (the frame's own locals or the frames below, with
+// STACK_GUARD scratch entries under the first frame; free entries above,
+// with STACK_HEADROOM scratch entries past the last usable one) and is
+// caught before the next one runs. Only the top frame's operand stack may grow beyond its method's
 // max_stack, into the free entries above it. Everything outside the bytecode
 // loop uses the accessors below.
 //

@@ -12,10 +12,17 @@
 // What the loop does not check per instruction it has checked once: a
 // method's code passes interp::check_code before its first frame runs (every
 // instruction and operand inside the code, branch targets on instruction
-// starts, local and constant indexes in range), and the stack pointer is
-// checked against the frame's room once per dispatch. Operand variants are
-// trusted (checked again in debug builds, as internal faults); a wrong
-// variant can never reach memory outside the heap's checked lookups.
+// starts, local and constant indexes in range). The budget and the stack
+// bounds are dealt with once per straight-line run (interp::plan_runs): where
+// a run starts, the loop charges all of its instructions at once and checks
+// that the operand stack's depth leaves room for the most the run can push
+// and pop; when the budget is shorter than the run or the depth does not
+// leave that room, the run's instructions go through careful_step one by
+// one, counted and checked as before. An instruction that leaves the loop in
+// the middle of a run gives back the charge of the instructions after it, so
+// a slice still ends after exactly its budget. Operand variants are trusted
+// (checked again in debug builds, as internal faults); a wrong variant can
+// never reach memory outside the heap's checked lookups.
 //
 // A field or virtual call instruction that has run once runs on in its
 // quickened form (quicken below): what it resolved sits in a quick site of
@@ -171,8 +178,11 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
     if (m.code_check == CodeCheck::Unchecked) {
         problem = interp::check_code(*f.code, vm.classes[m.class_index].cp_slots.size());
         m.code_check = problem ? CodeCheck::Broken : CodeCheck::Sound;
-        if (!problem)
+        if (!problem) {
+            m.runs = interp::plan_runs(*f.code);
+            m.cp = vm.classes[m.class_index].cp_slots.data();
             return true;
+        }
     } else if (m.code_check == CodeCheck::Sound) {
         return true;
     } else {
@@ -567,6 +577,10 @@ static constexpr std::array<std::uint16_t, 256> LABEL_POSITION = [] {
 
 FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std::uint32_t& budget_io)
 {
+    // A run of RUN_ALWAYS_CAREFUL instructions must never be charged at once.
+    static_assert(SLICE_BUDGET < RUN_ALWAYS_CAREFUL);
+    if (budget_io >= RUN_ALWAYS_CAREFUL) [[unlikely]]
+        internal_fault("instruction budget above a slice's");
     std::uint32_t budget = budget_io;
     Frame* fr = nullptr;
     const std::uint8_t* code = nullptr;
@@ -574,7 +588,8 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     Value* locals = nullptr;
     Value* sbase = nullptr;
     Value* sp = nullptr;
-    std::uintptr_t sbytes = 0;
+    std::uint64_t room = 0;
+    const RunInfo* runs = nullptr;
     CpSlot* cp = nullptr;
     ClassIndex cur_class = 0;
     RtMethod* target = nullptr;
@@ -600,9 +615,28 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #undef LABELS_16
 #undef LABELS_4
 #undef LABEL_AT
-#define DISPATCH_TO() goto* labels[*pc]
+    // Inside a run that was charged and whose stack bounds were proven at
+    // its start, instructions dispatch through `labels`; otherwise through
+    // `careful_labels`, whose one label counts and checks each instruction
+    // before going on to its own.
+    static const void* const careful_labels[256] = {
+#define CAREFUL_4 &&L_careful, &&L_careful, &&L_careful, &&L_careful
+#define CAREFUL_16 CAREFUL_4, CAREFUL_4, CAREFUL_4, CAREFUL_4
+#define CAREFUL_64 CAREFUL_16, CAREFUL_16, CAREFUL_16, CAREFUL_16
+        CAREFUL_64, CAREFUL_64, CAREFUL_64, CAREFUL_64
+#undef CAREFUL_64
+#undef CAREFUL_16
+#undef CAREFUL_4
+    };
+    const void* const* table = careful_labels;
+#define DISPATCH_TO() goto* table[*pc]
+#define CHARGED() (table == labels)
+#define BE_CAREFUL(yes) (table = (yes) ? careful_labels : labels)
 #else
+    bool careful = true;
 #define DISPATCH_TO() goto dispatch_switch
+#define CHARGED() (!careful)
+#define BE_CAREFUL(yes) (careful = (yes))
 #endif
 
 #define SAVE() \
@@ -623,19 +657,40 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
         stmt; \
         RESTORE(); \
     } while (0)
-#define DISPATCH() \
+// The start of a run: the instruction at pc and those after it up to the
+// end of its run are charged at once and run unchecked when the budget
+// covers them and the stack depth leaves room for the run's rise and fall;
+// otherwise they are counted and checked one by one.
+#define RUN_START() \
     do { \
-        if (std::uintptr_t(reinterpret_cast<char*>(sp) - reinterpret_cast<char*>(sbase)) > sbytes) [[unlikely]] \
-            goto stack_out_of_range; \
-        if (budget == 0) [[unlikely]] \
-            goto budget_spent; \
-        --budget; \
-        DISPATCH_TO(); \
+        const RunInfo run_ = runs[pc - code]; \
+        const std::uint64_t depth_ = std::uint64_t(sp - sbase); \
+        if (budget >= run_.length && depth_ >= run_.fall && depth_ + run_.rise <= room) [[likely]] { \
+            budget -= run_.length; \
+            BE_CAREFUL(false); \
+            DISPATCH_TO(); \
+        } \
+        goto careful_run; \
     } while (0)
+// The next instruction of the same run.
 #define NEXT(n) \
     do { \
         pc += (n); \
-        DISPATCH(); \
+        DISPATCH_TO(); \
+    } while (0)
+// A branch (taken or not): a new run starts.
+#define JUMP(n) \
+    do { \
+        pc += (n); \
+        RUN_START(); \
+    } while (0)
+// Gives back what the run was charged beyond the instruction at pc when
+// that instruction leaves the loop (an exception, a pushed initialiser, a
+// block) and the rest of the run does not run now.
+#define REFUND() \
+    do { \
+        if (CHARGED()) \
+            budget += runs[pc - code].length - 1u; \
     } while (0)
 #define U1(k) (pc[k])
 #define S1(k) static_cast<std::int8_t>(pc[k])
@@ -646,18 +701,21 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
         (std::uint32_t(pc[(k) + 2]) << 8) | std::uint32_t(pc[(k) + 3]))
 #define RAISE(...) \
     do { \
+        REFUND(); \
         SAVE(); \
         raise(*this, thread, frames, __VA_ARGS__); \
         goto reload; \
     } while (0)
 #define RAISE_NUMBER(cls, n) \
     do { \
+        REFUND(); \
         SAVE(); \
         raise_number(*this, thread, frames, cls, n); \
         goto reload; \
     } while (0)
 #define THROW(obj) \
     do { \
+        REFUND(); \
         SAVE(); \
         throw_exception(thread, frames, obj); \
         goto reload; \
@@ -683,10 +741,12 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
         if (classes[c].init.state != ClassInit::Done) [[unlikely]] { \
             SAVE(); \
             Gate gate = init_gate(*this, thread, frames, c); \
-            if (gate == Gate::Reload) \
-                goto reload; \
-            if (gate == Gate::Yield) \
+            if (gate != Gate::Open) { \
+                REFUND(); \
+                if (gate == Gate::Reload) \
+                    goto reload; \
                 goto slice_over; \
+            } \
             RESTORE(); \
         } \
     } while (0)
@@ -742,10 +802,31 @@ reload:
     locals = fr->locals.data();
     sbase = fr->stack_base();
     sp = sbase + fr->sp;
-    sbytes = std::uintptr_t(fr->stack_capacity()) * sizeof(Value);
+    room = fr->stack_capacity();
     cur_class = fr->method->class_index;
-    cp = classes[cur_class].cp_slots.data();
-    DISPATCH();
+    cp = fr->method->cp;
+    runs = fr->method->runs.data();
+    RUN_START();
+
+careful_run:
+    BE_CAREFUL(true);
+    DISPATCH_TO();
+
+    // One instruction outside a charged run: the depth is checked and the
+    // instruction counted before it runs.
+careful_step:
+    if (std::uint64_t(sp - sbase) > room) [[unlikely]]
+        goto stack_out_of_range;
+    if (budget == 0) [[unlikely]]
+        goto budget_spent;
+    --budget;
+#if ZRV_INTERP_SWITCH
+    goto dispatch_now;
+#else
+    goto* labels[*pc];
+L_careful:
+    goto careful_step;
+#endif
 
 budget_spent:
     SAVE();
@@ -767,6 +848,9 @@ stack_out_of_range:
 
 #if ZRV_INTERP_SWITCH
 dispatch_switch:
+    if (careful)
+        goto careful_step;
+dispatch_now:
     switch (*pc) {
 #define OP(name, code, length, meaning) \
     case code: \
@@ -942,7 +1026,7 @@ L_wide: {
         if (std::uint32_t(std::uint64_t(v.j) >> 32) != method_tag(fr->method) || v.ret >= fr->code_length) [[unlikely]]
             internal_fault("ret to an address of another method");
         pc = code + v.ret;
-        DISPATCH();
+        RUN_START();
     }
     default:
         SAVE();
@@ -1457,8 +1541,8 @@ L_dcmpg: {
         ASSERT_TAG(sp[-1], Int); \
         const std::int32_t x = (--sp)->i; \
         if (cond) \
-            NEXT(S2(1)); \
-        NEXT(3); \
+            JUMP(S2(1)); \
+        JUMP(3); \
     } while (0)
 #define IF_INT2(cond) \
     do { \
@@ -1467,8 +1551,8 @@ L_dcmpg: {
         const std::int32_t b = sp[-1].i, a = sp[-2].i; \
         sp -= 2; \
         if (cond) \
-            NEXT(S2(1)); \
-        NEXT(3); \
+            JUMP(S2(1)); \
+        JUMP(3); \
     } while (0)
 L_ifeq:
     IF_INT(x == 0);
@@ -1499,26 +1583,26 @@ L_if_acmpne: {
     const ObjId b = sp[-1].ref, a = sp[-2].ref;
     sp -= 2;
     if ((a == b) == (*pc == op_if_acmpeq))
-        NEXT(S2(1));
-    NEXT(3);
+        JUMP(S2(1));
+    JUMP(3);
 }
 L_ifnull:
 L_ifnonnull: {
     const ObjId a = (--sp)->ref;
     if (is_null(a) == (*pc == op_ifnull))
-        NEXT(S2(1));
-    NEXT(3);
+        JUMP(S2(1));
+    JUMP(3);
 }
 L_goto:
-    NEXT(S2(1));
+    JUMP(S2(1));
 L_goto_w:
-    NEXT(S4(1));
+    JUMP(S4(1));
 L_jsr:
     *sp++ = make_ret_addr(std::uint32_t(pc - code) + 3, fr->method);
-    NEXT(S2(1));
+    JUMP(S2(1));
 L_jsr_w:
     *sp++ = make_ret_addr(std::uint32_t(pc - code) + 5, fr->method);
-    NEXT(S4(1));
+    JUMP(S4(1));
 L_ret: {
     const Value v = locals[U1(1)];
     if (v.tag != Tag::RetAddr) [[unlikely]]
@@ -1526,7 +1610,7 @@ L_ret: {
     if (std::uint32_t(std::uint64_t(v.j) >> 32) != method_tag(fr->method) || v.ret >= fr->code_length) [[unlikely]]
         internal_fault("ret to an address of another method");
     pc = code + v.ret;
-    DISPATCH();
+    RUN_START();
 }
 L_tableswitch: {
     const std::uint32_t here = std::uint32_t(pc - code);
@@ -1538,8 +1622,8 @@ L_tableswitch: {
     const std::int32_t key = (--sp)->i;
     const std::int32_t low = word(p + 4), high = word(p + 8);
     if (key < low || key > high)
-        NEXT(word(p));
-    NEXT(word(p + 12 + 4 * std::size_t(std::int64_t(key) - low)));
+        JUMP(word(p));
+    JUMP(word(p + 12 + 4 * std::size_t(std::int64_t(key) - low)));
 }
 L_lookupswitch: {
     const std::uint32_t here = std::uint32_t(pc - code);
@@ -1556,13 +1640,13 @@ L_lookupswitch: {
         const std::int32_t mid = lo + (hi - lo) / 2;
         const std::int32_t match = word(p + 8 + 8 * std::size_t(mid));
         if (match == key)
-            NEXT(word(p + 8 + 8 * std::size_t(mid) + 4));
+            JUMP(word(p + 8 + 8 * std::size_t(mid) + 4));
         if (match < key)
             lo = mid + 1;
         else
             hi = mid - 1;
     }
-    NEXT(word(p));
+    JUMP(word(p));
 }
 
     // ------------------------------------------------------------ returns
@@ -1889,6 +1973,7 @@ L_monitorenter: {
         NPE();
     if (!OUT(monitor_enter(thread, v.ref))) {
         threads[thread].state = ThreadState::blocked(v.ref, 0);
+        REFUND();
         budget_io = budget;
         return FramesOutcome::Blocked;
     }
@@ -2096,7 +2181,7 @@ L_zrv_scan: {
     RESTORE();
     sp += r.pushed ? 1 : 0;
     pc = fr->code_bytes + r.pc;
-    DISPATCH();
+    RUN_START();
 }
 L_unknown:
     SAVE();
@@ -2108,8 +2193,12 @@ L_unknown:
 #undef RESTORE
 #undef OUT
 #undef OUT_VOID
-#undef DISPATCH
+#undef RUN_START
 #undef DISPATCH_TO
+#undef CHARGED
+#undef BE_CAREFUL
+#undef REFUND
+#undef JUMP
 #undef NEXT
 #undef U1
 #undef S1

@@ -10,10 +10,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zrv {
 
 struct Code;
+struct RunInfo;
 
 // The opcodes of vm/opcodes.def as op_<name> (op_goto, op_zrv_scan, ...).
 enum Opcode : std::uint8_t {
@@ -126,6 +128,11 @@ inline std::int64_t lrem(std::int64_t a, std::int64_t b)
 // max_locals and constant-pool indexes below pool_size. Answers the first
 // problem found, or nothing when the code is sound.
 std::optional<std::string> check_code(const Code& code, std::size_t pool_size);
+
+// The straight-line runs of code that check_code has found sound, one entry
+// per code byte (vm/class.h: RunInfo; bytes inside an instruction get an
+// empty entry). Quickened forms plan as the instructions they replace.
+std::vector<RunInfo> plan_runs(const Code& code);
 
 } // namespace interp
 } // namespace zrv

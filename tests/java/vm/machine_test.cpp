@@ -93,6 +93,27 @@ TEST(Slices, RunToCompletionTimesOutOnEndlessProgram)
     EXPECT_GT(vm->executed_instructions, 0u);
 }
 
+TEST(Slices, SliceEndsOnItsLastInstructionInsideALoopBody)
+{
+    // 0 iinc 0 1; 3 iload_0; 4 pop; 5 iload_0; 6 pop; 7 goto 0: six
+    // instructions a turn, and 4000 = 666 * 6 + 4.
+    B cls("T");
+    cls.method(B::PUBLIC | B::STATIC, "spin", "()V",
+        { op_iinc, 0, 1, op_iload_0, op_pop, op_iload_0, op_pop, op_goto, 0xff, 0xf9 }, 2, 1);
+    auto vm = program_vm();
+    vm->class_path.add_files({ { "T.class", cls.bytes() } });
+    start_thread(*vm, "spin", static_method(*vm, "T", "spin", "()V"), {});
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    EXPECT_EQ(vm->executed_instructions, 4000u);
+    const Frame& f = vm->threads[0].frames.at(0);
+    EXPECT_EQ(f.pc, 6u) << "the next instruction not run is the second pop";
+    EXPECT_EQ(f.sp, 1u);
+    EXPECT_EQ(f.locals[0], Value::of_int(667));
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    EXPECT_EQ(vm->executed_instructions, 8000u);
+    EXPECT_EQ(vm->threads[0].frames.at(0).pc, 4u);
+}
+
 // ------------------------------------------------------------ texts
 
 TEST(Texts, MachineExceptionsCarryTheirOwnMessages)
@@ -251,6 +272,7 @@ TEST(Faults, WrongValueKindForANativeIsAFault)
 struct Assembled {
     std::string console;
     Value result;
+    std::uint64_t executed = 0; // instructions the machine ran
 };
 
 Assembled run_main(B& cls, const std::vector<std::uint8_t>& code, const std::string& result_desc = "I",
@@ -271,6 +293,7 @@ Assembled run_main(B& cls, const std::vector<std::uint8_t>& code, const std::str
     Assembled a;
     a.console = vm->take_console();
     a.result = static_value(*vm, "T", "result", result_desc);
+    a.executed = vm->executed_instructions;
     return a;
 }
 
@@ -287,6 +310,41 @@ std::vector<std::uint8_t> store_digits(B& cls, int count)
         code.insert(code.end(), { op_bipush, 10, op_imul, op_iload, std::uint8_t(k), op_iadd });
     code.insert(code.end(), { op_putstatic, B::hi(result), B::lo(result), op_return });
     return code;
+}
+
+TEST(Slices, InstructionsAfterOneThatLeavesTheLoopAreNotCounted)
+{
+    // Straight-line code after the instruction that leaves the loop (a
+    // throw caught below, or a class initialiser to run first): the nops
+    // after a caught throw never run, those after the initialiser do, once.
+    auto count = [](bool initialiser, int nops) {
+        B cls("T");
+        std::uint16_t result = cls.field_ref("T", "result", "I");
+        std::vector<std::uint8_t> code;
+        std::vector<B::Handler> handlers;
+        std::vector<std::pair<std::string, std::vector<std::uint8_t>>> others;
+        if (initialiser) {
+            B other("Other");
+            other.field(B::PUBLIC | B::STATIC, "x", "I");
+            std::uint16_t x = other.field_ref("Other", "x", "I");
+            other.method(B::STATIC, "<clinit>", "()V", { op_iconst_3, op_putstatic, B::hi(x), B::lo(x), op_return });
+            others.emplace_back("Other", other.bytes());
+            std::uint16_t ox = cls.field_ref("Other", "x", "I");
+            code = { op_iconst_1, op_getstatic, B::hi(ox), B::lo(ox), op_iadd };
+        } else {
+            code = { op_iconst_1, op_iconst_0, op_idiv };
+            handlers.push_back({ 1, 3, std::uint16_t(3 + nops + 4), 0 });
+        }
+        code.insert(code.end(), std::size_t(nops), op_nop);
+        code.insert(code.end(), { op_putstatic, B::hi(result), B::lo(result), op_return });
+        if (!initialiser)
+            code.insert(code.end(), { op_pop, op_return });
+        Assembled a = run_main(cls, code, "I", 4, 4, handlers, others);
+        EXPECT_EQ(a.result.as_int(), initialiser ? 4 : 0) << a.console;
+        return a.executed;
+    };
+    EXPECT_EQ(count(false, 40), count(false, 0));
+    EXPECT_EQ(count(true, 40), count(true, 0) + 40);
 }
 
 struct StackCase {
