@@ -32,26 +32,6 @@ const Code& code_of(RtMethod& method)
     return *method.code;
 }
 
-// Fills in a frame of `method` whose locals start at `base`, the first
-// arg_slots of them already holding the arguments: the other locals read
-// Top, the operand stack follows.
-void init_frame(Frame& frame, RtMethod& method, ValueStack& values, Value* base, std::uint32_t arg_slots)
-{
-    const Code& code = code_of(method);
-    frame.method = &method;
-    frame.code = &code;
-    frame.code_bytes = code.code.data();
-    frame.code_length = static_cast<std::uint32_t>(code.code.size());
-    const std::uint32_t locals = locals_size(code, arg_slots);
-    std::fill(base + arg_slots, base + locals, Value::top());
-    frame.values = &values;
-    frame.locals = { base, locals };
-    frame.stack_bottom = base + locals;
-    frame.stack_room = code.max_stack;
-    frame.sp = 0;
-    frame.slots_through = std::uint64_t(locals) + Frame::STACK_GUARD + code.max_stack + Frame::STACK_HEADROOM;
-}
-
 // Writes args at `base` as locals (a long or double takes two).
 std::uint32_t put_args(Value* base, std::span<const Value> args)
 {
@@ -72,6 +52,8 @@ std::uint32_t spread_args(Value* base, std::uint32_t nargs)
     std::uint32_t slots = nargs;
     for (std::uint32_t k = 0; k < nargs; ++k)
         slots += base[k].is_wide() ? 1 : 0;
+    if (slots == nargs)
+        return slots; // no long or double: every argument is in its place
     std::uint32_t at = slots;
     for (std::uint32_t k = nargs; k-- > 0;) {
         const Value v = base[k];
@@ -88,6 +70,26 @@ bool fits(const ValueStack& values, const Value* base, const Code& code, std::si
 }
 
 } // namespace
+
+// The other locals read Top; the operand stack follows the locals. Members
+// are set one by one rather than zeroed as a block first: a frame is made on
+// every call.
+Frame::Frame(RtMethod& method, ValueStack& on, Value* base, std::uint32_t arg_slots)
+{
+    const Code& c = code_of(method);
+    this->method = &method;
+    code = &c;
+    code_bytes = c.code.data();
+    code_length = static_cast<std::uint32_t>(c.code.size());
+    const std::uint32_t local_count = locals_size(c, arg_slots);
+    std::fill(base + arg_slots, base + local_count, Value::top());
+    values = &on;
+    locals = { base, local_count };
+    stack_bottom = base + local_count;
+    stack_room = c.max_stack;
+    sp = 0;
+    slots_through = std::uint64_t(local_count) + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM;
+}
 
 ValueStack::ValueStack() : m_usable(interp::MAX_THREAD_SLOTS)
 {
@@ -111,8 +113,7 @@ Frame Frame::make(RtMethod& method, std::span<const Value> args)
     Value* base = values->first();
     if (!fits(*values, base, code, args.size() * 2)) [[unlikely]]
         internal_fault("frame larger than a thread's value stack");
-    Frame frame;
-    init_frame(frame, method, *values, base, put_args(base, args));
+    Frame frame(method, *values, base, put_args(base, args));
     frame.owned_values = std::move(values);
     return frame;
 }
@@ -125,8 +126,7 @@ std::optional<Frame> Frame::make_on(std::vector<Frame>& frames, RtMethod& method
     Value* base = below.stack_base() + below.sp;
     if (!fits(*below.values, base, code_of(method), args.size() * 2))
         return std::nullopt;
-    Frame frame;
-    init_frame(frame, method, *below.values, base, put_args(base, args));
+    Frame frame(method, *below.values, base, put_args(base, args));
     frame.stack_on(frames);
     return frame;
 }
@@ -136,8 +136,7 @@ Frame Frame::make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nar
     if (nargs > caller.sp) [[unlikely]]
         internal_fault("operand stack underflow");
     Value* base = caller.stack_base() + (caller.sp - nargs);
-    Frame frame;
-    init_frame(frame, method, *caller.values, base, spread_args(base, nargs));
+    Frame frame(method, *caller.values, base, spread_args(base, nargs));
     caller.sp -= nargs;
     frame.slots_through += caller.slots_through;
     return frame;
@@ -145,15 +144,16 @@ Frame Frame::make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nar
 
 void Frame::push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs)
 {
-    if (nargs > frames.back().sp) [[unlikely]]
+    Frame& caller = frames.back();
+    if (nargs > caller.sp) [[unlikely]]
         internal_fault("operand stack underflow");
-    frames.emplace_back();
-    Frame& callee = frames.back();
-    Frame& caller = frames[frames.size() - 2];
     Value* base = caller.stack_base() + (caller.sp - nargs);
-    init_frame(callee, method, *caller.values, base, spread_args(base, nargs));
+    const std::uint32_t arg_slots = spread_args(base, nargs);
     caller.sp -= nargs;
-    callee.slots_through += caller.slots_through;
+    const std::uint64_t below = caller.slots_through;
+    // `caller` may move as the vector grows.
+    Frame& callee = frames.emplace_back(method, *caller.values, base, arg_slots);
+    callee.slots_through += below;
 }
 
 void Frame::push(Value v)

@@ -160,6 +160,9 @@ struct Frame {
     }
 
     Frame() = default;
+    // A frame of `method` on `values` whose locals start at `base`, the first
+    // arg_slots of them already holding the arguments.
+    Frame(RtMethod& method, ValueStack& values, Value* base, std::uint32_t arg_slots);
     Frame(Frame&&) noexcept = default;
     Frame& operator=(Frame&&) noexcept = default;
     Frame(const Frame&) = delete;
