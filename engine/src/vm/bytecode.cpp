@@ -176,7 +176,9 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_getstatic:
         case op_zrv_putstatic:
         case op_zrv_invokevirtual:
-        case op_zrv_invokeinterface: {
+        case op_zrv_invokeinterface:
+        case op_zrv_invokestatic:
+        case op_zrv_invokespecial: {
             // Only the loop writes these, naming a quick site it has made
             // for the method; in a class file they would name none.
             static const char* hex = "0123456789abcdef";

@@ -262,6 +262,7 @@ Expected<ClassIndex, LoadError> Vm::define_class(const std::string& name)
             method->code = std::move(code);
         }
         method->param_codes = param_codes(nt->descriptor);
+        method->wide_params = std::ranges::any_of(method->param_codes, [](std::uint8_t p) { return p == 'J' || p == 'D'; });
         method->ret_kind = ret_kind(nt->descriptor);
         method->memo = memo::analyze(cf, c.fields, m, nt->name, nt->descriptor);
         method->class_index = c.index;

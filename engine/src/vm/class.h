@@ -149,6 +149,7 @@ struct RtMethod {
     static constexpr std::uint16_t ACC_ABSTRACT = 0x0400;
 
     std::vector<std::uint8_t> param_codes; // I J F D L per declared parameter
+    bool wide_params = false;              // a J or D among them
     std::string name;
     std::string descriptor;
     std::shared_ptr<Code> code;            // rewritten copy; null for native and abstract methods

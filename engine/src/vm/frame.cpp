@@ -9,6 +9,7 @@
 #include "classfile/classfile.h"
 #include "common/fault.h"
 #include "vm/class.h"
+#include "vm/frame_push.h"
 #include "vm/interp.h"
 
 namespace zrv {
@@ -16,21 +17,6 @@ namespace zrv {
 namespace {
 
 constexpr std::size_t VALUE_STACK_ENTRIES = ValueStack::GUARD + interp::MAX_THREAD_SLOTS + ValueStack::HEADROOM;
-
-// Entries a frame's locals take: one beyond max_locals, so that a long or
-// double stored into the last local (whose Top half the class file did not
-// count) stays inside them.
-std::uint32_t locals_size(const Code& code, std::size_t arg_slots)
-{
-    return static_cast<std::uint32_t>(std::max<std::size_t>(code.max_locals, arg_slots)) + 1;
-}
-
-const Code& code_of(RtMethod& method)
-{
-    if (!method.code) [[unlikely]]
-        internal_fault("method has no code");
-    return *method.code;
-}
 
 // Writes args at `base` as locals (a long or double takes two).
 std::uint32_t put_args(Value* base, std::span<const Value> args)
@@ -44,52 +30,12 @@ std::uint32_t put_args(Value* base, std::span<const Value> args)
     return at;
 }
 
-// Turns the nargs Values at `base` into locals in place: from the last one
-// down, each moves up by the number of longs and doubles before it, and each
-// long or double gets its Top half. Answers the slots they take.
-std::uint32_t spread_args(Value* base, std::uint32_t nargs)
-{
-    std::uint32_t slots = nargs;
-    for (std::uint32_t k = 0; k < nargs; ++k)
-        slots += base[k].is_wide() ? 1 : 0;
-    if (slots == nargs)
-        return slots; // no long or double: every argument is in its place
-    std::uint32_t at = slots;
-    for (std::uint32_t k = nargs; k-- > 0;) {
-        const Value v = base[k];
-        if (v.is_wide())
-            base[--at] = Value::top();
-        copy_value(base[--at], v);
-    }
-    return slots;
-}
-
 bool fits(const ValueStack& values, const Value* base, const Code& code, std::size_t arg_slots)
 {
     return Frame::entries_for(code.max_locals, code.max_stack, arg_slots) <= values.room_from(base);
 }
 
 } // namespace
-
-// The other locals read Top; the operand stack follows the locals. Members
-// are set one by one rather than zeroed as a block first: a frame is made on
-// every call.
-Frame::Frame(RtMethod& method, ValueStack& on, Value* base, std::uint32_t arg_slots)
-{
-    const Code& c = code_of(method);
-    this->method = &method;
-    code = &c;
-    code_bytes = c.code.data();
-    code_length = static_cast<std::uint32_t>(c.code.size());
-    const std::uint32_t local_count = locals_size(c, arg_slots);
-    std::fill(base + arg_slots, base + local_count, Value::top());
-    values = &on;
-    locals = { base, local_count };
-    stack_bottom = base + local_count;
-    stack_room = c.max_stack;
-    sp = 0;
-    slots_through = std::uint64_t(local_count) + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM;
-}
 
 ValueStack::ValueStack() : m_usable(interp::MAX_THREAD_SLOTS)
 {
@@ -108,7 +54,7 @@ ValueStack::~ValueStack()
 
 Frame Frame::make(RtMethod& method, std::span<const Value> args)
 {
-    const Code& code = code_of(method);
+    const Code& code = frame_push::code_of(method);
     auto values = std::make_unique<ValueStack>();
     Value* base = values->first();
     if (!fits(*values, base, code, args.size() * 2)) [[unlikely]]
@@ -124,7 +70,7 @@ std::optional<Frame> Frame::make_on(std::vector<Frame>& frames, RtMethod& method
         return make(method, args);
     Frame& below = frames.back();
     Value* base = below.stack_base() + below.sp;
-    if (!fits(*below.values, base, code_of(method), args.size() * 2))
+    if (!fits(*below.values, base, frame_push::code_of(method), args.size() * 2))
         return std::nullopt;
     Frame frame(method, *below.values, base, put_args(base, args));
     frame.stack_on(frames);
@@ -136,24 +82,10 @@ Frame Frame::make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nar
     if (nargs > caller.sp) [[unlikely]]
         internal_fault("operand stack underflow");
     Value* base = caller.stack_base() + (caller.sp - nargs);
-    Frame frame(method, *caller.values, base, spread_args(base, nargs));
+    Frame frame(method, *caller.values, base, frame_push::spread_args(method, base, nargs));
     caller.sp -= nargs;
     frame.slots_through += caller.slots_through;
     return frame;
-}
-
-void Frame::push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs)
-{
-    Frame& caller = frames.back();
-    if (nargs > caller.sp) [[unlikely]]
-        internal_fault("operand stack underflow");
-    Value* base = caller.stack_base() + (caller.sp - nargs);
-    const std::uint32_t arg_slots = spread_args(base, nargs);
-    caller.sp -= nargs;
-    const std::uint64_t below = caller.slots_through;
-    // `caller` may move as the vector grows.
-    Frame& callee = frames.emplace_back(method, *caller.values, base, arg_slots);
-    callee.slots_through += below;
 }
 
 void Frame::push(Value v)

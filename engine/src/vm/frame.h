@@ -133,7 +133,8 @@ struct Frame {
     static Frame make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nargs);
     // The same, built in place at the end of `frames` (the caller is the
     // current last frame).
-    static void push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs);
+    // Inline (vm/frame_push.h): the loop calls it on every Java call.
+    static inline void push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs);
     // Entries a frame of a method with max_locals and max_stack takes when
     // its arguments fill arg_slots locals.
     static std::size_t entries_for(std::size_t max_locals, std::size_t max_stack, std::size_t arg_slots)
@@ -162,7 +163,8 @@ struct Frame {
     Frame() = default;
     // A frame of `method` on `values` whose locals start at `base`, the first
     // arg_slots of them already holding the arguments.
-    Frame(RtMethod& method, ValueStack& values, Value* base, std::uint32_t arg_slots);
+    // Inline (vm/frame_push.h).
+    inline Frame(RtMethod& method, ValueStack& values, Value* base, std::uint32_t arg_slots);
     Frame(Frame&&) noexcept = default;
     Frame& operator=(Frame&&) noexcept = default;
     Frame(const Frame&) = delete;

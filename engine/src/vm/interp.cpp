@@ -41,6 +41,7 @@
 #include <utility>
 
 #include "classfile/classfile.h"
+#include "vm/frame_push.h"
 #include "vm/interp.h"
 #include "vm/memo.h"
 #include "vm/mod.h"
@@ -797,6 +798,8 @@ reload:
     }
     if (fr->pc >= fr->code_length) [[unlikely]]
         internal_fault("pc " + std::to_string(fr->pc) + " outside the code");
+enter_frame:
+    fr = &frames.back();
     code = fr->code_bytes;
     pc = code + fr->pc;
     locals = fr->locals.data();
@@ -1685,8 +1688,12 @@ do_return: {
     if (!was_init) {
         Frame& caller = frames.back();
         caller.pc += invoke_length(caller);
-        if (has_ret)
-            caller.push(ret_value);
+        if (has_ret) {
+            if (caller.sp < caller.stack_room) [[likely]]
+                caller.stack_base()[caller.sp++] = ret_value;
+            else
+                caller.push(ret_value);
+        }
     }
     goto reload;
 }
@@ -2079,6 +2086,26 @@ L_invokespecial: {
         target = OUT(special_target(cur_class, m));
         m->special_memo = DispatchMemo { cur_class, target };
     }
+    // What invokespecial selects depends only on the method and the class
+    // whose code calls it, both fixed for the site.
+    QuickSite q;
+    q.nargs = nargs;
+    q.method = m;
+    q.target = target;
+    QUICKEN(op_zrv_invokespecial, q);
+    goto call_target;
+}
+L_zrv_invokespecial: {
+    const QuickSite& q = SITE();
+    nargs = q.nargs;
+    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
+        internal_fault("operand stack underflow");
+    const Value receiver = sp[-std::ptrdiff_t(nargs)];
+    if (receiver.tag != Tag::Ref) [[unlikely]]
+        (void)receiver.reference();
+    if (is_null(receiver.ref))
+        NPE();
+    target = q.target;
     goto call_target;
 }
 L_invokestatic: {
@@ -2099,9 +2126,31 @@ L_invokestatic: {
     if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
         internal_fault("operand stack underflow");
     target = m;
-    if (m->memo) [[unlikely]] {
+    // As for static fields: quickened once the class is initialised.
+    if (RtClass& owner = classes[m->class_index]; owner.init.state == ClassInit::Done) {
+        QuickSite q;
+        q.owner = &owner;
+        q.nargs = nargs;
+        q.method = m;
+        QUICKEN(op_zrv_invokestatic, q);
+    }
+    goto static_target;
+}
+L_zrv_invokestatic: {
+    const QuickSite& q = SITE();
+    if (q.owner->init.state != ClassInit::Done) [[unlikely]]
+        INIT_GATE(q.owner->index);
+    nargs = q.nargs;
+    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
+        internal_fault("operand stack underflow");
+    target = q.method;
+    goto static_target;
+}
+static_target:
+    if (target->memo) [[unlikely]] {
         // A memoised method is plain Java (never synchronized or native),
         // so its frame is pushed here, carrying the pending entry.
+        RtMethod* m = target;
         SAVE();
         MemoLookup looked = memo_lookup(*fr, m->class_index, *m->memo);
         if (looked.answered)
@@ -2115,7 +2164,6 @@ L_invokestatic: {
         }
     }
     goto call_target;
-}
 call_target: {
     constexpr std::uint16_t SLOW_FLAGS = RtMethod::ACC_NATIVE | RtMethod::ACC_ABSTRACT;
     SAVE();
@@ -2139,6 +2187,8 @@ call_target: {
         }
         Frame::push_from_caller(frames, *target, nargs);
         frames.back().monitor = lock;
+        if (target->code_check == CodeCheck::Sound) [[likely]]
+            goto enter_frame; // admitted, and a new frame starts at pc 0
         goto reload;
     }
     switch (invoke_slow(*this, thread, frames, *target, nargs)) {

@@ -527,6 +527,7 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
         { "quickened getfield", { op_aconst_null, op_zrv_getfield, 0, 0, op_pop, op_return }, "reserved opcode 0xf3 at 1" },
         { "quickened invokeinterface", { op_aconst_null, op_zrv_invokeinterface, 0, 0, 1, 0, op_return },
             "reserved opcode 0xf8 at 1" },
+        { "quickened invokespecial", { op_aconst_null, op_zrv_invokespecial, 0, 0, op_return }, "reserved opcode 0xfa at 1" },
     };
     for (const Broken& c : cases) {
         B cls("T");

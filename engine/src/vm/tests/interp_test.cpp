@@ -10,6 +10,7 @@
 #include "classfile/classfile.h"
 #include "vm/class.h"
 #include "vm/frame.h"
+#include "vm/frame_push.h"
 #include "vm/interp.h"
 
 namespace zrv {
@@ -127,7 +128,7 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
     for (int op = 0xca; op <= 0xf2; ++op)
         EXPECT_FALSE(interp::opcode_known(std::uint8_t(op))) << op;
     for (int op = 0xf3; op <= 0xfe; ++op)
-        EXPECT_EQ(interp::opcode_known(std::uint8_t(op)), op != 0xf9 && op != 0xfa) << op;
+        EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
     EXPECT_FALSE(interp::opcode_known(0xff));
     EXPECT_EQ(interp::opcode_name(op_invokeinterface), "invokeinterface");
     EXPECT_EQ(interp::opcode_length(op_invokeinterface), 5u);
@@ -247,6 +248,8 @@ TEST(Frames, CalleeLocalsTakeTheCallersArgumentsInPlace)
 {
     auto caller = method_with(1, 6);
     auto callee = method_with(5, 2);
+    callee->param_codes = { 'I', 'J', 'D', 'I' };
+    callee->wide_params = true;
     std::vector<Frame> frames;
     frames.push_back(Frame::make(*caller, {}));
     frames.back().push(Value::of_int(99)); // stays below the arguments
