@@ -428,10 +428,11 @@ std::vector<RunInfo> plan_runs(const Code& code)
         rise = std::max(0, e.net_high + rise);
         fall = std::max(e.takes, fall - e.net_low);
         RunInfo& run = runs[starts[k]];
-        if (length < RUN_ALWAYS_CAREFUL && rise <= 0xFF && fall <= 0xFF)
-            run = RunInfo { std::uint16_t(length), std::uint8_t(rise), std::uint8_t(fall) };
+        const int span = fall + rise;
+        if (length < RUN_ALWAYS_CAREFUL && span <= 0xFF && span <= code.max_stack)
+            run = RunInfo { std::uint16_t(length), std::uint8_t(fall), std::uint8_t(span) };
         else
-            run = RunInfo { RUN_ALWAYS_CAREFUL, 0xFF, 0xFF };
+            run = RunInfo { RUN_ALWAYS_CAREFUL, 0, 0 };
     }
     return runs;
 }

@@ -122,14 +122,17 @@ struct QuickSite {
 // ret, a call, a return, athrow. Entries of RtMethod::runs are indexed by pc.
 struct RunInfo {
     // Instructions from this one to the end of its run, this one included;
-    // RUN_ALWAYS_CAREFUL for a run whose bounds did not fit below.
+    // RUN_ALWAYS_CAREFUL for a run whose bounds did not fit below or
+    // exceed the method's max_stack.
     std::uint16_t length = 0;
-    // Most entries the run can leave above the operand stack's depth at its
-    // start, and most it can take from below that depth, over every path
-    // its instructions may take (pop2 and the dup2 forms move one or two
-    // entries by the values' kinds at run time).
-    std::uint8_t rise = 0;
+    // Most entries the run can take from below the operand stack's depth at
+    // its start (fall), and that plus the most it can leave above it (span),
+    // over every path its instructions may take (pop2 and the dup2 forms move
+    // one or two entries by the values' kinds at run time). A run may start
+    // unchecked at depth d when fall <= d <= room - (span - fall); span is at
+    // most max_stack, so room - span cannot wrap.
     std::uint8_t fall = 0;
+    std::uint8_t span = 0;
 };
 // Longer than any budget the loop is given: a run of this length is always
 // counted and checked instruction by instruction.

@@ -665,8 +665,8 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define RUN_START() \
     do { \
         const RunInfo run_ = runs[pc - code]; \
-        const std::uint64_t depth_ = std::uint64_t(sp - sbase); \
-        if (budget >= run_.length && depth_ >= run_.fall && depth_ + run_.rise <= room) [[likely]] { \
+        const std::uint64_t above_fall_ = std::uint64_t(sp - sbase) - run_.fall; \
+        if (budget >= run_.length && above_fall_ <= room - run_.span) [[likely]] { \
             budget -= run_.length; \
             BE_CAREFUL(false); \
             DISPATCH_TO(); \
@@ -922,80 +922,120 @@ L_ldc2_w: {
 }
 
     // ------------------------------------------------------------ locals
+// iload and fload push their kind with the payload they read (one load
+// instead of copying the whole entry); the other loads and stores copy the
+// entry, tag included, so a reference, a return address or a long stays
+// what it is.
+#define LOAD_INT(k) \
+    do { \
+        const std::int32_t v_ = locals[k].i; \
+        *sp++ = Value::of_int(v_); \
+    } while (0)
+#define LOAD_FLOAT(k) \
+    do { \
+        const float v_ = locals[k].f; \
+        *sp++ = Value::of_float(v_); \
+    } while (0)
+#define STORE_ANY(k) \
+    do { \
+        const std::uint32_t k_ = (k); \
+        --sp; \
+        copy_value(locals[k_], *sp); \
+        if (sp->is_wide()) \
+            locals[k_ + 1] = Value::top(); \
+    } while (0)
 L_iload:
-L_lload:
+    LOAD_INT(U1(1));
+    NEXT(2);
 L_fload:
+    LOAD_FLOAT(U1(1));
+    NEXT(2);
+L_lload:
 L_dload:
 L_aload:
     copy_value(*sp++, locals[U1(1)]);
     NEXT(2);
 L_iload_0:
-L_lload_0:
+    LOAD_INT(0);
+    NEXT(1);
+L_iload_1:
+    LOAD_INT(1);
+    NEXT(1);
+L_iload_2:
+    LOAD_INT(2);
+    NEXT(1);
+L_iload_3:
+    LOAD_INT(3);
+    NEXT(1);
 L_fload_0:
+L_fload_1:
+L_fload_2:
+L_fload_3:
+    LOAD_FLOAT(*pc - op_fload_0);
+    NEXT(1);
+L_lload_0:
 L_dload_0:
 L_aload_0:
     copy_value(*sp++, locals[0]);
     NEXT(1);
-L_iload_1:
 L_lload_1:
-L_fload_1:
 L_dload_1:
 L_aload_1:
     copy_value(*sp++, locals[1]);
     NEXT(1);
-L_iload_2:
 L_lload_2:
-L_fload_2:
 L_dload_2:
 L_aload_2:
     copy_value(*sp++, locals[2]);
     NEXT(1);
-L_iload_3:
 L_lload_3:
-L_fload_3:
 L_dload_3:
 L_aload_3:
     copy_value(*sp++, locals[3]);
     NEXT(1);
+// istore and fstore write their kind with the payload: no Top half to
+// think of.
 L_istore:
-L_lstore:
-L_fstore:
-L_dstore:
-L_astore: {
-    const std::uint32_t i = U1(1);
     --sp;
-    copy_value(locals[i], *sp);
-    if (sp->is_wide())
-        locals[i + 1] = Value::top();
+    locals[U1(1)] = Value::of_int(sp->i);
     NEXT(2);
-}
+L_fstore:
+    --sp;
+    locals[U1(1)] = Value::of_float(sp->f);
+    NEXT(2);
+L_lstore:
+L_dstore:
+L_astore:
+    STORE_ANY(U1(1));
+    NEXT(2);
 L_istore_0:
-L_lstore_0:
+L_istore_1:
+L_istore_2:
+L_istore_3:
+    --sp;
+    locals[*pc - op_istore_0] = Value::of_int(sp->i);
+    NEXT(1);
 L_fstore_0:
+L_fstore_1:
+L_fstore_2:
+L_fstore_3:
+    --sp;
+    locals[*pc - op_fstore_0] = Value::of_float(sp->f);
+    NEXT(1);
+L_lstore_0:
 L_dstore_0:
 L_astore_0:
-L_istore_1:
 L_lstore_1:
-L_fstore_1:
 L_dstore_1:
 L_astore_1:
-L_istore_2:
 L_lstore_2:
-L_fstore_2:
 L_dstore_2:
 L_astore_2:
-L_istore_3:
 L_lstore_3:
-L_fstore_3:
 L_dstore_3:
-L_astore_3: {
-    const std::uint32_t i = std::uint32_t(*pc - op_istore_0) & 3;
-    --sp;
-    copy_value(locals[i], *sp);
-    if (sp->is_wide())
-        locals[i + 1] = Value::top();
+L_astore_3:
+    STORE_ANY(std::uint32_t(*pc - op_istore_0) & 3);
     NEXT(1);
-}
 L_iinc: {
     Value& l = locals[U1(1)];
     ASSERT_TAG(l, Int);
@@ -2239,6 +2279,9 @@ L_unknown:
     goto reload;
 
 #undef INSTANCE_CALL_PROLOGUE
+#undef LOAD_INT
+#undef LOAD_FLOAT
+#undef STORE_ANY
 #undef SAVE
 #undef RESTORE
 #undef OUT

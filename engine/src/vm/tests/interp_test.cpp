@@ -198,6 +198,7 @@ TEST(CodeCheck, RejectsWhatTheLoopWouldReadOutOfBounds)
 struct RunCase {
     const char* name;
     std::vector<std::uint8_t> code;
+    std::uint16_t max_stack;
     std::size_t pc;
     RunInfo expected;
 };
@@ -207,27 +208,30 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     std::vector<std::uint8_t> pushes(300, op_iconst_0);
     pushes.push_back(op_return);
     const RunCase cases[] = {
-        { "whole body", { op_iconst_1, op_iconst_2, op_iadd, op_ireturn }, 0, { 4, 2, 0 } },
-        { "from inside", { op_iconst_1, op_iconst_2, op_iadd, op_ireturn }, 2, { 2, 0, 2 } },
+        // { length, fall, fall + rise }
+        { "whole body", { op_iconst_1, op_iconst_2, op_iadd, op_ireturn }, 4, 0, { 4, 0, 2 } },
+        { "from inside", { op_iconst_1, op_iconst_2, op_iadd, op_ireturn }, 4, 2, { 2, 2, 2 } },
         // iload_0; ifeq +6; iinc 0 1; iload_0; ireturn: the branch ends the first run.
-        { "branch", { op_iload_0, op_ifeq, 0, 6, op_iinc, 0, 1, op_iload_0, op_ireturn }, 0, { 2, 1, 0 } },
-        { "after branch", { op_iload_0, op_ifeq, 0, 6, op_iinc, 0, 1, op_iload_0, op_ireturn }, 4, { 3, 1, 0 } },
+        { "branch", { op_iload_0, op_ifeq, 0, 6, op_iinc, 0, 1, op_iload_0, op_ireturn }, 4, 0, { 2, 0, 1 } },
+        { "after branch", { op_iload_0, op_ifeq, 0, 6, op_iinc, 0, 1, op_iload_0, op_ireturn }, 4, 4, { 3, 0, 1 } },
         // pop2 takes one or two entries, dup2 adds one or two.
-        { "category forms", { op_pop2, op_dup2, op_pop, op_return }, 0, { 4, 1, 4 } },
-        { "call ends a run", { op_iconst_0, op_invokestatic, 0, 1, op_pop, op_return }, 0, { 2, 1, 0 } },
-        { "multianewarray", { op_iconst_1, op_iconst_2, op_multianewarray, 0, 1, 2, op_areturn }, 0, { 4, 2, 0 } },
+        { "category forms", { op_pop2, op_dup2, op_pop, op_return }, 6, 0, { 4, 4, 5 } },
+        { "wider than max_stack", { op_pop2, op_dup2, op_pop, op_return }, 4, 0, { RUN_ALWAYS_CAREFUL, 0, 0 } },
+        { "call ends a run", { op_iconst_0, op_invokestatic, 0, 1, op_pop, op_return }, 4, 0, { 2, 0, 1 } },
+        { "multianewarray", { op_iconst_1, op_iconst_2, op_multianewarray, 0, 1, 2, op_areturn }, 4, 0, { 4, 0, 2 } },
         // A folded constant continues after the bytes it replaced.
-        { "folded constant", { op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }, 0, { 2, 1, 0 } },
-        { "too high to charge", pushes, 0, { RUN_ALWAYS_CAREFUL, 0xff, 0xff } },
-        { "high enough", pushes, 100, { 201, 200, 0 } },
+        { "folded constant", { op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }, 4, 0, { 2, 0, 1 } },
+        { "too high to charge", pushes, 300, 0, { RUN_ALWAYS_CAREFUL, 0, 0 } },
+        { "high enough", pushes, 300, 100, { 201, 0, 200 } },
     };
     for (const RunCase& c : cases) {
-        const Code code = code_of(c.code);
+        Code code = code_of(c.code);
+        code.max_stack = c.max_stack;
         ASSERT_EQ(interp::check_code(code, 4), std::nullopt) << c.name;
         const RunInfo got = interp::plan_runs(code).at(c.pc);
         EXPECT_EQ(got.length, c.expected.length) << c.name;
-        EXPECT_EQ(got.rise, c.expected.rise) << c.name;
         EXPECT_EQ(got.fall, c.expected.fall) << c.name;
+        EXPECT_EQ(got.span, c.expected.span) << c.name;
     }
     EXPECT_EQ(interp::check_code(code_of(std::vector<std::uint8_t>(0x10000, op_nop)), 1),
         std::optional<std::string>("code too long"));
