@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classfile/classfile.h"
+#include "common/fault.h"
 #include "vm/class.h"
 #include "vm/interp.h"
 
@@ -171,6 +172,7 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
             targets.push_back(scan->exit);
             break;
         }
+        case op_zrv_goto:
         case op_zrv_getfield:
         case op_zrv_putfield:
         case op_zrv_getstatic:
@@ -408,31 +410,84 @@ std::size_t next_instruction(const Code& code, std::size_t p)
 
 } // namespace
 
-std::vector<RunInfo> plan_runs(const Code& code)
+std::vector<RunInfo> plan_runs(Code& code)
 {
     const std::size_t n = code.code.size();
-    std::vector<RunInfo> runs(n);
     std::vector<std::uint32_t> starts;
     for (std::size_t p = 0; p < n; p = next_instruction(code, p))
         starts.push_back(std::uint32_t(p));
 
-    // Backwards, so that each instruction's run is its own effect followed
-    // by the run of the instruction after it, unless it ends the run.
-    std::uint32_t length = 0;
-    int rise = 0, fall = 0;
+    // Where each instruction's run goes on: the next instruction, the
+    // target of a goto, or nowhere (NONE) for an instruction that ends it.
+    constexpr std::uint32_t NONE = UINT32_MAX;
+    std::vector<std::uint32_t> next(n, NONE);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::uint32_t p = starts[k];
+        const std::uint8_t op = code.code[p];
+        if (op == op_goto || op == op_zrv_goto)
+            next[p] = std::uint32_t(std::int64_t(p) + static_cast<std::int16_t>(read_u2(code.code, p + 1)));
+        else if (!stack_effect(code, p).ends_run && k + 1 < starts.size())
+            next[p] = starts[k + 1];
+    }
+
+    // Each instruction's run is its own effect followed by the run where it
+    // goes on. Walks follow those links until a planned instruction or a run
+    // end. A walk that comes back to itself went round a loop that only
+    // gotos close (instructions go on forwards otherwise): the last goto of
+    // the loop then ends its run instead, and the walk starts again.
+    struct Exact {
+        std::uint32_t length = 0;
+        int rise = 0;
+        int fall = 0;
+    };
+    std::vector<Exact> exact(n);
+    std::vector<std::uint8_t> state(n, 0); // 0 not seen, 1 on this walk, 2 planned
+    std::vector<std::uint32_t> walk;
+    auto is_goto = [&](std::uint32_t p) { return code.code[p] == op_goto || code.code[p] == op_zrv_goto; };
     for (std::size_t k = starts.size(); k-- > 0;) {
-        const StackEffect e = stack_effect(code, starts[k]);
-        if (e.ends_run || k + 1 == starts.size())
-            length = 0, rise = 0, fall = 0;
-        length += 1;
-        rise = std::max(0, e.net_high + rise);
-        fall = std::max(e.takes, fall - e.net_low);
-        RunInfo& run = runs[starts[k]];
-        const int span = fall + rise;
-        if (length < RUN_ALWAYS_CAREFUL && span <= 0xFF && span <= code.max_stack)
-            run = RunInfo { std::uint16_t(length), std::uint8_t(fall), std::uint8_t(span) };
+        for (;;) {
+            for (std::uint32_t p = starts[k]; state[p] == 0;) {
+                state[p] = 1;
+                walk.push_back(p);
+                if (next[p] == NONE)
+                    break;
+                p = next[p];
+            }
+            if (walk.empty() || next[walk.back()] == NONE || state[next[walk.back()]] != 1)
+                break;
+            const std::uint32_t again = next[walk.back()];
+            std::size_t w = walk.size();
+            while (w-- > 0 && !is_goto(walk[w])) {
+            }
+            if (w == std::size_t(-1) || std::find(walk.begin(), walk.begin() + std::ptrdiff_t(w) + 1, again) == walk.begin() + std::ptrdiff_t(w) + 1)
+                internal_fault("a loop of runs without a goto");
+            next[walk[w]] = NONE;
+            for (const std::uint32_t p : walk)
+                state[p] = 0;
+            walk.clear();
+        }
+        for (std::size_t w = walk.size(); w-- > 0;) {
+            const std::uint32_t p = walk[w];
+            const StackEffect e = stack_effect(code, p);
+            const Exact after = next[p] == NONE ? Exact {} : exact[next[p]];
+            exact[p] = Exact { after.length + 1, std::max(0, e.net_high + after.rise),
+                std::max(e.takes, after.fall - e.net_low) };
+            state[p] = 2;
+        }
+        walk.clear();
+    }
+
+    std::vector<RunInfo> runs(n);
+    for (const std::uint32_t p : starts) {
+        const Exact& x = exact[p];
+        const int span = x.fall + x.rise;
+        if (x.length < RUN_ALWAYS_CAREFUL && span <= 0xFF && span <= code.max_stack)
+            runs[p] = RunInfo { std::uint16_t(x.length), std::uint8_t(x.fall), std::uint8_t(span) };
         else
-            run = RunInfo { RUN_ALWAYS_CAREFUL, 0, 0 };
+            runs[p] = RunInfo { RUN_ALWAYS_CAREFUL, 0, 0 };
+        // The loop goes through such a goto without starting a new run.
+        if (code.code[p] == op_goto && next[p] != NONE)
+            code.code[p] = op_zrv_goto;
     }
     return runs;
 }

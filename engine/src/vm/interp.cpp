@@ -180,7 +180,7 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
         problem = interp::check_code(*f.code, vm.classes[m.class_index].cp_slots.size());
         m.code_check = problem ? CodeCheck::Broken : CodeCheck::Sound;
         if (!problem) {
-            m.runs = interp::plan_runs(*f.code);
+            m.runs = interp::plan_runs(*m.code);
             m.cp = vm.classes[m.class_index].cp_slots.data();
             return true;
         }
@@ -1638,6 +1638,9 @@ L_ifnonnull: {
 }
 L_goto:
     JUMP(S2(1));
+// Charged with the run it goes on into.
+L_zrv_goto:
+    NEXT(S2(1));
 L_goto_w:
     JUMP(S4(1));
 L_jsr:

@@ -131,8 +131,10 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size);
 
 // The straight-line runs of code that check_code has found sound, one entry
 // per code byte (vm/class.h: RunInfo; bytes inside an instruction get an
-// empty entry). Quickened forms plan as the instructions they replace.
-std::vector<RunInfo> plan_runs(const Code& code);
+// empty entry). A run goes on through a goto at its target (unless that
+// leads round a loop of gotos alone), and such gotos become zrv_goto in the
+// code. Quickened forms plan as the instructions they replace.
+std::vector<RunInfo> plan_runs(Code& code);
 
 } // namespace interp
 } // namespace zrv

@@ -95,23 +95,24 @@ TEST(Slices, RunToCompletionTimesOutOnEndlessProgram)
 
 TEST(Slices, SliceEndsOnItsLastInstructionInsideALoopBody)
 {
-    // 0 iinc 0 1; 3 iload_0; 4 pop; 5 iload_0; 6 pop; 7 goto 0: six
-    // instructions a turn, and 4000 = 666 * 6 + 4.
+    // 0 iinc 0 1; 3 iload_0; 4 iflt 12; 7 iload_0; 8 pop; 9 goto 0;
+    // 12 return: six instructions a turn, the goto inside a run, and
+    // 4000 = 666 * 6 + 4.
     B cls("T");
     cls.method(B::PUBLIC | B::STATIC, "spin", "(I)V",
-        { op_iinc, 0, 1, op_iload_0, op_pop, op_iload_0, op_pop, op_goto, 0xff, 0xf9 }, 2, 1);
+        { op_iinc, 0, 1, op_iload_0, op_iflt, 0, 8, op_iload_0, op_pop, op_goto, 0xff, 0xf7, op_return }, 2, 1);
     auto vm = program_vm();
     vm->class_path.add_files({ { "T.class", cls.bytes() } });
     start_thread(*vm, "spin", static_method(*vm, "T", "spin", "(I)V"), { Value::of_int(0) });
     EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
     EXPECT_EQ(vm->executed_instructions, 4000u);
     const Frame& f = vm->threads[0].frames.at(0);
-    EXPECT_EQ(f.pc, 6u) << "the next instruction not run is the second pop";
+    EXPECT_EQ(f.pc, 8u) << "the next instruction not run is the pop";
     EXPECT_EQ(f.sp, 1u);
     EXPECT_EQ(f.locals[0], Value::of_int(667));
     EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
     EXPECT_EQ(vm->executed_instructions, 8000u);
-    EXPECT_EQ(vm->threads[0].frames.at(0).pc, 4u);
+    EXPECT_EQ(vm->threads[0].frames.at(0).pc, 4u) << "the iflt";
 }
 
 // ------------------------------------------------------------ texts

@@ -125,9 +125,9 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
 {
     for (int op = 0; op <= 0xc9; ++op)
         EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
-    for (int op = 0xca; op <= 0xf2; ++op)
+    for (int op = 0xca; op <= 0xf1; ++op)
         EXPECT_FALSE(interp::opcode_known(std::uint8_t(op))) << op;
-    for (int op = 0xf3; op <= 0xfe; ++op)
+    for (int op = 0xf2; op <= 0xfe; ++op)
         EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
     EXPECT_FALSE(interp::opcode_known(0xff));
     EXPECT_EQ(interp::opcode_name(op_invokeinterface), "invokeinterface");
@@ -221,6 +221,11 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         { "multianewarray", { op_iconst_1, op_iconst_2, op_multianewarray, 0, 1, 2, op_areturn }, 4, 0, { 4, 0, 2 } },
         // A folded constant continues after the bytes it replaced.
         { "folded constant", { op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }, 4, 0, { 2, 0, 1 } },
+        // iconst_0; goto +4; nop; pop; return: the run goes on at the target.
+        { "goto goes on", { op_iconst_0, op_goto, 0, 4, op_nop, op_pop, op_return }, 4, 0, { 4, 0, 1 } },
+        { "goto to itself", { op_goto, 0, 0 }, 4, 0, { 1, 0, 0 } },
+        // iinc 0 1; goto -3: the goto that closes the loop ends the run.
+        { "loop of one run", { op_iinc, 0, 1, op_goto, 0xff, 0xfd }, 4, 0, { 2, 0, 0 } },
         { "too high to charge", pushes, 300, 0, { RUN_ALWAYS_CAREFUL, 0, 0 } },
         { "high enough", pushes, 300, 100, { 201, 0, 200 } },
     };
@@ -233,6 +238,15 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         EXPECT_EQ(got.fall, c.expected.fall) << c.name;
         EXPECT_EQ(got.span, c.expected.span) << c.name;
     }
+    // Only a goto the run goes on through becomes the private form.
+    const auto planned = [](std::vector<std::uint8_t> bytes) {
+        Code code = code_of(std::move(bytes));
+        (void)interp::plan_runs(code);
+        return code.code;
+    };
+    EXPECT_EQ(planned({ op_iconst_0, op_goto, 0, 4, op_nop, op_pop, op_return })[1], op_zrv_goto);
+    EXPECT_EQ(planned({ op_goto, 0, 0 })[0], op_goto);
+    EXPECT_EQ(planned({ op_iinc, 0, 1, op_goto, 0xff, 0xfd })[3], op_goto);
     EXPECT_EQ(interp::check_code(code_of(std::vector<std::uint8_t>(0x10000, op_nop)), 1),
         std::optional<std::string>("code too long"));
 }
