@@ -56,7 +56,9 @@ static_assert(std::endian::native == std::endian::little, "RetAddr values keep t
 
 namespace {
 
-enum class InvokeOutcome : std::uint8_t { Continue, EndSlice, Blocked };
+// Continue: run the top frame, whichever it now is; Returned: a native
+// returned, and the calling frame, still the top one, goes on after the call.
+enum class InvokeOutcome : std::uint8_t { Continue, Returned, EndSlice, Blocked };
 
 [[gnu::cold, gnu::noinline]] void raise(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
     std::string_view class_name, std::optional<std::string_view> message = std::nullopt)
@@ -295,12 +297,18 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
     auto cut_back = [&] { frames[caller_index].truncate_stack(argbase); };
 
     switch (result.kind) {
-    case NResult::Kind::Return:
+    case NResult::Kind::Return: {
         cut_back();
-        if (result.has_value)
-            frames[caller_index].push(result.value);
-        frames[caller_index].pc += length;
-        return InvokeOutcome::Continue;
+        Frame& caller = frames[caller_index];
+        if (result.has_value) {
+            if (caller.sp < caller.stack_room) [[likely]]
+                caller.stack_base()[caller.sp++] = result.value;
+            else
+                caller.push(result.value);
+        }
+        caller.pc += length;
+        return caller_index + 1 == frames.size() ? InvokeOutcome::Returned : InvokeOutcome::Continue;
+    }
     case NResult::Kind::Throw:
         cut_back();
         vm.throw_exception(thread, frames, result.exception);
@@ -597,6 +605,8 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     std::uint32_t nargs = 0;
     Value ret_value {};
     bool has_ret = false;
+    std::uint16_t ldc_index = 0;
+    std::uint32_t ldc_length = 0;
 
 #if !ZRV_INTERP_SWITCH
     // The 256-entry dispatch table, built once per process rather than on
@@ -899,10 +909,17 @@ L_sipush:
     *sp++ = Value::of_int(S2(1));
     NEXT(3);
 L_ldc:
+    ldc_index = U1(1);
+    ldc_length = 2;
+    goto ldc_any;
 L_ldc_w:
-L_ldc2_w: {
-    const std::uint16_t index = *pc == op_ldc ? U1(1) : U2(1);
-    const std::uint32_t length = *pc == op_ldc ? 2 : 3;
+L_ldc2_w:
+    ldc_index = U2(1);
+    ldc_length = 3;
+    goto ldc_any;
+ldc_any: {
+    const std::uint16_t index = ldc_index;
+    const std::uint32_t length = ldc_length;
     const CpSlot& s = cp[index];
     if (s.kind == CpSlot::Constant) [[likely]] {
         *sp++ = s.constant();
@@ -922,10 +939,10 @@ L_ldc2_w: {
 }
 
     // ------------------------------------------------------------ locals
-// iload and fload push their kind with the payload they read (one load
-// instead of copying the whole entry); the other loads and stores copy the
-// entry, tag included, so a reference, a return address or a long stays
-// what it is.
+// The typed loads push their kind with the payload they read (one load
+// instead of copying the whole entry, and never a reference made of
+// another kind); aload and astore copy the entry, tag included, so a
+// return address stays what it is.
 #define LOAD_INT(k) \
     do { \
         const std::int32_t v_ = locals[k].i; \
@@ -935,6 +952,16 @@ L_ldc2_w: {
     do { \
         const float v_ = locals[k].f; \
         *sp++ = Value::of_float(v_); \
+    } while (0)
+#define LOAD_LONG(k) \
+    do { \
+        const std::int64_t v_ = locals[k].j; \
+        *sp++ = Value::of_long(v_); \
+    } while (0)
+#define LOAD_DOUBLE(k) \
+    do { \
+        const double v_ = locals[k].d; \
+        *sp++ = Value::of_double(v_); \
     } while (0)
 #define STORE_ANY(k) \
     do { \
@@ -951,10 +978,26 @@ L_fload:
     LOAD_FLOAT(U1(1));
     NEXT(2);
 L_lload:
+    LOAD_LONG(U1(1));
+    NEXT(2);
 L_dload:
+    LOAD_DOUBLE(U1(1));
+    NEXT(2);
 L_aload:
     copy_value(*sp++, locals[U1(1)]);
     NEXT(2);
+L_lload_0:
+L_lload_1:
+L_lload_2:
+L_lload_3:
+    LOAD_LONG(*pc - op_lload_0);
+    NEXT(1);
+L_dload_0:
+L_dload_1:
+L_dload_2:
+L_dload_3:
+    LOAD_DOUBLE(*pc - op_dload_0);
+    NEXT(1);
 L_iload_0:
     LOAD_INT(0);
     NEXT(1);
@@ -973,28 +1016,21 @@ L_fload_2:
 L_fload_3:
     LOAD_FLOAT(*pc - op_fload_0);
     NEXT(1);
-L_lload_0:
-L_dload_0:
 L_aload_0:
     copy_value(*sp++, locals[0]);
     NEXT(1);
-L_lload_1:
-L_dload_1:
 L_aload_1:
     copy_value(*sp++, locals[1]);
     NEXT(1);
-L_lload_2:
-L_dload_2:
 L_aload_2:
     copy_value(*sp++, locals[2]);
     NEXT(1);
-L_lload_3:
-L_dload_3:
 L_aload_3:
     copy_value(*sp++, locals[3]);
     NEXT(1);
-// istore and fstore write their kind with the payload: no Top half to
-// think of.
+// The typed stores write their kind with the payload; lstore and dstore
+// always write the Top half (the local after the last one a class file
+// counts is there for it).
 L_istore:
     --sp;
     locals[U1(1)] = Value::of_int(sp->i);
@@ -1003,8 +1039,20 @@ L_fstore:
     --sp;
     locals[U1(1)] = Value::of_float(sp->f);
     NEXT(2);
-L_lstore:
-L_dstore:
+L_lstore: {
+    const std::uint32_t k = U1(1);
+    --sp;
+    locals[k] = Value::of_long(sp->j);
+    locals[k + 1] = Value::top();
+    NEXT(2);
+}
+L_dstore: {
+    const std::uint32_t k = U1(1);
+    --sp;
+    locals[k] = Value::of_double(sp->d);
+    locals[k + 1] = Value::top();
+    NEXT(2);
+}
 L_astore:
     STORE_ANY(U1(1));
     NEXT(2);
@@ -1023,18 +1071,30 @@ L_fstore_3:
     locals[*pc - op_fstore_0] = Value::of_float(sp->f);
     NEXT(1);
 L_lstore_0:
-L_dstore_0:
-L_astore_0:
 L_lstore_1:
-L_dstore_1:
-L_astore_1:
 L_lstore_2:
+L_lstore_3: {
+    const std::uint32_t k = std::uint32_t(*pc - op_lstore_0);
+    --sp;
+    locals[k] = Value::of_long(sp->j);
+    locals[k + 1] = Value::top();
+    NEXT(1);
+}
+L_dstore_0:
+L_dstore_1:
 L_dstore_2:
+L_dstore_3: {
+    const std::uint32_t k = std::uint32_t(*pc - op_dstore_0);
+    --sp;
+    locals[k] = Value::of_double(sp->d);
+    locals[k + 1] = Value::top();
+    NEXT(1);
+}
+L_astore_0:
+L_astore_1:
 L_astore_2:
-L_lstore_3:
-L_dstore_3:
 L_astore_3:
-    STORE_ANY(std::uint32_t(*pc - op_istore_0) & 3);
+    STORE_ANY(std::uint32_t(*pc - op_astore_0));
     NEXT(1);
 L_iinc: {
     Value& l = locals[U1(1)];
@@ -2237,6 +2297,8 @@ call_target: {
     switch (invoke_slow(*this, thread, frames, *target, nargs)) {
     case InvokeOutcome::Continue:
         goto reload;
+    case InvokeOutcome::Returned:
+        goto enter_frame; // the caller was running: admitted, its pc past the call
     case InvokeOutcome::EndSlice:
         budget_io = budget;
         return FramesOutcome::SliceOver;
@@ -2284,6 +2346,8 @@ L_unknown:
 #undef INSTANCE_CALL_PROLOGUE
 #undef LOAD_INT
 #undef LOAD_FLOAT
+#undef LOAD_LONG
+#undef LOAD_DOUBLE
 #undef STORE_ANY
 #undef SAVE
 #undef RESTORE
