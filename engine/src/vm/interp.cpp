@@ -598,7 +598,10 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     Value* sbase = nullptr;
     Value* sp = nullptr;
     std::uint64_t room = 0;
-    const RunInfo* runs = nullptr;
+    // The frame's runs, addressed by the pc itself: the entry of pc is at
+    // runs_bias + sizeof(RunInfo) * pc (unsigned arithmetic, wrapping), which
+    // spares RUN_START the subtraction of the code's start.
+    std::uintptr_t runs_bias = 0;
     CpSlot* cp = nullptr;
     ClassIndex cur_class = 0;
     RtMethod* target = nullptr;
@@ -668,13 +671,14 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
         stmt; \
         RESTORE(); \
     } while (0)
+#define RUN_AT(at) (*reinterpret_cast<const RunInfo*>(runs_bias + sizeof(RunInfo) * reinterpret_cast<std::uintptr_t>(at)))
 // The start of a run: the instruction at pc and those after it up to the
 // end of its run are charged at once and run unchecked when the budget
 // covers them and the stack depth leaves room for the run's rise and fall;
 // otherwise they are counted and checked one by one.
 #define RUN_START() \
     do { \
-        const RunInfo run_ = runs[pc - code]; \
+        const RunInfo run_ = RUN_AT(pc); \
         const std::uint64_t above_fall_ = std::uint64_t(sp - sbase) - run_.fall; \
         if (budget >= run_.length && above_fall_ <= room - run_.span) [[likely]] { \
             budget -= run_.length; \
@@ -701,7 +705,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define REFUND() \
     do { \
         if (CHARGED()) \
-            budget += runs[pc - code].length - 1u; \
+            budget += RUN_AT(pc).length - 1u; \
     } while (0)
 #define U1(k) (pc[k])
 #define S1(k) static_cast<std::int8_t>(pc[k])
@@ -818,7 +822,8 @@ enter_frame:
     room = fr->stack_capacity();
     cur_class = fr->method->class_index;
     cp = fr->method->cp;
-    runs = fr->method->runs.data();
+    runs_bias = reinterpret_cast<std::uintptr_t>(fr->method->runs.data()) -
+        sizeof(RunInfo) * reinterpret_cast<std::uintptr_t>(code);
     RUN_START();
 
 careful_run:
@@ -2354,6 +2359,7 @@ L_unknown:
 #undef OUT
 #undef OUT_VOID
 #undef RUN_START
+#undef RUN_AT
 #undef DISPATCH_TO
 #undef CHARGED
 #undef BE_CAREFUL
