@@ -294,33 +294,33 @@ struct StackEffect {
 constexpr StackEffect flows(int takes, int net) { return { takes, net, net, false }; }
 constexpr StackEffect ends(int takes, int net) { return { takes, net, net, true }; }
 
+// Whole ranges of opcodes with one effect, in opcode order.
+struct RangeEffect {
+    std::uint8_t first;
+    std::uint8_t last;
+    StackEffect effect;
+};
+constexpr RangeEffect RANGE_EFFECTS[] = {
+    { op_aconst_null, op_aload_3, flows(0, 1) }, // constants and loads
+    { op_iaload, op_saload, flows(2, -1) },
+    { op_istore, op_astore_3, flows(1, -1) },
+    { op_iastore, op_sastore, flows(3, -3) },
+    { op_iadd, op_drem, flows(2, -1) },
+    { op_ineg, op_dneg, flows(1, 0) },
+    { op_ishl, op_lxor, flows(2, -1) },
+    { op_i2l, op_i2s, flows(1, 0) },
+    { op_lcmp, op_dcmpg, flows(2, -1) },
+    { op_ifeq, op_ifle, ends(1, -1) },
+    { op_if_icmpeq, op_if_acmpne, ends(2, -2) },
+    { op_ireturn, op_areturn, ends(1, -1) },
+};
+
 StackEffect stack_effect(const Code& code, std::size_t p)
 {
     const std::uint8_t op = code.code[p];
-    if (op >= op_aconst_null && op <= op_aload_3)
-        return flows(0, 1); // constants and loads
-    if (op >= op_iaload && op <= op_saload)
-        return flows(2, -1);
-    if (op >= op_istore && op <= op_astore_3)
-        return flows(1, -1);
-    if (op >= op_iastore && op <= op_sastore)
-        return flows(3, -3);
-    if (op >= op_iadd && op <= op_drem)
-        return flows(2, -1);
-    if (op >= op_ineg && op <= op_dneg)
-        return flows(1, 0);
-    if (op >= op_ishl && op <= op_lxor)
-        return flows(2, -1);
-    if (op >= op_i2l && op <= op_i2s)
-        return flows(1, 0);
-    if (op >= op_lcmp && op <= op_dcmpg)
-        return flows(2, -1);
-    if (op >= op_ifeq && op <= op_ifle)
-        return ends(1, -1);
-    if (op >= op_if_icmpeq && op <= op_if_acmpne)
-        return ends(2, -2);
-    if (op >= op_ireturn && op <= op_areturn)
-        return ends(1, -1);
+    for (const RangeEffect& range : RANGE_EFFECTS)
+        if (op >= range.first && op <= range.last)
+            return range.effect;
     switch (op) {
     case op_nop: case op_iinc:
         return flows(0, 0);

@@ -948,25 +948,22 @@ ldc_any: {
 // instead of copying the whole entry, and never a reference made of
 // another kind); aload and astore copy the entry, tag included, so a
 // return address stays what it is.
-#define LOAD_INT(k) \
+#define LOAD_KIND(k, member, of_kind) \
     do { \
-        const std::int32_t v_ = locals[k].i; \
-        *sp++ = Value::of_int(v_); \
+        const auto v_ = locals[k].member; \
+        *sp++ = Value::of_kind(v_); \
     } while (0)
-#define LOAD_FLOAT(k) \
+#define STORE_KIND(k, member, of_kind) \
     do { \
-        const float v_ = locals[k].f; \
-        *sp++ = Value::of_float(v_); \
+        --sp; \
+        locals[k] = Value::of_kind(sp->member); \
     } while (0)
-#define LOAD_LONG(k) \
+// A long or double: its Top half too.
+#define STORE_WIDE(k, member, of_kind) \
     do { \
-        const std::int64_t v_ = locals[k].j; \
-        *sp++ = Value::of_long(v_); \
-    } while (0)
-#define LOAD_DOUBLE(k) \
-    do { \
-        const double v_ = locals[k].d; \
-        *sp++ = Value::of_double(v_); \
+        const std::uint32_t k_ = (k); \
+        STORE_KIND(k_, member, of_kind); \
+        locals[k_ + 1] = Value::top(); \
     } while (0)
 #define STORE_ANY(k) \
     do { \
@@ -977,16 +974,16 @@ ldc_any: {
             locals[k_ + 1] = Value::top(); \
     } while (0)
 L_iload:
-    LOAD_INT(U1(1));
+    LOAD_KIND(U1(1), i, of_int);
     NEXT(2);
 L_fload:
-    LOAD_FLOAT(U1(1));
+    LOAD_KIND(U1(1), f, of_float);
     NEXT(2);
 L_lload:
-    LOAD_LONG(U1(1));
+    LOAD_KIND(U1(1), j, of_long);
     NEXT(2);
 L_dload:
-    LOAD_DOUBLE(U1(1));
+    LOAD_KIND(U1(1), d, of_double);
     NEXT(2);
 L_aload:
     copy_value(*sp++, locals[U1(1)]);
@@ -995,31 +992,31 @@ L_lload_0:
 L_lload_1:
 L_lload_2:
 L_lload_3:
-    LOAD_LONG(*pc - op_lload_0);
+    LOAD_KIND(*pc - op_lload_0, j, of_long);
     NEXT(1);
 L_dload_0:
 L_dload_1:
 L_dload_2:
 L_dload_3:
-    LOAD_DOUBLE(*pc - op_dload_0);
+    LOAD_KIND(*pc - op_dload_0, d, of_double);
     NEXT(1);
 L_iload_0:
-    LOAD_INT(0);
+    LOAD_KIND(0, i, of_int);
     NEXT(1);
 L_iload_1:
-    LOAD_INT(1);
+    LOAD_KIND(1, i, of_int);
     NEXT(1);
 L_iload_2:
-    LOAD_INT(2);
+    LOAD_KIND(2, i, of_int);
     NEXT(1);
 L_iload_3:
-    LOAD_INT(3);
+    LOAD_KIND(3, i, of_int);
     NEXT(1);
 L_fload_0:
 L_fload_1:
 L_fload_2:
 L_fload_3:
-    LOAD_FLOAT(*pc - op_fload_0);
+    LOAD_KIND(*pc - op_fload_0, f, of_float);
     NEXT(1);
 L_aload_0:
     copy_value(*sp++, locals[0]);
@@ -1037,27 +1034,17 @@ L_aload_3:
 // always write the Top half (the local after the last one a class file
 // counts is there for it).
 L_istore:
-    --sp;
-    locals[U1(1)] = Value::of_int(sp->i);
+    STORE_KIND(U1(1), i, of_int);
     NEXT(2);
 L_fstore:
-    --sp;
-    locals[U1(1)] = Value::of_float(sp->f);
+    STORE_KIND(U1(1), f, of_float);
     NEXT(2);
-L_lstore: {
-    const std::uint32_t k = U1(1);
-    --sp;
-    locals[k] = Value::of_long(sp->j);
-    locals[k + 1] = Value::top();
+L_lstore:
+    STORE_WIDE(U1(1), j, of_long);
     NEXT(2);
-}
-L_dstore: {
-    const std::uint32_t k = U1(1);
-    --sp;
-    locals[k] = Value::of_double(sp->d);
-    locals[k + 1] = Value::top();
+L_dstore:
+    STORE_WIDE(U1(1), d, of_double);
     NEXT(2);
-}
 L_astore:
     STORE_ANY(U1(1));
     NEXT(2);
@@ -1065,36 +1052,26 @@ L_istore_0:
 L_istore_1:
 L_istore_2:
 L_istore_3:
-    --sp;
-    locals[*pc - op_istore_0] = Value::of_int(sp->i);
+    STORE_KIND(*pc - op_istore_0, i, of_int);
     NEXT(1);
 L_fstore_0:
 L_fstore_1:
 L_fstore_2:
 L_fstore_3:
-    --sp;
-    locals[*pc - op_fstore_0] = Value::of_float(sp->f);
+    STORE_KIND(*pc - op_fstore_0, f, of_float);
     NEXT(1);
 L_lstore_0:
 L_lstore_1:
 L_lstore_2:
-L_lstore_3: {
-    const std::uint32_t k = std::uint32_t(*pc - op_lstore_0);
-    --sp;
-    locals[k] = Value::of_long(sp->j);
-    locals[k + 1] = Value::top();
+L_lstore_3:
+    STORE_WIDE(std::uint32_t(*pc - op_lstore_0), j, of_long);
     NEXT(1);
-}
 L_dstore_0:
 L_dstore_1:
 L_dstore_2:
-L_dstore_3: {
-    const std::uint32_t k = std::uint32_t(*pc - op_dstore_0);
-    --sp;
-    locals[k] = Value::of_double(sp->d);
-    locals[k + 1] = Value::top();
+L_dstore_3:
+    STORE_WIDE(std::uint32_t(*pc - op_dstore_0), d, of_double);
     NEXT(1);
-}
 L_astore_0:
 L_astore_1:
 L_astore_2:
@@ -2349,10 +2326,9 @@ L_unknown:
     goto reload;
 
 #undef INSTANCE_CALL_PROLOGUE
-#undef LOAD_INT
-#undef LOAD_FLOAT
-#undef LOAD_LONG
-#undef LOAD_DOUBLE
+#undef LOAD_KIND
+#undef STORE_KIND
+#undef STORE_WIDE
 #undef STORE_ANY
 #undef SAVE
 #undef RESTORE
