@@ -1411,13 +1411,18 @@ L_swap: {
 }
 
     // ------------------------------------------------------------ arithmetic
+// A binary operation leaves its result in the deeper operand's entry and a
+// kind-keeping unary one in its operand's, writing the payload alone: the
+// entry's tag already names the result's kind (trusted as the other operand
+// kinds are, and checked in debug builds), and a wrong one can at worst name
+// an object that the heap's checked lookups then refuse.
 #define INT_BINOP(expr) \
     do { \
         ASSERT_TAG(sp[-1], Int); \
         ASSERT_TAG(sp[-2], Int); \
         const std::int32_t a = sp[-2].i, b = sp[-1].i; \
         --sp; \
-        sp[-1] = Value::of_int(expr); \
+        sp[-1].i = (expr); \
         NEXT(1); \
     } while (0)
 #define LONG_BINOP(expr) \
@@ -1426,7 +1431,7 @@ L_swap: {
         ASSERT_TAG(sp[-2], Long); \
         const std::int64_t a = sp[-2].j, b = sp[-1].j; \
         --sp; \
-        sp[-1] = Value::of_long(expr); \
+        sp[-1].j = (expr); \
         NEXT(1); \
     } while (0)
 #define LONG_SHIFT(expr) \
@@ -1436,7 +1441,7 @@ L_swap: {
         const std::int64_t a = sp[-2].j; \
         const std::int32_t b = sp[-1].i & 63; \
         --sp; \
-        sp[-1] = Value::of_long(expr); \
+        sp[-1].j = (expr); \
         NEXT(1); \
     } while (0)
 #define FLOAT_BINOP(expr) \
@@ -1445,7 +1450,7 @@ L_swap: {
         ASSERT_TAG(sp[-2], Float); \
         const float a = sp[-2].f, b = sp[-1].f; \
         --sp; \
-        sp[-1] = Value::of_float(expr); \
+        sp[-1].f = (expr); \
         NEXT(1); \
     } while (0)
 #define DOUBLE_BINOP(expr) \
@@ -1454,7 +1459,7 @@ L_swap: {
         ASSERT_TAG(sp[-2], Double); \
         const double a = sp[-2].d, b = sp[-1].d; \
         --sp; \
-        sp[-1] = Value::of_double(expr); \
+        sp[-1].d = (expr); \
         NEXT(1); \
     } while (0)
 #define U32(x) static_cast<std::uint32_t>(x)
@@ -1537,10 +1542,10 @@ L_lrem: {
     NEXT(1);
 }
 L_ineg:
-    sp[-1] = Value::of_int(std::int32_t(0u - U32(sp[-1].i)));
+    sp[-1].i = std::int32_t(0u - U32(sp[-1].i));
     NEXT(1);
 L_lneg:
-    sp[-1] = Value::of_long(std::int64_t(0ull - U64(sp[-1].j)));
+    sp[-1].j = std::int64_t(0ull - U64(sp[-1].j));
     NEXT(1);
 L_fneg:
     sp[-1] = Value::of_float(std::bit_cast<float>(std::bit_cast<std::uint32_t>(sp[-1].f) ^ 0x80000000u));
