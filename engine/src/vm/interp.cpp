@@ -1414,8 +1414,9 @@ L_swap: {
 // A binary operation leaves its result in the deeper operand's entry and a
 // kind-keeping unary one in its operand's, writing the payload alone: the
 // entry's tag already names the result's kind (trusted as the other operand
-// kinds are, and checked in debug builds), and a wrong one can at worst name
-// an object that the heap's checked lookups then refuse.
+// kinds are, and checked in debug builds). In broken code a reference entry
+// can so come to name another object, which every use of it checks as it
+// checks any reference (the heap's lookups, the collector's range check).
 #define INT_BINOP(expr) \
     do { \
         ASSERT_TAG(sp[-1], Int); \
