@@ -10,6 +10,8 @@
 // a zero-filled vector of them hold Int(0).
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -56,11 +58,39 @@ struct Value {
     };
     Tag tag;
 
-    static constexpr Value of_int(int32_t v) { Value r{}; r.i = v; r.tag = Tag::Int; return r; }
-    static constexpr Value of_long(int64_t v) { Value r{}; r.j = v; r.tag = Tag::Long; return r; }
-    static constexpr Value of_float(float v) { Value r{}; r.f = v; r.tag = Tag::Float; return r; }
-    static constexpr Value of_double(double v) { Value r{}; r.d = v; r.tag = Tag::Double; return r; }
-    static constexpr Value of_ref(ObjId v) { Value r{}; r.ref = v; r.tag = Tag::Ref; return r; }
+    // Outside constant evaluation each is made of its two 8-byte words (the
+    // payload zero-extended, the tag with zero bytes after it): the same bytes
+    // as the member-wise form, which left the compiler zeroing a temporary on
+    // the machine stack at every push of the interpreter.
+    static constexpr Value of_int(int32_t v)
+    {
+        if (std::is_constant_evaluated()) { Value r{}; r.i = v; r.tag = Tag::Int; return r; }
+        return from_words(uint64_t(uint32_t(v)), Tag::Int);
+    }
+    static constexpr Value of_long(int64_t v)
+    {
+        if (std::is_constant_evaluated()) { Value r{}; r.j = v; r.tag = Tag::Long; return r; }
+        return from_words(uint64_t(v), Tag::Long);
+    }
+    static constexpr Value of_float(float v)
+    {
+        if (std::is_constant_evaluated()) { Value r{}; r.f = v; r.tag = Tag::Float; return r; }
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return from_words(bits, Tag::Float);
+    }
+    static constexpr Value of_double(double v)
+    {
+        if (std::is_constant_evaluated()) { Value r{}; r.d = v; r.tag = Tag::Double; return r; }
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return from_words(bits, Tag::Double);
+    }
+    static constexpr Value of_ref(ObjId v)
+    {
+        if (std::is_constant_evaluated()) { Value r{}; r.ref = v; r.tag = Tag::Ref; return r; }
+        return from_words(objid_raw(v), Tag::Ref);
+    }
     static constexpr Value null_ref() { return of_ref(NULL_OBJ); }
     static constexpr Value of_ret_addr(uint32_t v) { Value r{}; r.ret = v; r.tag = Tag::RetAddr; return r; }
     // The second slot of a long or double, and locals not yet written.
@@ -128,11 +158,21 @@ struct Value {
     // "Ref(null)", "RetAddr(12)", "Top".
     std::string debug() const;
 
+    static Value from_words(uint64_t payload, Tag kind)
+    {
+        const uint64_t words[2] = { payload, uint64_t(kind) };
+        Value r;
+        std::memcpy(&r, words, sizeof r);
+        return r;
+    }
+
     // The internal fault of a value read as a kind it is not.
     [[noreturn, gnu::cold, gnu::noinline]] void kind_fault(const char* expected) const;
 };
 
 static_assert(sizeof(Value) == 16 && std::is_trivially_copyable_v<Value>);
+// Value::from_words puts the tag in the low byte of the second word.
+static_assert(offsetof(Value, tag) == 8 && std::endian::native == std::endian::little);
 static_assert(std::is_trivially_default_constructible_v<Value>);
 
 inline std::string debug(const Value& v) { return v.debug(); }
