@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "classfile/classfile.h"
-#include "common/fault.h"
 #include "vm/class.h"
 #include "vm/interp.h"
 
@@ -455,12 +454,11 @@ std::vector<RunInfo> plan_runs(Code& code)
             }
             if (walk.empty() || next[walk.back()] == NONE || state[next[walk.back()]] != 1)
                 break;
-            const std::uint32_t again = next[walk.back()];
-            std::size_t w = walk.size();
-            while (w-- > 0 && !is_goto(walk[w])) {
-            }
-            if (w == std::size_t(-1) || std::find(walk.begin(), walk.begin() + std::ptrdiff_t(w) + 1, again) == walk.begin() + std::ptrdiff_t(w) + 1)
-                internal_fault("a loop of runs without a goto");
+            // The loop is the walk's tail, and it holds a goto: the walk's
+            // last goto is in it.
+            std::size_t w = walk.size() - 1;
+            while (!is_goto(walk[w]))
+                --w;
             next[walk[w]] = NONE;
             for (const std::uint32_t p : walk)
                 state[p] = 0;

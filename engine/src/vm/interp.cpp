@@ -494,6 +494,31 @@ enum class Gate : std::uint8_t {
     }
 }
 
+// The layout of the instance whose field `slot` a field instruction reads or
+// writes: an array, or a slot beyond the object's fields, is an internal
+// fault (the resolved field and the object disagree). This and field_site are
+// forced inline: as calls they change how the loop around them keeps its
+// registers, a few percent on call-heavy code.
+[[gnu::always_inline]] inline const FieldLayout& checked_layout(const Heap& heap, const HeapObj& obj, std::size_t slot)
+{
+    if (!obj.is_instance()) [[unlikely]]
+        internal_fault("field access on array");
+    const FieldLayout& layout = heap.layout(obj);
+    if (slot >= layout.tags.size()) [[unlikely]]
+        internal_fault("field slot beyond the object's fields");
+    return layout;
+}
+
+// The quick site of an instance field instruction that has just met `obj`.
+[[gnu::always_inline]] inline QuickSite field_site(const HeapObj& obj, std::size_t slot, const FieldLayout& layout)
+{
+    QuickSite q;
+    q.shape = obj.shape_key();
+    q.slot = std::uint32_t(slot);
+    q.tag = layout.tags[slot];
+    return q;
+}
+
 // Opcode 254 at pc: the scan-loop fast path. Answers the pc to continue at;
 // for the fallback it has pushed the array at `sp` (the caller's stack
 // pointer then moves up by one: see the `pushed` flag).
@@ -1839,17 +1864,9 @@ L_getfield: {
         NPE();
     }
     const HeapObj& obj = heap.get(o.ref);
-    if (!obj.is_instance()) [[unlikely]]
-        internal_fault("field access on array");
-    const FieldLayout& layout = heap.layout(obj);
-    if (s->slot >= layout.tags.size()) [[unlikely]]
-        internal_fault("field slot beyond the object's fields");
+    const FieldLayout& layout = checked_layout(heap, obj, s->slot);
     sp[-1] = Heap::load_cell(obj, s->slot, layout.tags[s->slot]);
-    QuickSite q;
-    q.shape = obj.shape_key();
-    q.slot = std::uint32_t(s->slot);
-    q.tag = layout.tags[s->slot];
-    QUICKEN(op_zrv_getfield, q);
+    QUICKEN(op_zrv_getfield, field_site(obj, s->slot, layout));
     NEXT(3);
 }
 L_putfield: {
@@ -1870,21 +1887,13 @@ L_putfield: {
     if (is_null(o.ref))
         NPE();
     HeapObj& obj = heap.get(o.ref);
-    if (!obj.is_instance()) [[unlikely]]
-        internal_fault("field access on array");
-    const FieldLayout& layout = heap.layout(obj);
-    if (s->slot >= layout.tags.size()) [[unlikely]]
-        internal_fault("field slot beyond the object's fields");
+    const FieldLayout& layout = checked_layout(heap, obj, s->slot);
     // Unverified code could store a value of another kind; the cell keeps
     // no tag of its own, so that is refused here.
     if (sp[1].tag != layout.tags[s->slot]) [[unlikely]]
         heap.fields(obj).set(s->slot, sp[1]);
     Heap::store_cell(obj, s->slot, sp[1]);
-    QuickSite q;
-    q.shape = obj.shape_key();
-    q.slot = std::uint32_t(s->slot);
-    q.tag = layout.tags[s->slot];
-    QUICKEN(op_zrv_putfield, q);
+    QUICKEN(op_zrv_putfield, field_site(obj, s->slot, layout));
     NEXT(3);
 }
 
@@ -1901,13 +1910,8 @@ L_zrv_getfield: {
     }
     const HeapObj& obj = heap.get(o.ref);
     if (obj.shape_key() != q.shape) [[unlikely]] {
-        if (!obj.is_instance()) [[unlikely]]
-            internal_fault("field access on array");
-        const FieldLayout& layout = heap.layout(obj);
-        if (q.slot >= layout.tags.size()) [[unlikely]]
-            internal_fault("field slot beyond the object's fields");
+        q.tag = checked_layout(heap, obj, q.slot).tags[q.slot];
         q.shape = obj.shape_key();
-        q.tag = layout.tags[q.slot];
     }
     sp[-1] = Heap::load_cell(obj, q.slot, q.tag);
     NEXT(3);
@@ -1921,11 +1925,7 @@ L_zrv_putfield: {
         NPE();
     HeapObj& obj = heap.get(o.ref);
     if (obj.shape_key() != q.shape || sp[1].tag != q.tag) [[unlikely]] {
-        if (!obj.is_instance()) [[unlikely]]
-            internal_fault("field access on array");
-        const FieldLayout& layout = heap.layout(obj);
-        if (q.slot >= layout.tags.size()) [[unlikely]]
-            internal_fault("field slot beyond the object's fields");
+        const FieldLayout& layout = checked_layout(heap, obj, q.slot);
         if (sp[1].tag != layout.tags[q.slot]) [[unlikely]]
             heap.fields(obj).set(q.slot, sp[1]);
         q.shape = obj.shape_key();
@@ -2096,6 +2096,16 @@ L_athrow: {
 }
 
     // ------------------------------------------------------------ invocation
+// The receiver of an instance call taking nargs entries, below the other
+// arguments: a non-null reference (`receiver`).
+#define TAKE_RECEIVER() \
+    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]] \
+        internal_fault("operand stack underflow"); \
+    const Value receiver = sp[-std::ptrdiff_t(nargs)]; \
+    if (receiver.tag != Tag::Ref) [[unlikely]] \
+        (void)receiver.reference(); \
+    if (is_null(receiver.ref)) \
+        NPE()
 // The shared start of the instance calls: resolve the method reference at
 // pc+1 (once; the slot keeps it), refuse a static target, and take the
 // receiver below the arguments, which must be a non-null reference. Leaves
@@ -2114,13 +2124,7 @@ L_athrow: {
     if (m->is_static()) [[unlikely]]                                                             \
         RAISE("java/lang/IncompatibleClassChangeError", classes[m->class_index].dotted_name() + "." + m->name); \
     nargs = std::uint32_t(m->param_codes.size()) + 1;                                            \
-    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]                                          \
-        internal_fault("operand stack underflow");                                               \
-    const Value receiver = sp[-std::ptrdiff_t(nargs)];                                           \
-    if (receiver.tag != Tag::Ref) [[unlikely]]                                                   \
-        (void)receiver.reference();                                                              \
-    if (is_null(receiver.ref))                                                                   \
-        NPE();
+    TAKE_RECEIVER();
 
 L_invokevirtual:
 L_invokeinterface: {
@@ -2148,13 +2152,7 @@ L_zrv_invokevirtual:
 L_zrv_invokeinterface: {
     QuickSite& q = SITE();
     nargs = q.nargs;
-    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
-        internal_fault("operand stack underflow");
-    const Value receiver = sp[-std::ptrdiff_t(nargs)];
-    if (receiver.tag != Tag::Ref) [[unlikely]]
-        (void)receiver.reference();
-    if (is_null(receiver.ref))
-        NPE();
+    TAKE_RECEIVER();
     const ClassIndex rc = heap.get(receiver.ref).class_index;
     if (q.receiver == rc && q.target) [[likely]] {
         target = q.target;
@@ -2189,13 +2187,7 @@ L_invokespecial: {
 L_zrv_invokespecial: {
     const QuickSite& q = SITE();
     nargs = q.nargs;
-    if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
-        internal_fault("operand stack underflow");
-    const Value receiver = sp[-std::ptrdiff_t(nargs)];
-    if (receiver.tag != Tag::Ref) [[unlikely]]
-        (void)receiver.reference();
-    if (is_null(receiver.ref))
-        NPE();
+    TAKE_RECEIVER();
     target = q.target;
     goto call_target;
 }
@@ -2332,6 +2324,7 @@ L_unknown:
     goto reload;
 
 #undef INSTANCE_CALL_PROLOGUE
+#undef TAKE_RECEIVER
 #undef LOAD_KIND
 #undef STORE_KIND
 #undef STORE_WIDE
