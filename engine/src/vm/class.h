@@ -245,13 +245,7 @@ struct CpSlot {
     ObjId string_id() const { return ObjId { index }; }
     // A Constant slot's value, byte for byte the Value it was made of (the
     // bytes after the tag are zero, as in every Value::of_* result).
-    Value constant() const
-    {
-        Value v {};
-        std::memcpy(&v, &bits, sizeof bits);
-        v.tag = tag;
-        return v;
-    }
+    Value constant() const { return Value::from_words(bits, tag); }
 };
 static_assert(sizeof(CpSlot) == 16);
 

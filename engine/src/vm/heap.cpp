@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <utility>
 
 namespace zrv {
@@ -236,6 +237,8 @@ void Fields::store_fault(size_t slot, Value value) const
 
 // ---- Heap ----
 
+constinit const HeapObj Heap::FREE_BLOCK(UINT32_MAX, 0, HeapArray(BlockBody::Free, ArrayKind::Int, UINT32_MAX));
+
 Heap::Heap(Heap&& other) noexcept
 {
     *this = std::move(other);
@@ -246,8 +249,9 @@ Heap& Heap::operator=(Heap&& other) noexcept
     if (this != &other) {
         release_all();
         m_pool = std::move(other.m_pool);
-        m_pages = std::move(other.m_pages);
+        m_slots = std::exchange(other.m_slots, nullptr);
         m_slot_count = std::exchange(other.m_slot_count, 0);
+        m_slot_capacity = std::exchange(other.m_slot_capacity, 0);
         m_free = std::move(other.m_free);
         m_quarantine = std::move(other.m_quarantine);
         m_layouts = std::move(other.m_layouts);
@@ -256,7 +260,6 @@ Heap& Heap::operator=(Heap&& other) noexcept
         m_live = std::exchange(other.m_live, 0);
         m_bytes = std::exchange(other.m_bytes, 0);
         m_hash_state = other.m_hash_state;
-        other.m_pages.clear();
         other.m_free.clear();
         other.m_quarantine.clear();
         other.m_layouts.clear();
@@ -276,8 +279,24 @@ void Heap::release_all()
     for (size_t i = 0; i < m_slot_count; ++i)
         if (HeapObj* obj = slot_at(i); obj && block_size(*obj) > BlockPool::MAX_POOLED)
             m_pool.give_back(obj, block_size(*obj));
-    m_pages.clear();
+    if (m_slots)
+        munmap(m_slots, m_slot_capacity * sizeof(HeapObj*));
+    m_slots = nullptr;
     m_slot_count = 0;
+    m_slot_capacity = 0;
+}
+
+void Heap::grow_slots()
+{
+    constexpr size_t FIRST_CAPACITY = 1024;
+    const size_t capacity = m_slot_capacity ? 2 * m_slot_capacity : FIRST_CAPACITY;
+    void* table = m_slots
+        ? mremap(m_slots, m_slot_capacity * sizeof(HeapObj*), capacity * sizeof(HeapObj*), MREMAP_MAYMOVE)
+        : mmap(nullptr, capacity * sizeof(HeapObj*), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (table == MAP_FAILED)
+        throw std::bad_alloc();
+    m_slots = static_cast<HeapObj**>(table);
+    m_slot_capacity = capacity;
 }
 
 uint32_t Heap::next_hash()
@@ -318,11 +337,11 @@ ObjId Heap::place(HeapObj* block)
         m_free.pop_back();
     } else {
         objid_from_index(m_slot_count);  // faults before the 2^32 - 1st slot
-        if ((m_slot_count & PAGE_MASK) == 0)
-            m_pages.push_back(std::make_unique<HeapObj*[]>(PAGE_SIZE));
+        if (m_slot_count == m_slot_capacity)
+            grow_slots();
         index = static_cast<uint32_t>(m_slot_count++);
     }
-    m_pages[index >> PAGE_SHIFT][index & PAGE_MASK] = block;
+    m_slots[index] = block;
     m_live += 1;
     m_bytes += estimated_size(*block);
     return objid_from_index(index);
@@ -388,13 +407,13 @@ void Heap::release_slot(size_t index)
 {
     if (index >= m_slot_count)
         return;
-    HeapObj*& slot = m_pages[index >> PAGE_SHIFT][index & PAGE_MASK];
-    if (!slot)
+    HeapObj*& slot = m_slots[index];
+    if (slot->is_free())
         return;
     m_live -= 1;
     m_bytes -= estimated_size(*slot);
     m_pool.give_back(slot, block_size(*slot));
-    slot = nullptr;
+    slot = free_block();
     m_free.push_back(static_cast<uint32_t>(index));
 }
 

@@ -3,7 +3,9 @@
 // Invariants:
 // - An ObjId is a slot index + 1 and names the same slot for the object's whole
 //   life. A slot holds the address of the object's one block (header, then
-//   fields or elements) or null when free. Blocks never move, so a HeapObj&
+//   fields or elements) or, when free, of one shared block of the body Free,
+//   whose shape matches no instance's or array's: a fast path that compares
+//   the shape it expects needs no test of its own. Blocks never move, so a HeapObj&
 //   stays valid across later allocations and is lost only when a collection
 //   frees that slot.
 // - A slot is free or occupied. It becomes occupied in alloc() and free only
@@ -25,6 +27,7 @@
 // one game thread that owns the Vm; nothing here locks.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -136,7 +139,7 @@ private:
 
 static_assert(sizeof(ArrayData) == 16);
 
-enum class BlockBody : uint8_t { Fields, Array };
+enum class BlockBody : uint8_t { Fields, Array, Free };
 
 // The bytes right after a block's header. Taken through an integer so that
 // the compiler's object-size checks do not take the header for the whole
@@ -165,7 +168,7 @@ public:
 private:
     friend class Heap;
     friend class HeapObj;
-    HeapArray(BlockBody body, ArrayKind kind, uint32_t count) : m_body(body), m_kind(kind), m_count(count) {}
+    constexpr HeapArray(BlockBody body, ArrayKind kind, uint32_t count) : m_body(body), m_kind(kind), m_count(count) {}
 
     BlockBody m_body;
     ArrayKind m_kind;        // arrays only
@@ -188,6 +191,20 @@ public:
 
     bool is_array() const { return m_shape.m_body == BlockBody::Array; }
     bool is_instance() const { return m_shape.m_body == BlockBody::Fields; }
+    bool is_free() const { return m_shape.m_body == BlockBody::Free; }
+
+    // The body and an array's element kind as one number, for the
+    // interpreter's fast paths: equal to array_tag(kind) for exactly the
+    // arrays of that kind.
+    uint16_t body_tag() const
+    {
+        uint16_t tag;
+        std::memcpy(&tag, &m_shape, sizeof tag);
+        return tag;
+    }
+    static constexpr uint16_t array_tag(ArrayKind kind) { return uint16_t(uint16_t(BlockBody::Array) | uint16_t(kind) << 8); }
+    // The array of a block whose body_tag() has shown it to be one.
+    HeapArray& array_body() { return m_shape; }
 
     // The array, or null for an instance.
     HeapArray* array() { return is_array() ? &m_shape : nullptr; }
@@ -206,7 +223,7 @@ public:
 private:
     friend class Heap;
     friend class Fields;
-    HeapObj(uint32_t class_index, uint32_t hash, HeapArray shape) : class_index(class_index), hash(hash), m_shape(shape) {}
+    constexpr HeapObj(uint32_t class_index, uint32_t hash, HeapArray shape) : class_index(class_index), hash(hash), m_shape(shape) {}
 
     uint32_t layout() const { return m_shape.m_count; }
     unsigned char* cells() { return static_cast<unsigned char*>(past_this(this)); }
@@ -216,6 +233,7 @@ private:
 };
 
 static_assert(sizeof(HeapObj) == 16);
+static_assert(std::endian::native == std::endian::little, "body_tag() reads the body before the kind");
 
 // The kinds of an instance's fields, slot by slot, shared by every instance
 // of the same shape, and the slots the collector follows.
@@ -238,10 +256,9 @@ public:
     const Value operator[](size_t slot) const
     {
         check_slot(slot);
-        Value v;
-        std::memcpy(&v, m_obj->cells() + 8 * slot, 8);
-        v.tag = m_layout->tags[slot];
-        return v;
+        uint64_t payload;
+        std::memcpy(&payload, m_obj->cells() + 8 * slot, 8);
+        return Value::from_words(payload, m_layout->tags[slot]);
     }
     void set(size_t slot, Value value)
     {
@@ -296,10 +313,14 @@ public:
     HeapObj& get(ObjId id)
     {
         HeapObj* obj = slot_unchecked(id);
-        if (!obj) [[unlikely]]
+        if (obj->is_free()) [[unlikely]]
             dangling_fault();
         return *obj;
     }
+    // For the interpreter's fast paths, which compare a block's shape before
+    // they use it: the block in the slot of an index below slot_count(), the
+    // Free block for a free slot.
+    HeapObj* block_at(uint32_t index) const { return m_slots[index]; }
     const HeapObj& get(ObjId id) const { return const_cast<Heap*>(this)->get(id); }
 
     // The fields of an instance; an array is the fault "expected an
@@ -317,10 +338,9 @@ public:
     // The interpreter's field access, after its own instance and slot checks.
     static Value load_cell(const HeapObj& obj, size_t slot, Tag tag)
     {
-        Value v;
-        std::memcpy(&v, obj.cells() + 8 * slot, 8);
-        v.tag = tag;
-        return v;
+        uint64_t payload;
+        std::memcpy(&payload, obj.cells() + 8 * slot, 8);
+        return Value::from_words(payload, tag);
     }
     static void store_cell(HeapObj& obj, size_t slot, const Value& value)
     {
@@ -347,7 +367,11 @@ public:
     // Number of slots ever created (free or occupied).
     size_t slot_count() const { return m_slot_count; }
     // The object in the slot at an index below slot_count(), null when free.
-    HeapObj* slot_at(size_t index) const { return m_pages[index >> PAGE_SHIFT][index & PAGE_MASK]; }
+    HeapObj* slot_at(size_t index) const
+    {
+        HeapObj* obj = m_slots[index];
+        return obj->is_free() ? nullptr : obj;
+    }
     // Empties an occupied slot, discards its block, lists it on the free
     // list and takes it out of live and bytes. A free slot is left alone.
     void release_slot(size_t index);
@@ -367,20 +391,17 @@ public:
     void set_poison(bool on) { m_poison = on; }
 
 private:
-    static constexpr size_t PAGE_SHIFT = 10;
-    static constexpr size_t PAGE_SIZE = size_t(1) << PAGE_SHIFT;
-    static constexpr size_t PAGE_MASK = PAGE_SIZE - 1;
-
     HeapObj* slot_unchecked(ObjId id) const
     {
         uint32_t index = objid_index(id);  // null wraps to 2^32 - 1
         if (index >= m_slot_count) [[unlikely]]
             range_fault(id);
-        return m_pages[index >> PAGE_SHIFT][index & PAGE_MASK];
+        return m_slots[index];
     }
     size_t block_size(const HeapObj& obj) const;
     uint32_t next_hash();
     ObjId place(HeapObj* block);
+    void grow_slots();
     HeapObj* new_block(size_t body_bytes, uint32_t class_index, HeapArray shape);
     void push_children(const HeapObj& obj, std::vector<ObjId>& out) const;
     void release_all();
@@ -388,9 +409,17 @@ private:
     [[noreturn, gnu::cold, gnu::noinline]] static void not_instance_fault();
     [[noreturn, gnu::cold, gnu::noinline]] static void range_fault(ObjId id);
 
-    BlockPool m_pool;
-    std::vector<std::unique_ptr<HeapObj*[]>> m_pages;
+    // What every free slot points at.
+    static const HeapObj FREE_BLOCK;
+    static HeapObj* free_block() { return const_cast<HeapObj*>(&FREE_BLOCK); }
+
+    // One flat table, so that a lookup is one load. It grows in place or is
+    // moved by the kernel's page tables (mremap), never copied, so growing
+    // costs no second table's memory at once.
+    HeapObj** m_slots = nullptr;
     size_t m_slot_count = 0;
+    size_t m_slot_capacity = 0;
+    BlockPool m_pool;
     std::vector<uint32_t> m_free;
     std::deque<uint32_t> m_quarantine;  // poisoned free slots, oldest first
     std::vector<std::unique_ptr<FieldLayout>> m_layouts;  // apart: Fields views keep pointers

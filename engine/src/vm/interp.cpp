@@ -502,7 +502,7 @@ enum class Gate : std::uint8_t {
 [[gnu::always_inline]] inline const FieldLayout& checked_layout(const Heap& heap, const HeapObj& obj, std::size_t slot)
 {
     if (!obj.is_instance()) [[unlikely]]
-        internal_fault("field access on array");
+        internal_fault(obj.is_free() ? "dangling object reference" : "field access on array");
     const FieldLayout& layout = heap.layout(obj);
     if (slot >= layout.tags.size()) [[unlikely]]
         internal_fault("field slot beyond the object's fields");
@@ -809,14 +809,49 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
             out = *rc; \
         } \
     } while (0)
-#define ARRAY_REF(av, out) \
+// Leaves the block of the array reference `av` in `block` when its
+// body_tag() `tag_` passes `tag_ok`; anything else goes to array_general.
+#define FAST_ARRAY(av, block, tag_ok) \
     do { \
         ASSERT_TAG(av, Ref); \
-        if (is_null((av).ref)) \
+        const std::uint32_t index_ = objid_index((av).ref); \
+        if (index_ >= heap.slot_count()) [[unlikely]] \
+            goto array_general; \
+        block = heap.block_at(index_); \
+        const std::uint16_t tag_ = block->body_tag(); \
+        if (!(tag_ok)) [[unlikely]] \
+            goto array_general; \
+    } while (0)
+#define ARRAY_LOAD(tag_ok, make, view) \
+    do { \
+        HeapObj* block_; \
+        FAST_ARRAY(sp[-2], block_, tag_ok); \
+        const HeapArray& a_ = block_->array_body(); \
+        const std::int32_t idx_ = sp[-1].i; \
+        CHECK_INDEX(&a_, idx_); \
+        --sp; \
+        sp[-1] = Value::make(a_.view()[idx_]); \
+        NEXT(1); \
+    } while (0)
+#define ARRAY_STORE(tag_ok, value_tag, member, view, type) \
+    do { \
+        HeapObj* block_; \
+        FAST_ARRAY(sp[-3], block_, (tag_ok) && sp[-1].tag == Tag::value_tag); \
+        HeapArray& a_ = block_->array_body(); \
+        const std::int32_t idx_ = sp[-2].i; \
+        CHECK_INDEX(&a_, idx_); \
+        a_.view()[idx_] = static_cast<type>(sp[-1].member); \
+        sp -= 3; \
+        NEXT(1); \
+    } while (0)
+// A reference that names no slot: null raises NullPointerException,
+// anything else is a fault of this machine.
+#define NO_OBJECT(r) \
+    do { \
+        if (is_null(r)) \
             NPE(); \
-        out = heap.get((av).ref).array(); \
-        if (!out) \
-            NPE(); \
+        (void)heap.get(r); \
+        internal_fault("reference beyond the heap"); \
     } while (0)
 #define CHECK_INDEX(a, idx) \
     do { \
@@ -1145,183 +1180,96 @@ L_wide: {
 }
 
     // ------------------------------------------------------------ arrays
-L_iaload: {
-    const std::int32_t idx = sp[-1].i;
-    const Value av = sp[-2];
-    sp -= 2;
-    HeapArray* a;
-    ARRAY_REF(av, a);
-    CHECK_INDEX(a, idx);
-    if (a->kind() == ArrayKind::Int) [[likely]]
-        *sp++ = Value::of_int(a->ints()[idx]);
-    else
-        *sp++ = OUT(a->get(std::uint32_t(idx)));
-    NEXT(1);
-}
-L_baload: {
-    const std::int32_t idx = sp[-1].i;
-    const Value av = sp[-2];
-    sp -= 2;
-    HeapArray* a;
-    ARRAY_REF(av, a);
-    CHECK_INDEX(a, idx);
-    // boolean[] reads as byte[] does: the stored byte sign-extended.
-    if (a->kind() == ArrayKind::Byte || a->kind() == ArrayKind::Boolean) [[likely]]
-        *sp++ = Value::of_int(a->bytes()[idx]);
-    else
-        *sp++ = OUT(a->get(std::uint32_t(idx)));
-    NEXT(1);
-}
-L_caload: {
-    const std::int32_t idx = sp[-1].i;
-    const Value av = sp[-2];
-    sp -= 2;
-    HeapArray* a;
-    ARRAY_REF(av, a);
-    CHECK_INDEX(a, idx);
-    if (a->kind() == ArrayKind::Char) [[likely]]
-        *sp++ = Value::of_int(a->chars()[idx]);
-    else
-        *sp++ = OUT(a->get(std::uint32_t(idx)));
-    NEXT(1);
-}
-L_aaload: {
-    const std::int32_t idx = sp[-1].i;
-    const Value av = sp[-2];
-    sp -= 2;
-    HeapArray* a;
-    ARRAY_REF(av, a);
-    CHECK_INDEX(a, idx);
-    if (a->kind() == ArrayKind::Reference) [[likely]]
-        *sp++ = Value::of_ref(a->refs()[idx]);
-    else
-        *sp++ = OUT(a->get(std::uint32_t(idx)));
-    NEXT(1);
-}
+// The fast path of each array instruction takes the one array kind (and,
+// for a store, the one value kind) its opcode names; the array is found with
+// one range check, its block's tag compared once. Null, a free slot, an
+// instance and an array or value of another kind (which unverified code can
+// bring) go to array_general, with the operands still on the stack.
+L_iaload:
+    ARRAY_LOAD(tag_ == HeapObj::array_tag(ArrayKind::Int), of_int, ints);
+// boolean[] reads as byte[] does: the stored byte sign-extended.
+L_baload:
+    ARRAY_LOAD((tag_ | 0x100) == HeapObj::array_tag(ArrayKind::Byte), of_int, bytes);
+L_caload:
+    ARRAY_LOAD(tag_ == HeapObj::array_tag(ArrayKind::Char), of_int, chars);
+L_saload:
+    ARRAY_LOAD(tag_ == HeapObj::array_tag(ArrayKind::Short), of_int, shorts);
 L_laload:
+    ARRAY_LOAD(tag_ == HeapObj::array_tag(ArrayKind::Long), of_long, longs);
 L_faload:
+    ARRAY_LOAD(tag_ == HeapObj::array_tag(ArrayKind::Float), of_float, floats);
 L_daload:
-L_saload: {
-    const std::int32_t idx = sp[-1].i;
-    const Value av = sp[-2];
-    sp -= 2;
-    HeapArray* a;
-    ARRAY_REF(av, a);
-    CHECK_INDEX(a, idx);
-    switch (a->kind()) {
-    case ArrayKind::Long:
-        *sp++ = Value::of_long(a->longs()[idx]);
-        break;
-    case ArrayKind::Double:
-        *sp++ = Value::of_double(a->doubles()[idx]);
-        break;
-    case ArrayKind::Float:
-        *sp++ = Value::of_float(a->floats()[idx]);
-        break;
-    case ArrayKind::Short:
-        *sp++ = Value::of_int(a->shorts()[idx]);
-        break;
-    default:
-        *sp++ = OUT(a->get(std::uint32_t(idx)));
-        break;
-    }
-    NEXT(1);
-}
-L_iastore: {
-    const Value v = sp[-1];
-    const std::int32_t idx = sp[-2].i;
-    const Value av = sp[-3];
-    sp -= 3;
-    HeapArray* a;
-    ARRAY_REF(av, a);
-    CHECK_INDEX(a, idx);
-    if (a->kind() == ArrayKind::Int && v.tag == Tag::Int) [[likely]]
-        a->ints()[idx] = v.i;
-    else
-        OUT_VOID(a->set(std::uint32_t(idx), v));
-    NEXT(1);
-}
-L_bastore: {
-    const Value v = sp[-1];
-    const std::int32_t idx = sp[-2].i;
-    const Value av = sp[-3];
-    sp -= 3;
-    HeapArray* a;
-    ARRAY_REF(av, a);
-    CHECK_INDEX(a, idx);
-    // boolean[] keeps the low eight bits, as byte[] does.
-    if ((a->kind() == ArrayKind::Byte || a->kind() == ArrayKind::Boolean) && v.tag == Tag::Int) [[likely]]
-        a->booleans()[idx] = static_cast<std::uint8_t>(v.i);
-    else
-        OUT_VOID(a->set(std::uint32_t(idx), v));
-    NEXT(1);
-}
-L_castore: {
-    const Value v = sp[-1];
-    const std::int32_t idx = sp[-2].i;
-    const Value av = sp[-3];
-    sp -= 3;
-    HeapArray* a;
-    ARRAY_REF(av, a);
-    CHECK_INDEX(a, idx);
-    if (a->kind() == ArrayKind::Char && v.tag == Tag::Int) [[likely]]
-        a->chars()[idx] = static_cast<std::uint16_t>(v.i);
-    else
-        OUT_VOID(a->set(std::uint32_t(idx), v));
-    NEXT(1);
-}
+    ARRAY_LOAD(tag_ == HeapObj::array_tag(ArrayKind::Double), of_double, doubles);
+L_aaload:
+    ARRAY_LOAD(tag_ == HeapObj::array_tag(ArrayKind::Reference), of_ref, refs);
+L_iastore:
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Int), Int, i, ints, std::int32_t);
+// boolean[] keeps the low eight bits, as byte[] does.
+L_bastore:
+    ARRAY_STORE((tag_ | 0x100) == HeapObj::array_tag(ArrayKind::Byte), Int, i, booleans, std::uint8_t);
+L_castore:
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Char), Int, i, chars, std::uint16_t);
+L_sastore:
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Short), Int, i, chars, std::uint16_t);
 L_lastore:
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Long), Long, j, longs, std::int64_t);
 L_fastore:
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Float), Float, f, floats, float);
 L_dastore:
-L_sastore: {
-    const Value v = sp[-1];
-    const std::int32_t idx = sp[-2].i;
-    const Value av = sp[-3];
-    sp -= 3;
-    HeapArray* a;
-    ARRAY_REF(av, a);
-    CHECK_INDEX(a, idx);
-    if (a->kind() == ArrayKind::Long && v.tag == Tag::Long)
-        a->longs()[idx] = v.j;
-    else if (a->kind() == ArrayKind::Double && v.tag == Tag::Double)
-        a->doubles()[idx] = v.d;
-    else if (a->kind() == ArrayKind::Float && v.tag == Tag::Float)
-        a->floats()[idx] = v.f;
-    else if (a->kind() == ArrayKind::Short && v.tag == Tag::Int)
-        a->chars()[idx] = static_cast<std::uint16_t>(v.i);
-    else
-        OUT_VOID(a->set(std::uint32_t(idx), v));
-    NEXT(1);
-}
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Double), Double, d, doubles, double);
 L_aastore: {
-    const Value v = sp[-1];
+    HeapObj* block;
+    FAST_ARRAY(sp[-3], block, tag_ == HeapObj::array_tag(ArrayKind::Reference) && sp[-1].tag == Tag::Ref);
+    HeapArray& a = block->array_body();
     const std::int32_t idx = sp[-2].i;
-    const Value av = sp[-3];
+    CHECK_INDEX(&a, idx);
+    const ObjId v = sp[-1].ref;
     sp -= 3;
-    HeapArray* a;
-    ARRAY_REF(av, a);
-    CHECK_INDEX(a, idx);
-    if (a->kind() != ArrayKind::Reference || v.tag != Tag::Ref) [[unlikely]] {
-        OUT_VOID(a->set(std::uint32_t(idx), v)); // the fault names the mismatch
-        NEXT(1);
-    }
-    if (!is_null(v.ref)) {
-        const RtClass& array_class = classes[heap.get(av.ref).class_index];
+    if (!is_null(v)) {
+        const RtClass& array_class = classes[block->class_index];
         if (array_class.array && array_class.array->component) {
             const ClassIndex element = *array_class.array->component;
-            const ClassIndex vc = heap.get(v.ref).class_index;
+            const ClassIndex vc = heap.get(v).class_index;
             if (vc != element && !OUT(is_assignable(vc, element)))
                 RAISE("java/lang/ArrayStoreException", classes[vc].dotted_name());
         }
     }
-    a->refs()[idx] = v.ref;
+    a.refs()[idx] = v;
     NEXT(1);
 }
 L_arraylength: {
-    const Value av = *--sp;
+    HeapObj* block;
+    FAST_ARRAY(sp[-1], block, std::uint8_t(tag_) == std::uint8_t(BlockBody::Array));
+    sp[-1] = Value::of_int(std::int32_t(block->array_body().length()));
+    NEXT(1);
+}
+// Every case the fast paths above leave: null and a free slot fault or
+// raise as any reference use does, an instance raises NullPointerException,
+// and an array of another kind answers its element as its own kind has it
+// (loads) or refuses a value of another kind (stores).
+array_general: {
+    const std::uint8_t op = *pc;
+    const std::ptrdiff_t depth = op == op_arraylength ? 1 : op >= op_iastore && op <= op_sastore ? 3 : 2;
+    const Value av = sp[-depth];
+    const std::int32_t idx = depth > 1 ? sp[1 - depth].i : 0;
+    const Value v = sp[-1];
+    sp -= depth;
     HeapArray* a;
-    ARRAY_REF(av, a);
-    *sp++ = Value::of_int(std::int32_t(a->length()));
+    ASSERT_TAG(av, Ref);
+    if (is_null(av.ref))
+        NPE();
+    a = heap.get(av.ref).array();
+    if (!a)
+        NPE();
+    if (depth == 1) {
+        *sp++ = Value::of_int(std::int32_t(a->length()));
+        NEXT(1);
+    }
+    CHECK_INDEX(a, idx);
+    if (depth == 3)
+        OUT_VOID(a->set(std::uint32_t(idx), v));
+    else
+        *sp++ = OUT(a->get(std::uint32_t(idx)));
     NEXT(1);
 }
 
@@ -1904,11 +1852,12 @@ L_zrv_getfield: {
     QuickSite& q = SITE();
     const Value o = sp[-1];
     ASSERT_TAG(o, Ref);
-    if (is_null(o.ref)) {
+    const std::uint32_t index = objid_index(o.ref);
+    if (index >= heap.slot_count()) [[unlikely]] {
         --sp;
-        NPE();
+        NO_OBJECT(o.ref);
     }
-    const HeapObj& obj = heap.get(o.ref);
+    const HeapObj& obj = *heap.block_at(index);
     if (obj.shape_key() != q.shape) [[unlikely]] {
         q.tag = checked_layout(heap, obj, q.slot).tags[q.slot];
         q.shape = obj.shape_key();
@@ -1921,9 +1870,10 @@ L_zrv_putfield: {
     const Value o = sp[-2];
     sp -= 2;
     ASSERT_TAG(o, Ref);
-    if (is_null(o.ref))
-        NPE();
-    HeapObj& obj = heap.get(o.ref);
+    const std::uint32_t index = objid_index(o.ref);
+    if (index >= heap.slot_count()) [[unlikely]]
+        NO_OBJECT(o.ref);
+    HeapObj& obj = *heap.block_at(index);
     if (obj.shape_key() != q.shape || sp[1].tag != q.tag) [[unlikely]] {
         const FieldLayout& layout = checked_layout(heap, obj, q.slot);
         if (sp[1].tag != layout.tags[q.slot]) [[unlikely]]
@@ -2355,7 +2305,10 @@ L_unknown:
 #undef RESOLVE_CLASS
 #undef QUICKEN
 #undef SITE
-#undef ARRAY_REF
+#undef FAST_ARRAY
+#undef NO_OBJECT
+#undef ARRAY_LOAD
+#undef ARRAY_STORE
 #undef CHECK_INDEX
 #undef INT_BINOP
 #undef LONG_BINOP
