@@ -171,6 +171,9 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
             targets.push_back(scan->exit);
             break;
         }
+        case op_zrv_load_load:
+        case op_zrv_load_load_n:
+        case op_zrv_aload0_getfield:
         case op_zrv_goto:
         case op_zrv_getfield:
         case op_zrv_putfield:
@@ -409,6 +412,38 @@ std::size_t next_instruction(const Code& code, std::size_t p)
 
 } // namespace
 
+namespace {
+
+// Marks the pairs of instructions the loop runs in one dispatch when their
+// run was charged: the first one's opcode becomes the pair's, its operands
+// and the second instruction stay as they are (a branch to the second, and
+// the careful one-by-one path, still find them). Pairs do not overlap.
+// Loads never leave the loop, and the getfield after aload_0 runs on its own
+// whenever the pair's fast path does not hold, so an exception is always
+// raised at the instruction that causes it.
+void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts)
+{
+    auto two_byte_load = [](std::uint8_t op) { return op >= op_iload && op <= op_aload; };
+    auto one_byte_load = [](std::uint8_t op) { return op >= op_iload_0 && op <= op_aload_3; };
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+        std::uint8_t& first = b[starts[k]];
+        const std::uint8_t second = b[starts[k + 1]];
+        std::uint8_t pair = 0;
+        if (two_byte_load(first) && two_byte_load(second))
+            pair = op_zrv_load_load;
+        else if (two_byte_load(first) && one_byte_load(second))
+            pair = op_zrv_load_load_n;
+        else if (first == op_aload_0 && second == op_getfield)
+            pair = op_zrv_aload0_getfield;
+        if (pair) {
+            first = pair;
+            ++k;
+        }
+    }
+}
+
+} // namespace
+
 std::vector<RunInfo> plan_runs(Code& code)
 {
     const std::size_t n = code.code.size();
@@ -487,6 +522,7 @@ std::vector<RunInfo> plan_runs(Code& code)
         if (code.code[p] == op_goto && next[p] != NONE)
             code.code[p] = op_zrv_goto;
     }
+    fuse_pairs(code.code, starts);
     return runs;
 }
 

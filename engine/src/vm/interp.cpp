@@ -607,6 +607,15 @@ static constexpr std::array<std::uint16_t, 256> LABEL_POSITION = [] {
 #include "vm/opcodes.def"
     return position;
 }();
+// The same, except that each pair form has the label of its first
+// instruction run alone.
+static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
+    std::array<std::uint16_t, 256> position = LABEL_POSITION;
+    position[op_zrv_load_load] = LABEL_POSITION[op_aload];
+    position[op_zrv_load_load_n] = LABEL_POSITION[op_aload];
+    position[op_zrv_aload0_getfield] = LABEL_POSITION[op_aload_0];
+    return position;
+}();
 #endif
 
 FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std::uint32_t& budget_io)
@@ -650,6 +659,11 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define LABELS_16(n) LABELS_4(n), LABELS_4(n + 4), LABELS_4(n + 8), LABELS_4(n + 12)
 #define LABELS_64(n) LABELS_16(n), LABELS_16(n + 16), LABELS_16(n + 32), LABELS_16(n + 48)
     static const void* const labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
+    // What a careful step runs: a pair form (vm/bytecode.cpp: fuse_pairs) as
+    // its first instruction alone, every other opcode as `labels` does.
+#undef LABEL_AT
+#define LABEL_AT(n) op_labels[SINGLE_POSITION[n]]
+    static const void* const single_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
 #undef LABELS_64
 #undef LABELS_16
 #undef LABELS_4
@@ -901,7 +915,7 @@ careful_step:
 #if ZRV_INTERP_SWITCH
     goto dispatch_now;
 #else
-    goto* labels[*pc];
+    goto* single_labels[*pc];
 L_careful:
     goto careful_step;
 #endif
@@ -1081,6 +1095,51 @@ L_fload_3:
 L_aload_0:
     copy_value(*sp++, locals[0]);
     NEXT(1);
+
+// The pair forms, run only inside a charged run (a careful step runs their
+// first instruction alone). Loads push each value as its local holds it,
+// as aload does.
+#if ZRV_INTERP_SWITCH
+#define SINGLE_WHEN_CAREFUL(label) \
+    if (careful) \
+    goto label
+#else
+#define SINGLE_WHEN_CAREFUL(label) ((void)0)
+#endif
+L_zrv_load_load:
+    SINGLE_WHEN_CAREFUL(L_aload);
+    copy_value(sp[0], locals[U1(1)]);
+    copy_value(sp[1], locals[U1(3)]);
+    sp += 2;
+    NEXT(4);
+L_zrv_load_load_n:
+    SINGLE_WHEN_CAREFUL(L_aload);
+    copy_value(sp[0], locals[U1(1)]);
+    copy_value(sp[1], locals[(pc[2] - op_iload_0) % 4]);
+    sp += 2;
+    NEXT(3);
+// A quickened getfield whose site knows the shape of `this` reads the field
+// here; anything else (a getfield not quickened yet, another shape, a
+// reference naming no object) runs the getfield on its own after aload_0.
+L_zrv_aload0_getfield: {
+    SINGLE_WHEN_CAREFUL(L_aload_0);
+    if (pc[1] == op_zrv_getfield) [[likely]] {
+        const QuickSite& q = fr->method->quick_sites[U2(2)];
+        const Value o = locals[0];
+        ASSERT_TAG(o, Ref);
+        const std::uint32_t index = objid_index(o.ref);
+        if (index < heap.slot_count()) [[likely]] {
+            const HeapObj& obj = *heap.block_at(index);
+            if (obj.shape_key() == q.shape) [[likely]] {
+                *sp++ = Heap::load_cell(obj, q.slot, q.tag);
+                NEXT(4);
+            }
+        }
+    }
+    copy_value(*sp++, locals[0]);
+    NEXT(1);
+}
+#undef SINGLE_WHEN_CAREFUL
 L_aload_1:
     copy_value(*sp++, locals[1]);
     NEXT(1);

@@ -115,6 +115,30 @@ TEST(Slices, SliceEndsOnItsLastInstructionInsideALoopBody)
     EXPECT_EQ(vm->threads[0].frames.at(0).pc, 4u) << "the iflt";
 }
 
+TEST(Slices, ASliceEndingInsideAPairRunsItsFirstInstructionAlone)
+{
+    // 0 iinc 0 1; 3 nop; 4 iload 0; 6 iload 0; 8 pop2; 9 nop; 10 goto 0:
+    // seven instructions a turn, the two loads run as one pair inside a
+    // charged run, and 4000 = 571 * 7 + 3 ends the slice between them.
+    B cls("T");
+    cls.method(B::PUBLIC | B::STATIC, "spin", "(I)V",
+        { op_iinc, 0, 1, op_nop, op_iload, 0, op_iload, 0, op_pop2, op_nop, op_goto, 0xff, 0xf6 }, 2, 1);
+    auto vm = program_vm();
+    vm->class_path.add_files({ { "T.class", cls.bytes() } });
+    start_thread(*vm, "spin", static_method(*vm, "T", "spin", "(I)V"), { Value::of_int(0) });
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    const Frame& f = vm->threads[0].frames.at(0);
+    EXPECT_EQ(f.pc, 6u) << "the second load";
+    EXPECT_EQ(f.sp, 1u);
+    EXPECT_EQ(f.locals[0], Value::of_int(572));
+    // The next slice starts inside the pair's run: 4 + 570 * 7 + 6.
+    EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
+    EXPECT_EQ(vm->executed_instructions, 8000u);
+    EXPECT_EQ(vm->threads[0].frames.at(0).pc, 10u) << "the goto";
+    EXPECT_EQ(vm->threads[0].frames.at(0).sp, 0u);
+    EXPECT_EQ(vm->threads[0].frames.at(0).locals[0], Value::of_int(1143));
+}
+
 // ------------------------------------------------------------ texts
 
 TEST(Texts, MachineExceptionsCarryTheirOwnMessages)
@@ -591,6 +615,8 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
         { "quickened invokeinterface", { op_aconst_null, op_zrv_invokeinterface, 0, 0, 1, 0, op_return },
             "reserved opcode 0xf8 at 1" },
         { "quickened invokespecial", { op_aconst_null, op_zrv_invokespecial, 0, 0, op_return }, "reserved opcode 0xfa at 1" },
+        { "load pair", { op_zrv_load_load, 0, op_iload, 0, op_pop2, op_return }, "reserved opcode 0xef at 0" },
+        { "getfield pair", { op_zrv_aload0_getfield, op_getfield, 0, 1, op_pop, op_return }, "reserved opcode 0xf1 at 0" },
     };
     for (const Broken& c : cases) {
         B cls("T");

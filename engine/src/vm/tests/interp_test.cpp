@@ -125,9 +125,9 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
 {
     for (int op = 0; op <= 0xc9; ++op)
         EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
-    for (int op = 0xca; op <= 0xf1; ++op)
+    for (int op = 0xca; op <= 0xee; ++op)
         EXPECT_FALSE(interp::opcode_known(std::uint8_t(op))) << op;
-    for (int op = 0xf2; op <= 0xfe; ++op)
+    for (int op = 0xef; op <= 0xfe; ++op)
         EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
     EXPECT_FALSE(interp::opcode_known(0xff));
     EXPECT_EQ(interp::opcode_name(op_invokeinterface), "invokeinterface");
@@ -247,6 +247,15 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     EXPECT_EQ(planned({ op_iconst_0, op_goto, 0, 4, op_nop, op_pop, op_return })[1], op_zrv_goto);
     EXPECT_EQ(planned({ op_goto, 0, 0 })[0], op_goto);
     EXPECT_EQ(planned({ op_iinc, 0, 1, op_goto, 0xff, 0xfd })[3], op_goto);
+    // Pairs run in one dispatch are marked on their first instruction, and
+    // do not overlap; the second instruction stays as it was.
+    const std::vector<std::uint8_t> three_loads = planned({ op_dload, 0, op_iload, 1, op_aload, 2, op_return });
+    EXPECT_EQ(three_loads, (std::vector<std::uint8_t> { op_zrv_load_load, 0, op_iload, 1, op_aload, 2, op_return }));
+    EXPECT_EQ(planned({ op_iload, 1, op_lload_2, op_return })[0], op_zrv_load_load_n);
+    EXPECT_EQ(planned({ op_iload_1, op_iload, 1, op_return })[0], op_iload_1);
+    EXPECT_EQ(planned({ op_aload_0, op_getfield, 0, 1, op_pop, op_return })[0], op_zrv_aload0_getfield);
+    EXPECT_EQ(planned({ op_aload_0, op_putfield, 0, 1, op_return })[0], op_aload_0);
+    EXPECT_EQ(planned({ op_wide, op_iload, 0, 1, op_iload, 1, op_return })[0], op_wide);
     EXPECT_EQ(interp::check_code(code_of(std::vector<std::uint8_t>(0x10000, op_nop)), 1),
         std::optional<std::string>("code too long"));
 }
