@@ -171,6 +171,9 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
             targets.push_back(scan->exit);
             break;
         }
+        case op_zrv_store_load:
+        case op_zrv_store_load_n:
+        case op_zrv_iinc_goto:
         case op_zrv_load_load:
         case op_zrv_load_load_n:
         case op_zrv_aload0_getfield:
@@ -415,7 +418,8 @@ std::size_t next_instruction(const Code& code, std::size_t p)
 namespace {
 
 // Marks the pairs of instructions the loop runs in one dispatch when their
-// run was charged: the first one's opcode becomes the pair's, its operands
+// run was charged (two loads, a store and a load, aload_0 and getfield, iinc
+// and a goto inside a run): the first one's opcode becomes the pair's, its operands
 // and the second instruction stay as they are (a branch to the second, and
 // the careful one-by-one path, still find them). Pairs do not overlap.
 // Loads never leave the loop, and the getfield after aload_0 runs on its own
@@ -425,6 +429,7 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
 {
     auto two_byte_load = [](std::uint8_t op) { return op >= op_iload && op <= op_aload; };
     auto one_byte_load = [](std::uint8_t op) { return op >= op_iload_0 && op <= op_aload_3; };
+    auto two_byte_store = [](std::uint8_t op) { return op >= op_istore && op <= op_astore; };
     for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
         std::uint8_t& first = b[starts[k]];
         const std::uint8_t second = b[starts[k + 1]];
@@ -433,8 +438,14 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             pair = op_zrv_load_load;
         else if (two_byte_load(first) && one_byte_load(second))
             pair = op_zrv_load_load_n;
+        else if (two_byte_store(first) && two_byte_load(second))
+            pair = op_zrv_store_load;
+        else if (two_byte_store(first) && one_byte_load(second))
+            pair = op_zrv_store_load_n;
         else if (first == op_aload_0 && second == op_getfield)
             pair = op_zrv_aload0_getfield;
+        else if (first == op_iinc && second == op_zrv_goto)
+            pair = op_zrv_iinc_goto; // a goto the run goes on through, never one that ends it
         if (pair) {
             first = pair;
             ++k;

@@ -614,6 +614,9 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_load_load] = LABEL_POSITION[op_aload];
     position[op_zrv_load_load_n] = LABEL_POSITION[op_aload];
     position[op_zrv_aload0_getfield] = LABEL_POSITION[op_aload_0];
+    position[op_zrv_store_load] = LABEL_POSITION[op_astore];
+    position[op_zrv_store_load_n] = LABEL_POSITION[op_astore];
+    position[op_zrv_iinc_goto] = LABEL_POSITION[op_iinc];
     return position;
 }();
 #endif
@@ -1118,6 +1121,24 @@ L_zrv_load_load_n:
     copy_value(sp[1], locals[(pc[2] - op_iload_0) % 4]);
     sp += 2;
     NEXT(3);
+L_zrv_store_load:
+    SINGLE_WHEN_CAREFUL(L_astore);
+    STORE_ANY(U1(1));
+    copy_value(*sp++, locals[U1(3)]);
+    NEXT(4);
+L_zrv_store_load_n:
+    SINGLE_WHEN_CAREFUL(L_astore);
+    STORE_ANY(U1(1));
+    copy_value(*sp++, locals[(pc[2] - op_iload_0) % 4]);
+    NEXT(3);
+// The goto after the iinc goes on with the run at its target.
+L_zrv_iinc_goto: {
+    SINGLE_WHEN_CAREFUL(L_iinc);
+    Value& l = locals[U1(1)];
+    ASSERT_TAG(l, Int);
+    l = Value::of_int(std::int32_t(std::uint32_t(l.i) + std::uint32_t(std::int32_t(S1(2)))));
+    NEXT(3 + S2(4));
+}
 // A quickened getfield whose site knows the shape of `this` reads the field
 // here; anything else (a getfield not quickened yet, another shape, a
 // reference naming no object) runs the getfield on its own after aload_0.

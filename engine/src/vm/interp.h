@@ -133,10 +133,10 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size);
 // per code byte (vm/class.h: RunInfo; bytes inside an instruction get an
 // empty entry). A run goes on through a goto at its target (unless that
 // leads round a loop of gotos alone), and such gotos become zrv_goto in the
-// code. Quickened forms plan as the instructions they replace. Two loads in a
-// row, and aload_0 before a getfield, become one of the private pair forms
-// (zrv_load_load, zrv_load_load_n, zrv_aload0_getfield), which the loop runs
-// in one dispatch inside a charged run and as their first instruction
+// code. Quickened forms plan as the instructions they replace. Some pairs in
+// a row (two loads, a store and a load, aload_0 and getfield, iinc and such a
+// goto) become private pair forms on their first instruction, which the loop
+// runs in one dispatch inside a charged run and as that first instruction
 // otherwise.
 std::vector<RunInfo> plan_runs(Code& code);
 

@@ -125,10 +125,10 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
 {
     for (int op = 0; op <= 0xc9; ++op)
         EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
-    for (int op = 0xca; op <= 0xee; ++op)
+    for (int op = 0xca; op <= 0xea; ++op)
         EXPECT_FALSE(interp::opcode_known(std::uint8_t(op))) << op;
-    for (int op = 0xef; op <= 0xfe; ++op)
-        EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
+    for (int op = 0xeb; op <= 0xfe; ++op)
+        EXPECT_EQ(interp::opcode_known(std::uint8_t(op)), op != 0xee) << op;
     EXPECT_FALSE(interp::opcode_known(0xff));
     EXPECT_EQ(interp::opcode_name(op_invokeinterface), "invokeinterface");
     EXPECT_EQ(interp::opcode_length(op_invokeinterface), 5u);
@@ -256,6 +256,14 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     EXPECT_EQ(planned({ op_aload_0, op_getfield, 0, 1, op_pop, op_return })[0], op_zrv_aload0_getfield);
     EXPECT_EQ(planned({ op_aload_0, op_putfield, 0, 1, op_return })[0], op_aload_0);
     EXPECT_EQ(planned({ op_wide, op_iload, 0, 1, op_iload, 1, op_return })[0], op_wide);
+    EXPECT_EQ(planned({ op_iconst_0, op_istore, 1, op_aload, 1, op_areturn })[1], op_zrv_store_load);
+    EXPECT_EQ(planned({ op_dconst_0, op_dstore, 1, op_dload_1, op_dreturn })[1], op_zrv_store_load_n);
+    EXPECT_EQ(planned({ op_iconst_0, op_istore_1, op_iload_1, op_ireturn })[1], op_istore_1);
+    // iinc and a goto the run goes on through; not one that ends its run.
+    const std::vector<std::uint8_t> counted = planned({ op_iinc, 0, 1, op_goto, 0, 4, op_nop, op_return });
+    EXPECT_EQ(counted[0], op_zrv_iinc_goto);
+    EXPECT_EQ(counted[3], op_zrv_goto);
+    EXPECT_EQ(planned({ op_iinc, 0, 1, op_goto, 0xff, 0xfd })[0], op_iinc);
     EXPECT_EQ(interp::check_code(code_of(std::vector<std::uint8_t>(0x10000, op_nop)), 1),
         std::optional<std::string>("code too long"));
 }
