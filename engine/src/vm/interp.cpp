@@ -826,6 +826,8 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
             out = *rc; \
         } \
     } while (0)
+    // baload and bastore take both with one compare.
+    static_assert((HeapObj::array_tag(ArrayKind::Boolean) | 0x100) == HeapObj::array_tag(ArrayKind::Byte));
 // Leaves the block of the array reference `av` in `block` when its
 // body_tag() `tag_` passes `tag_ok`; anything else goes to array_general.
 #define FAST_ARRAY(av, block, tag_ok) \
