@@ -93,17 +93,24 @@ TEST(Slices, RunToCompletionTimesOutOnEndlessProgram)
     EXPECT_GT(vm->executed_instructions, 0u);
 }
 
+// A machine with a thread about to run `code` as T.spin(0), with room for
+// two stack entries and one local.
+std::unique_ptr<Vm> start_spin(std::vector<std::uint8_t> code)
+{
+    B cls("T");
+    cls.method(B::PUBLIC | B::STATIC, "spin", "(I)V", std::move(code), 2, 1);
+    auto vm = program_vm();
+    vm->class_path.add_files({ { "T.class", cls.bytes() } });
+    start_thread(*vm, "spin", static_method(*vm, "T", "spin", "(I)V"), { Value::of_int(0) });
+    return vm;
+}
+
 TEST(Slices, SliceEndsOnItsLastInstructionInsideALoopBody)
 {
     // 0 iinc 0 1; 3 iload_0; 4 iflt 12; 7 iload_0; 8 pop; 9 goto 0;
     // 12 return: six instructions a turn, the goto inside a run, and
     // 4000 = 666 * 6 + 4.
-    B cls("T");
-    cls.method(B::PUBLIC | B::STATIC, "spin", "(I)V",
-        { op_iinc, 0, 1, op_iload_0, op_iflt, 0, 8, op_iload_0, op_pop, op_goto, 0xff, 0xf7, op_return }, 2, 1);
-    auto vm = program_vm();
-    vm->class_path.add_files({ { "T.class", cls.bytes() } });
-    start_thread(*vm, "spin", static_method(*vm, "T", "spin", "(I)V"), { Value::of_int(0) });
+    auto vm = start_spin({ op_iinc, 0, 1, op_iload_0, op_iflt, 0, 8, op_iload_0, op_pop, op_goto, 0xff, 0xf7, op_return });
     EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
     EXPECT_EQ(vm->executed_instructions, 4000u);
     const Frame& f = vm->threads[0].frames.at(0);
@@ -120,12 +127,7 @@ TEST(Slices, ASliceEndingInsideAPairRunsItsFirstInstructionAlone)
     // 0 iinc 0 1; 3 nop; 4 iload 0; 6 iload 0; 8 pop2; 9 nop; 10 goto 0:
     // seven instructions a turn, the two loads run as one pair inside a
     // charged run, and 4000 = 571 * 7 + 3 ends the slice between them.
-    B cls("T");
-    cls.method(B::PUBLIC | B::STATIC, "spin", "(I)V",
-        { op_iinc, 0, 1, op_nop, op_iload, 0, op_iload, 0, op_pop2, op_nop, op_goto, 0xff, 0xf6 }, 2, 1);
-    auto vm = program_vm();
-    vm->class_path.add_files({ { "T.class", cls.bytes() } });
-    start_thread(*vm, "spin", static_method(*vm, "T", "spin", "(I)V"), { Value::of_int(0) });
+    auto vm = start_spin({ op_iinc, 0, 1, op_nop, op_iload, 0, op_iload, 0, op_pop2, op_nop, op_goto, 0xff, 0xf6 });
     EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
     const Frame& f = vm->threads[0].frames.at(0);
     EXPECT_EQ(f.pc, 6u) << "the second load";
