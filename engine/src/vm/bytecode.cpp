@@ -413,15 +413,12 @@ std::size_t next_instruction(const Code& code, std::size_t p)
     }
 }
 
-} // namespace
-
-namespace {
-
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
-// and a goto inside a run): the first one's opcode becomes the pair's, its operands
-// and the second instruction stay as they are (a branch to the second, and
-// the careful one-by-one path, still find them). Pairs do not overlap.
+// and a goto inside a run): the first one's opcode becomes the pair's, its
+// operands and the second instruction stay as they are (a branch to the
+// second, and the careful one-by-one path, still find them). Pairs do not
+// overlap.
 // Loads never leave the loop, and the getfield after aload_0 runs on its own
 // whenever the pair's fast path does not hold, so an exception is always
 // raised at the instruction that causes it.

@@ -60,6 +60,16 @@ namespace {
 // returned, and the calling frame, still the top one, goes on after the call.
 enum class InvokeOutcome : std::uint8_t { Continue, Returned, EndSlice, Blocked };
 
+// Pushes what a call answered onto its caller's operand stack: in place while
+// the stack has room (nearly always), through Frame::push when it must grow.
+inline void push_answer(Frame& caller, const Value& v)
+{
+    if (caller.sp < caller.stack_room) [[likely]]
+        caller.stack_base()[caller.sp++] = v;
+    else
+        caller.push(v);
+}
+
 [[gnu::cold, gnu::noinline]] void raise(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
     std::string_view class_name, std::optional<std::string_view> message = std::nullopt)
 {
@@ -300,12 +310,8 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
     case NResult::Kind::Return: {
         cut_back();
         Frame& caller = frames[caller_index];
-        if (result.has_value) {
-            if (caller.sp < caller.stack_room) [[likely]]
-                caller.stack_base()[caller.sp++] = result.value;
-            else
-                caller.push(result.value);
-        }
+        if (result.has_value)
+            push_answer(caller, result.value);
         caller.pc += length;
         return caller_index + 1 == frames.size() ? InvokeOutcome::Returned : InvokeOutcome::Continue;
     }
@@ -1834,12 +1840,8 @@ do_return: {
     if (!was_init) {
         Frame& caller = frames.back();
         caller.pc += invoke_length(caller);
-        if (has_ret) {
-            if (caller.sp < caller.stack_room) [[likely]]
-                caller.stack_base()[caller.sp++] = ret_value;
-            else
-                caller.push(ret_value);
-        }
+        if (has_ret)
+            push_answer(caller, ret_value);
     }
     goto reload;
 }
