@@ -889,7 +889,7 @@ L_pop:
     NEXT(1);
 L_pop2:
     sp -= sp[-1].is_wide() ? 1 : 2;
-    NEXT(1);
+    JUMP(1); // ends its run (interp::plan_runs)
 L_dup:
     if (sp == sbase) [[unlikely]]
         internal_fault("dup on empty stack");
@@ -930,7 +930,7 @@ L_dup2: {
         sp[1] = a;
         sp += 2;
     }
-    NEXT(1);
+    JUMP(1); // ends its run (interp::plan_runs)
 }
 L_dup2_x1: {
     const Value a = sp[-1], b = sp[-2];
@@ -948,7 +948,7 @@ L_dup2_x1: {
         sp[1] = a;
         sp += 2;
     }
-    NEXT(1);
+    JUMP(1); // ends its run (interp::plan_runs)
 }
 L_dup2_x2: {
     const Value a = sp[-1], b = sp[-2];
@@ -984,7 +984,7 @@ L_dup2_x2: {
         }
         sp += 2;
     }
-    NEXT(1);
+    JUMP(1); // ends its run (interp::plan_runs)
 }
 L_swap: {
     const Value a = sp[-1];
