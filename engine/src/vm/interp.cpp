@@ -1364,6 +1364,10 @@ do_return: {
         caller.pc += invoke_length(caller);
         if (has_ret)
             push_answer(caller, ret_value);
+        // A caller that made a call has run, so it was admitted and its pc,
+        // past the invoke, lies inside its code: reload need not look again.
+        if (caller.method->code_check == CodeCheck::Sound) [[likely]]
+            goto enter_frame;
     }
     goto reload;
 }
