@@ -1819,7 +1819,14 @@ call_target: {
             goto enter_frame; // admitted, and a new frame starts at pc 0
         goto reload;
     }
-    switch (invoke_slow(*this, thread, frames, *target, nargs)) {
+    // A native already bound and taking no lock goes straight to its call
+    // (Math.sqrt in a physics loop); the rest goes through invoke_slow.
+    constexpr std::uint16_t PLAIN_NATIVE = RtMethod::ACC_NATIVE | RtMethod::ACC_SYNCHRONIZED;
+    const InvokeOutcome outcome =
+        (target->access_flags & PLAIN_NATIVE) == RtMethod::ACC_NATIVE && target->native && nargs <= fr->sp
+        ? call_native(*this, thread, frames, target->native, nargs, NULL_OBJ)
+        : invoke_slow(*this, thread, frames, *target, nargs);
+    switch (outcome) {
     case InvokeOutcome::Continue:
         goto reload;
     case InvokeOutcome::Returned:

@@ -84,6 +84,9 @@ NResult call_capped(Vm& vm, Ctx& ctx, NativeFn fn, std::span<const Value> args)
     return NResult::thrown(vm.make_exception(ctx.frames, "java/lang/OutOfMemoryError", std::nullopt));
 }
 
+
+} // namespace
+
 InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, NativeFn fn, std::uint32_t nargs, ObjId lock)
 {
     const std::size_t caller_index = frames.size() - 1;
@@ -147,8 +150,6 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
     }
     internal_fault("native answered an outcome kind the loop does not know");
 }
-
-} // namespace
 
 [[gnu::cold, gnu::noinline]] void raise(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
     std::string_view class_name, std::optional<std::string_view> message)

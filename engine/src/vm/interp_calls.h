@@ -91,6 +91,14 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
 // frame below. Answers whether the top frame may run.
 [[gnu::cold, gnu::noinline]] bool admit_code(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames);
 
+// Calls the bound native `fn` with the top nargs entries of the top frame's
+// operand stack as its arguments, then releases `lock` (the monitor of a
+// synchronized native, taken by the caller; NULL_OBJ for none) and acts on
+// what it answered: on Return the caller, still the top frame, has the
+// answer pushed and its pc past the invoke (Returned).
+[[gnu::noinline]] InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, NativeFn fn,
+    std::uint32_t nargs, ObjId lock);
+
 // Vm::invoke for everything but a plain Java method: natives, methods without
 // code, and the depth limit (synchronized methods with code are taken inline
 // too, but go the same way when they come here).
