@@ -279,14 +279,14 @@ TEST(CanvasGames, WithHostDrawingACanvasDescribesItsCommandsAndRunsTheOneChosen)
     host.action(UI_SOFT, 1);
     ASSERT_TRUE(game.log_shows("command Exit\n")) << game.log();
     host.action(UI_SOFT, 0);
-    EXPECT_EQ(host.published(canvas + R"(,"title":null,"ticker":null,"soft":{"left":"Chọn")"),
-        R"({"kind":"canvas","title":null,"ticker":null,"soft":{"left":"Chọn","right":"Đóng","center":null},)"
+    EXPECT_EQ(host.published(canvas + R"(,"title":"Exit","ticker":null,"soft":{"left":"Chọn")"),
+        R"({"kind":"canvas","title":"Exit","ticker":null,"soft":{"left":"Chọn","right":"Đóng","center":null},)"
         R"("menu":{"focus":0,"choice":false,"selected":-1,"items":[{"t":"Time Configuration","ct":1},)"
         R"({"t":"About","ct":1}]}})");
     host.action(UI_MENU, 1);
     ASSERT_TRUE(game.log_shows("command About\n")) << game.log();
-    EXPECT_EQ(host.published(canvas + R"(,"title":null,"ticker":null,"soft":{"left":"Menu")"),
-        R"({"kind":"canvas","title":null,"ticker":null,"soft":{"left":"Menu","right":"Exit","center":null}})");
+    EXPECT_EQ(host.published(canvas + R"(,"title":"About")"),
+        R"({"kind":"canvas","title":"About","ticker":null,"soft":{"left":"Menu","right":"Exit","center":null}})");
 
     // Full screen withdraws the description; every key is the game's.
     game.key('1');

@@ -159,9 +159,10 @@ QColor alertTitleColour(const std::optional<QString>& type)
 SoftKeyBar::SoftKeyBar(const std::optional<QString>& left, const std::optional<QString>& center,
     const std::optional<QString>& right, UiAction action, QWidget* parent)
     : QWidget(parent)
+    , m_empty(!left && !center && !right)
 {
     setObjectName(QStringLiteral("SoftKeyBar"));
-    if (!left && !center && !right) {
+    if (m_empty) {
         hide();
         return;
     }
@@ -402,6 +403,11 @@ void LcduiScreen::placeMenu()
     m_menu->setGeometry(area.left() + ipx(12), area.bottom() + 1 - ipx(10) - h, w, h);
 }
 
+int LcduiScreen::softKeyBarHeight() const
+{
+    return m_softKeys && !m_softKeys->empty() ? m_softKeys->sizeHint().height() : 0;
+}
+
 void LcduiScreen::resizeEvent(QResizeEvent*)
 {
     m_column->activate();
@@ -417,6 +423,8 @@ bool LcduiScreen::eventFilter(QObject* watched, QEvent* event)
 
 void LcduiScreen::paintEvent(QPaintEvent*)
 {
+    if (m_kind == QLatin1String("canvas"))
+        return; // the game's frame shows through
     const AppTheme& theme = currentTheme();
     QPainter p(this);
     QLinearGradient soft(0, 0, 0, height());

@@ -21,8 +21,10 @@ public class CommandCanvas extends MIDlet implements CommandListener {
     protected void destroyApp(boolean unconditional) {
     }
 
+    // The command chosen last is also the canvas's title, for a host to see.
     public void commandAction(Command c, Displayable d) {
         System.out.println("command " + c.getLabel());
+        d.setTitle(c.getLabel());
     }
 }
 
