@@ -63,7 +63,8 @@ protected:
         const AppTheme& theme = currentTheme();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QRectF r = QRectF(rect()).adjusted(px(MENU_ROW_INSET), px(MENU_ROW_INSET), -px(MENU_ROW_INSET), -px(MENU_ROW_INSET));
+        const qreal inset = px(MENU_ROW_INSET);
+        QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
         if (m_highlighted) {
             p.setPen(QPen(theme.primary, px(1.5)));
             p.setBrush(withAlpha(theme.primary, 0.12));

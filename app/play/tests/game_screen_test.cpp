@@ -928,7 +928,8 @@ TEST_F(PlayScreenTest, ACanvasGamesCommandsSitOnSoftKeysUnderItsFrame)
 
     sendKey(screen, QEvent::KeyPress, Qt::Key_F2, 68, QString());
     sendKey(screen, QEvent::KeyRelease, Qt::Key_F2, 68, QString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return title() == QStringLiteral("Exit"); }, 10000)) << "F2 runs the right soft key's command";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title() == QStringLiteral("Exit"); }, 10000))
+        << "F2 runs the right soft key's command";
 
     QWidget* left = host->findChild<QWidget*>(QStringLiteral("SoftKeyLeft"));
     ASSERT_NE(left, nullptr);
