@@ -390,7 +390,10 @@ TEST_F(PlayScreenTest, AnErrorInTheStatisticsShowsTheErrorViewAndRetryStartsOnce
     core.library->mutableGames()[0].jarPath = QStringLiteral(ZRV_INPUT_ECHO_JAR); // the next start succeeds
     ASSERT_TRUE(QTest::qWaitFor([&] { return retry->isVisible() && !retry->rect().isEmpty(); }, 5000));
     QTest::mouseClick(retry, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->starts == 2 && screen->session() != nullptr; }, 10000));
+    // The retry stops the failed game first, which may wait out the engine's
+    // two seconds for a game to shut down.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->starts == 2 && screen->session() != nullptr; }, 20000))
+        << engine->starts << " starts, stops " << engine->watches[0]->stops();
     testing::spin(50);
     EXPECT_EQ(engine->starts, 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return engine->watches[0]->stops() == 1; }, 5000)) << "the failed game is stopped";
