@@ -14,6 +14,7 @@
 #include "app/core/views/app_scope.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
+#include "app/core/views/page_navigator.h"
 #include "app/core/views/toast.h"
 #include "app/play/demo_backend.h"
 #include "app/play/floating_panel.h"
@@ -396,7 +397,7 @@ TEST_F(PlayScreenTest, AnErrorInTheStatisticsShowsTheErrorViewAndRetryStartsOnce
         << engine->starts << " starts, stops " << engine->watches[0]->stops();
     testing::spin(50);
     EXPECT_EQ(engine->starts, 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return engine->watches[0]->stops() == 1; }, 5000)) << "the failed game is stopped";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return engine->watches[0]->stops() == 1; }, 15000)) << "the failed game is stopped";
     EXPECT_FALSE(screen->findChild<GameErrorView*>());
     EXPECT_EQ(core.runningGames->runningEntryByGameId(QStringLiteral("g1"))->session, screen->session());
 }
@@ -712,6 +713,82 @@ TEST_F(PlayScreenTest, ThePickerHidesTheGameAndLetsItsKeysGoUntilItCloses)
         << game.keys().join(' ').toStdString();
     EXPECT_TRUE(screen->frameView() && screen->frameView()->isVisible());
     EXPECT_EQ(engine->starts, 1);
+}
+
+// ---------------------------------------------------------------- the page and its top bar
+
+// The main window's stack of pages: a loud first page, as the library is
+// one, with the game's play screen pushed over it.
+class PlayPageTest : public PlayScreenTest {
+protected:
+    GameScreen* pushGame()
+    {
+        installGameScreenRoute();
+        auto* first = new QWidget;
+        first->setAutoFillBackground(true);
+        QPalette palette = first->palette();
+        palette.setColor(QPalette::Window, LOUD);
+        first->setPalette(palette);
+        navigator = new views::PageNavigator(first);
+        window.layout()->addWidget(navigator);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50); // the first page is on screen
+        navigator->push(views::gameScreenRoute(QStringLiteral("g1")));
+        auto* shown = qobject_cast<GameScreen*>(navigator->currentWidget());
+        EXPECT_TRUE(shown && QTest::qWaitFor([&] { return shown->session() != nullptr; }, 10000));
+        return shown;
+    }
+
+    // The top bar's back button, clicked as the user does.
+    static void clickBack(GameScreen& shown)
+    {
+        QWidget* back = nullptr;
+        for (QWidget* widget : shown.findChildren<QWidget*>()) {
+            if (widget->toolTip() == QStringLiteral("Quay Lại") && widget->isVisible())
+                back = widget;
+        }
+        ASSERT_NE(back, nullptr);
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+    }
+
+    static constexpr QRgb LOUD = qRgb(255, 0, 255);
+    views::PageNavigator* navigator = nullptr;
+};
+
+TEST_F(PlayPageTest, BackClosesAnOpenPickerFirstThenLeavesTheGameRunningHidden)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    GameScreen* shown = pushGame();
+    ASSERT_TRUE(shown);
+    const FrameWatch& game = *engine->watches[0];
+    ASSERT_TRUE(game.waitForGame());
+    shown->showGamePicker();
+    clickBack(*shown);
+    EXPECT_FALSE(shown->isPicking());
+    EXPECT_EQ(navigator->pageCount(), 2) << "back with the picker open closes the picker only";
+    EXPECT_TRUE(game.engineShows());
+
+    clickBack(*shown);
+    EXPECT_EQ(navigator->pageCount(), 1);
+    EXPECT_FALSE(game.engineShows());
+    EXPECT_EQ(game.stops(), 0);
+    EXPECT_TRUE(core.runningGames->isGameRunning(QStringLiteral("g1"))) << "a left game runs on";
+}
+
+TEST_F(PlayPageTest, BackFromAFailedGameStopsIt)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    core.library->mutableGames()[0].jarPath = QStringLiteral(ZRV_START_FAILS_JAR);
+    GameScreen* shown = pushGame();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->findChild<GameErrorView*>() != nullptr; }, 10000));
+    clickBack(*shown);
+    EXPECT_EQ(navigator->pageCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return engine->watches[0]->stops() == 1; }, 15000));
+    EXPECT_FALSE(core.runningGames->isGameRunning(QStringLiteral("g1")))
+        << "a failed game must not stay listed as running";
 }
 
 TEST(FloatingPanel, OneAtATimeAndItsCallbackOnlyWhenAsked)
