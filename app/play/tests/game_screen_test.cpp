@@ -22,6 +22,7 @@
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_input.h"
 #include "app/play/game_screen_sizing.h"
+#include "app/play/game_toolbar.h"
 #include "app/play/game_window.h"
 #include "app/play/lcdui_frame.h"
 #include "app/play/lcdui_host.h"
@@ -39,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -789,6 +791,38 @@ TEST_F(PlayPageTest, BackFromAFailedGameStopsIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return engine->watches[0]->stops() == 1; }, 15000));
     EXPECT_FALSE(core.runningGames->isGameRunning(QStringLiteral("g1")))
         << "a failed game must not stay listed as running";
+}
+
+// What the window really shows (its backing store) where the top bar is:
+// the bar's own pixels in either theme, never what the page below left
+// there. The strip of tabs used to claim it had no background, so the first
+// page stayed visible under the game's name.
+TEST_F(PlayPageTest, TheTopBarPaintsItsOwnBackgroundInBothThemes)
+{
+    views::loadAppFonts();
+    build(std::make_shared<CountingEngine>());
+    core.library->mutableGames()[0].midletName = QStringLiteral("Input Echo"); // as the jar names it
+    for (bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        views::setCurrentTheme(dark ? views::AppTheme::darkTheme() : views::AppTheme::light());
+        GameScreen* shown = pushGame();
+        ASSERT_TRUE(shown);
+        QTest::qWait(400); // the page's fade-in is over
+        auto* bar = shown->findChild<GameToolbar*>();
+        ASSERT_NE(bar, nullptr);
+        const QImage seen = window.screen()->grabWindow(window.winId()).toImage();
+        const QImage barPixels = seen.copy(QRect(bar->mapTo(&window, QPoint()), bar->size()));
+        int loud = 0;
+        for (int y = 0; y < barPixels.height(); ++y) {
+            for (int x = 0; x < barPixels.width(); ++x)
+                loud += (barPixels.pixel(x, y) & 0xFFFFFF) == (LOUD & 0xFFFFFF);
+        }
+        EXPECT_EQ(loud, 0) << "pixels of the page below show through the bar";
+        testing::compareWithGolden(barPixels, dark ? QStringLiteral("play_top_bar_dark") : QStringLiteral("play_top_bar_light"));
+        delete navigator;
+        navigator = nullptr;
+    }
+    views::setCurrentTheme(views::AppTheme::light());
 }
 
 TEST(FloatingPanel, OneAtATimeAndItsCallbackOnlyWhenAsked)
