@@ -91,7 +91,6 @@ public:
             const QImage view(frame.pixels.get(), frame.width, frame.height, frame.width * 4, QImage::Format_RGBA8888);
             m_frame = view.convertToFormat(QImage::Format_RGB32);
             m_lastPixels = frame.pixels;
-            ++m_frameCount;
         }, [this] { ++m_ends; });
     }
     ~FrameWatch() { m_session->cancelFrames(m_listener); }
@@ -100,7 +99,6 @@ public:
 
     const std::shared_ptr<SessionBackend>& session() const { return m_session; }
     const QImage& frame() const { return m_frame; }
-    int frameCount() const { return m_frameCount; }
     // The back end's own memory behind the newest frame.
     const std::shared_ptr<const uint8_t>& lastPixels() const { return m_lastPixels; }
     int stops() const { return m_ends; }
@@ -147,7 +145,6 @@ private:
     int m_listener = -1;
     QImage m_frame;
     std::shared_ptr<const uint8_t> m_lastPixels;
-    int m_frameCount = 0;
     int m_ends = 0;
 };
 
