@@ -171,6 +171,14 @@ TEST_F(LibraryShellTest, TheGamesPageIsTheLibraryAndACardOpensItsPlayScreen)
 TEST_F(LibraryShellTest, AFileKeptAtStartUpThatIsNoGameSaysWhyOnceTheWindowIsUp)
 {
     makeLibrary({});
+    // The engine inspects on its own thread: the answer comes on a later turn.
+    struct LaterInspection : FallbackEngineHandle {
+        QFuture<JarInfo> inspectJar(const std::optional<QString>& path, const std::optional<QByteArray>& bytes) override
+        {
+            return delayTask(100).then([this, path, bytes] { return FallbackEngineHandle::inspectJar(path, bytes); }).unwrap();
+        }
+    };
+    m_core->engine = std::make_shared<LaterInspection>();
     const QString jar = m_data.path() + QStringLiteral("/no-midlet.jar");
     ASSERT_TRUE(test::writeTestFile(jar, test::makeJar("Manifest-Version: 1.0\nMIDlet-Name: Nope\n")));
     m_core->coordinator->setPendingOpen(jar, SeparateWindow::yes);

@@ -192,6 +192,11 @@ TEST_F(SettingsScreensTest, TheGameSettingsPageStaysWhereItWasScrolledThroughEve
     const int scrolled = bar->value();
     ASSERT_GT(scrolled, 0);
 
+    // Clicked as the mouse clicks, so the row takes the focus as it would.
+    const auto userClick = [](QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    };
     // Each change is stored and builds the page again, at the same place.
     struct Change {
         const char* what;
@@ -199,10 +204,10 @@ TEST_F(SettingsScreensTest, TheGameSettingsPageStaysWhereItWasScrolledThroughEve
         std::function<bool()> stored;
     };
     const Change changes[] = {
-        { "a frame rate", [&] { click(option(&stage, QStringLiteral("15"))); }, [&] { return stored().fps == 15; } },
-        { "the sound switch", [&] { click(stage.findChild<views::SwitchRow*>(QStringLiteral("soundRow"))); },
+        { "a frame rate", [&] { userClick(option(&stage, QStringLiteral("15"))); }, [&] { return stored().fps == 15; } },
+        { "the sound switch", [&] { userClick(stage.findChild<views::SwitchRow*>(QStringLiteral("soundRow"))); },
             [&] { return !stored().sound; } },
-        { "a fixed size, which swaps a row", [&] { click(option(&stage, QStringLiteral("240 × 320"))); },
+        { "a fixed size, which swaps a row", [&] { userClick(option(&stage, QStringLiteral("240 × 320"))); },
             [&] { return !stored().autoSize; } },
         { "a change from elsewhere", [&] { store([](GameSettings& s) { s.fps = 30; }); }, [&] { return stored().fps == 30; } },
     };
