@@ -1,6 +1,7 @@
-// app/play size control and status bar: the two fields in which the user
-// types the game's screen size, and the bar at the bottom of a window with
-// the application's CPU and memory use. Qt thread only.
+// app/play size control and status bars: the two fields in which the user
+// types the game's screen size, the bar at the bottom of a game window with
+// the application's CPU and memory use, and the main window's status strip
+// built on it. Qt thread only.
 #pragma once
 
 #include "app/core/task.h"
