@@ -344,6 +344,98 @@ TEST(StatusBar, ShowsTheProcessFiguresFromTheWindowChannel)
     }
 }
 
+// The labels of a size control that are shown.
+QStringList shownLabels(const GameSizeControl& control)
+{
+    QStringList texts;
+    for (QLabel* label : control.findChildren<QLabel*>()) {
+        if (label->isVisible())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+// A game window's bar: the size control is offered what the figures leave,
+// so in a wide window its labels show, and they go again when it narrows.
+TEST(StatusBar, ItsSizeControlShowsItsLabelsOnceTheBarIsWideEnough)
+{
+    auto* control = new GameSizeControl(QSize(800, 600), [](int, int) {});
+    WindowStatusBar bar(control, nullptr, std::make_shared<FakeClock>());
+    const QStringList wide { QStringLiteral("Màn Game"), QStringLiteral("Rộng"), QStringLiteral("x"), QStringLiteral("Cao") };
+    struct Width {
+        int width;
+        QStringList labels;
+    };
+    const Width widths[] = { { 700, wide }, { 420, { QStringLiteral("x") } }, { 900, wide } };
+    bar.show();
+    QList<int> leastWidths;
+    for (const Width& w : widths) {
+        bar.resize(w.width, WindowStatusBar::HEIGHT);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownLabels(*control) == w.labels; }, 1000))
+            << w.width << ": " << shownLabels(*control).join(QLatin1Char(',')).toStdString();
+        leastWidths.append(bar.minimumSizeHint().width());
+    }
+    // Shown, the labels never widen the bar's least width (the window could
+    // not be made narrower again).
+    EXPECT_EQ(leastWidths, QList<int>(3, leastWidths.value(1)));
+    bar.resize(700, WindowStatusBar::HEIGHT);
+    testing::spin(20);
+    compareWithGolden(bar.grab().toImage(), QStringLiteral("status_bar_wide"));
+}
+
+// The main window's strip: the session's size control until a play screen
+// registers its own, and back when it goes.
+TEST(StatsOverlay, ShowsTheSessionSizeOrTheRegisteredControlAndStoresWhatIsTyped)
+{
+    TestWindowChannel channel;
+    installWindowChannel(&channel);
+    QTemporaryDir dir;
+    SettingsStore settings(JsonFileStore(dir.filePath(QStringLiteral("prefs.json"))));
+    awaitDone(settings.loadSettings());
+    settings.setScreenSize(QSize(640, 480), StoreSize::no);
+    MenuActionRegistry& registry = MenuActionRegistry::instance();
+    registry.clear();
+    testing::spin(0);
+
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new StatsOverlay(settings, nullptr, std::make_shared<FakeClock>());
+    column->addStretch(1);
+    column->addWidget(strip);
+    new views::RootOverlay(&window);
+    window.resize(900, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NE(strip->sizeControl(), nullptr);
+    EXPECT_EQ(strip->sizeControl()->currentSize(), QSize(640, 480));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownLabels(*strip->sizeControl()).contains(QStringLiteral("Màn Game")); }, 1000));
+
+    // Typed and applied: the session size is stored and the window fitted.
+    QLineEdit* width = strip->sizeControl()->widthField();
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("1000"));
+    QTest::keyClick(width, Qt::Key_Return);
+    testing::spin(20);
+    EXPECT_EQ(settings.sessionScreenSize(), QSize(1000, 480));
+    EXPECT_EQ(settings.settings().screenSize, QSize(1000, 480));
+    EXPECT_EQ(channel.count(QStringLiteral("setSize")), 1);
+    EXPECT_EQ(strip->sizeControl()->widthField()->text(), QStringLiteral("1000"));
+
+    GameSizeControl* registered = nullptr;
+    registry.setSizeControlBuilder([&registered](QWidget*) {
+        registered = new GameSizeControl(QSize(500, 400), [](int, int) {});
+        return registered;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return registered && strip->sizeControl() == registered; }, 1000));
+    EXPECT_EQ(strip->sizeControl()->currentSize(), QSize(500, 400));
+    registry.clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip->sizeControl() && strip->sizeControl()->currentSize() == QSize(1000, 480); }, 1000));
+    installWindowChannel(nullptr);
+}
+
 // ---------------------------------------------------------------- the screen
 
 TEST_F(PlayScreenTest, ADemoGameFillsItsFrameRectangleAndBlackSurroundsIt)
