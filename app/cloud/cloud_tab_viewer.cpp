@@ -681,9 +681,11 @@ bool CloudTabViewer::onKey(const QKeyEvent& event)
     auto held = m_keysDown.find(id);
     // X11 marks a repeat by timing alone: under load its release and press
     // pair comes unmarked. A press of a key that is down, or one with the
-    // timestamp of the release just seen, repeats it all the same.
+    // timestamp of the release just seen, repeats it all the same (events
+    // without a timestamp, 0, never pair up).
     const bool repeat = event.isAutoRepeat()
-        || (press && held != m_keysDown.end() && (!held->second.releaseAt || *held->second.releaseAt == event.timestamp()));
+        || (press && held != m_keysDown.end()
+            && (!held->second.releaseAt || (event.timestamp() != 0 && *held->second.releaseAt == event.timestamp())));
     if (repeat) {
         // Every auto-repeat is taken; only the table's repeating keys send.
         if (held != m_keysDown.end() && held->second.releaseAt) {
@@ -719,7 +721,7 @@ bool CloudTabViewer::onKey(const QKeyEvent& event)
         m_keysDown[id] = HeldKey {};
         // The second half of a repeat whose release was already let go.
         const auto released = m_typedReleasedAt.find(id);
-        if (released == m_typedReleasedAt.end() || released->second != event.timestamp())
+        if (released == m_typedReleasedAt.end() || event.timestamp() == 0 || released->second != event.timestamp())
             typeChar(text[0].unicode());
         return true;
     }
