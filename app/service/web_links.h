@@ -68,4 +68,10 @@ QFuture<std::optional<QByteArray>> fetchServiceImage(
 // image) is kept. Never fails.
 QFuture<std::optional<QByteArray>> serviceIconBytes(AccountService& account, const QString& address);
 
+// A picture the service's answers name (an avatar), made absolute by
+// resolveMediaUrl: under the API endpoint as serviceIconBytes; anywhere
+// else (the web origin's "/uploads/...") a plain GET without the token or
+// the device headers. Shared and kept per address alike. Never fails.
+QFuture<std::optional<QByteArray>> serviceMediaBytes(AccountService& account, const QString& address);
+
 } // namespace zrv::app
