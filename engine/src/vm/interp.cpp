@@ -1404,6 +1404,7 @@ L_putstatic: {
         QuickSite q;
         q.owner = &owner;
         q.slot = std::uint32_t(s->slot);
+        q.cell = &owner.statics[s->slot];
         QUICKEN(is_get ? op_zrv_getstatic : op_zrv_putstatic, q);
     }
     NEXT(3);
@@ -1486,14 +1487,14 @@ L_zrv_getstatic: {
     const QuickSite& q = SITE();
     if (q.owner->init.state != ClassInit::Done) [[unlikely]]
         INIT_GATE(q.owner->index);
-    copy_value(*sp++, q.owner->statics[q.slot]);
+    copy_value(*sp++, *q.cell);
     NEXT(3);
 }
 L_zrv_putstatic: {
     const QuickSite& q = SITE();
     if (q.owner->init.state != ClassInit::Done) [[unlikely]]
         INIT_GATE(q.owner->index);
-    copy_value(q.owner->statics[q.slot], *--sp);
+    copy_value(*q.cell, *--sp);
     NEXT(3);
 }
 
