@@ -9,12 +9,31 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zrv::app::views {
 
 DialogSurface::DialogSurface(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void DialogSurface::fitToContent()
+{
+    QLayout* content = layout();
+    if (!content || !content->hasHeightForWidth() || minimumHeight() == maximumHeight())
+        return;
+    content->activate();
+    const int height = std::max(content->totalHeightForWidth(width()), content->totalMinimumSize().height());
+    setMinimumHeight(height);
+    resize(width(), height);
+}
+
+void DialogSurface::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fitToContent();
 }
 
 void DialogSurface::paintEvent(QPaintEvent*)
