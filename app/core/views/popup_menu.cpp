@@ -26,20 +26,6 @@ QFont entryFont()
     return appFont(14, 600);
 }
 
-// A thin line across the middle of its box, between groups of entries.
-class PopupDivider : public QWidget {
-public:
-    explicit PopupDivider(double height) { setFixedHeight(ipx(height)); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRectF(px(12), height() / 2.0 - px(0.5), width() - px(24), std::max(1.0, px(1))),
-            withAlpha(currentTheme().border, 0.9));
-    }
-};
-
 } // namespace
 
 QColor entryToneColour(EntryTone tone)
@@ -169,9 +155,17 @@ PopupMenu::PopupMenu(QWidget* parent, double dividerHeight)
 {
     const AppTheme& theme = currentTheme();
     setFont(entryFont());
-    setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; padding: %3px 0; }")
+    // A divider is a line across the middle of its box, between groups.
+    const int line = std::max(1, ipx(1));
+    const int around = std::max(0, (ipx(m_dividerHeight) - line) / 2);
+    setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; padding: %3px 0; }"
+                                 "QMenu::separator { height: %4px; background: %5; margin: %6px %7px; }")
                       .arg(theme.surface.name(), theme.border.name())
-                      .arg(ipx(MENU_PADDING)));
+                      .arg(ipx(MENU_PADDING))
+                      .arg(line)
+                      .arg(theme.border.name())
+                      .arg(around)
+                      .arg(ipx(12)));
 }
 
 QAction* PopupMenu::addEntry(QWidget* icon, const QString& label, EntryTone tone)
@@ -196,10 +190,7 @@ QAction* PopupMenu::addEntryWidget(PopupEntry* entry)
 
 void PopupMenu::addDivider()
 {
-    auto* action = new QWidgetAction(this);
-    action->setSeparator(true);
-    action->setDefaultWidget(new PopupDivider(m_dividerHeight));
-    addAction(action);
+    addSeparator();
 }
 
 } // namespace zrv::app::views
