@@ -172,6 +172,7 @@ TEST_F(Grabs, RegisterCodeStep)
     for (bool dark : { false, true }) {
         for (double scale : { 1.0, 2.0 }) {
             setCurrentTheme(dark ? AppTheme::darkTheme() : AppTheme::light());
+            applyThemeToApplication(); // the window behind the page too
             setUiScale(scale);
             const QString suffix = QStringLiteral("-%1-x%2").arg(dark ? "dark" : "light").arg(scale);
             SCOPED_TRACE(suffix.toStdString());
@@ -205,6 +206,7 @@ TEST_F(Grabs, RegisterCodeStep)
         }
     }
     setCurrentTheme(AppTheme::light());
+    applyThemeToApplication();
     setUiScale(1.0);
 }
 

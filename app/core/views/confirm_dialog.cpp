@@ -25,9 +25,10 @@ void DialogSurface::fitToContent()
     if (!content || !content->hasHeightForWidth() || minimumHeight() == maximumHeight())
         return;
     content->activate();
-    const int height = std::max(content->totalHeightForWidth(width()), content->totalMinimumSize().height());
-    setMinimumHeight(height);
-    resize(width(), height);
+    // Grows only: a dialog that chose a taller size keeps it.
+    const int needed = content->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), std::min(needed, maximumHeight()));
 }
 
 void DialogSurface::showEvent(QShowEvent* event)

@@ -21,8 +21,7 @@ class DialogSurface : public QDialog {
 public:
     explicit DialogSurface(QWidget* parent);
 
-    // The height the layout needs at the current width; again whenever the
-    // content changes while shown.
+    // Grows the dialog to the height its layout needs at its width.
     void fitToContent();
 
 protected:
