@@ -169,6 +169,7 @@ TEST_F(Grabs, RegisterCodeStep)
 {
     m_fake.setScenarioKey(QStringLiteral("config"), Json { { "requireEmailVerification", true } });
     awaitDone(m_account->syncAccount());
+    const QPalette before = QApplication::palette();
     for (bool dark : { false, true }) {
         for (double scale : { 1.0, 2.0 }) {
             setCurrentTheme(dark ? AppTheme::darkTheme() : AppTheme::light());
@@ -206,7 +207,7 @@ TEST_F(Grabs, RegisterCodeStep)
         }
     }
     setCurrentTheme(AppTheme::light());
-    applyThemeToApplication();
+    QApplication::setPalette(before); // every other grab as it was
     setUiScale(1.0);
 }
 

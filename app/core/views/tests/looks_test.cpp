@@ -24,9 +24,11 @@ using namespace zrv::app::views;
 
 namespace {
 
-// Restores the light theme at scale 1 whatever a test did.
+// Restores the light theme at scale 1 and the application's palette
+// whatever a test did.
 struct LookScope {
     LookScope(bool dark, double scale)
+        : m_palette(QApplication::palette())
     {
         setCurrentTheme(dark ? AppTheme::darkTheme() : AppTheme::light());
         setUiScale(scale);
@@ -35,8 +37,9 @@ struct LookScope {
     {
         setCurrentTheme(AppTheme::light());
         setUiScale(1.0);
-        applyThemeToApplication();
+        QApplication::setPalette(m_palette);
     }
+    QPalette m_palette;
 };
 
 // The bounding box of the pixels at least 90 levels darker than white (in
