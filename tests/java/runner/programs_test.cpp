@@ -331,10 +331,11 @@ zrv::Expected<void, VmError> run_stepped(Vm& vm, std::chrono::seconds real_limit
 }
 
 // Only a hang guard. Programs that spend the regular-expression step
-// budget run several seconds in a release build and ten times that in an
-// unoptimised sanitizer build.
+// budget run several seconds in a release build, ten times that in GCC's
+// unoptimised sanitizer build and longer still in clang's, whose code also
+// carries the fuzzers' coverage counters.
 #if defined(ZRV_ADDRESS_SANITIZER)
-constexpr std::chrono::seconds HANG_GUARD { 300 };
+constexpr std::chrono::seconds HANG_GUARD { 1200 };
 #else
 constexpr std::chrono::seconds HANG_GUARD { 60 };
 #endif
