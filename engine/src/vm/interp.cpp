@@ -1827,17 +1827,10 @@ call_target: {
     }
     // A native that only computes from its arguments (Math.sqrt in a
     // physics loop) answers in place of its arguments: it cannot throw,
-    // park or allocate, so no frame, capping or hand-back is needed.
-    // Worked through the saved frame and taken up again as after a return,
-    // which keeps the frame pushes above as they compile without it.
-    if (target->pure_native && nargs != 0 && nargs <= fr->sp) {
-        Value* args = fr->stack_base() + (fr->sp - nargs);
-        const Value answer = target->pure_native(args);
-        *args = answer;
-        fr->sp -= nargs - 1;
-        fr->pc += invoke_length(*fr);
+    // park or allocate, so no frame, capping or hand-back is needed. The
+    // frame is taken up again as after a return.
+    if (target->pure_native && answer_pure(*fr, *target, nargs))
         goto enter_frame;
-    }
     // A native already bound and taking no lock goes straight to its call;
     // the rest goes through invoke_slow.
     constexpr std::uint16_t PLAIN_NATIVE = RtMethod::ACC_NATIVE | RtMethod::ACC_SYNCHRONIZED;
