@@ -380,6 +380,22 @@ HttpAnswer envelopeError(int status, const char* code, const QString& message)
 
 namespace {
 
+// A file of the scenario (name to base64 text) answered to a GET, else 404.
+Routed scenarioFile(const HttpRequest& request, const Json& files, const std::string& name, const char* contentType)
+{
+    HttpAnswer answer;
+    const auto found = files.find(name);
+    if (request.method != "GET" || found == files.end() || !found->is_string()) {
+        answer.status = 404;
+        answer.contentType = "text/plain";
+        answer.body = "not found";
+        return Routed { answer, {} };
+    }
+    answer.contentType = contentType;
+    answer.body = QByteArray::fromBase64(QByteArray::fromStdString(found->get<std::string>()));
+    return Routed { answer, {} };
+}
+
 // An app package as a download host serves it, outside the service's API:
 // the scenario's "downloads" maps a file name to its bytes in base64. Only
 // the test-CA listener serves them, as the real host is reached over https.
@@ -389,18 +405,8 @@ Routed downloadRequest(const HttpRequest& request, const FakeState& state)
         const QString text = QStringLiteral("downloads are served over https only: ") + request.listener;
         return Routed { envelopeError(400, "FAKE_VIOLATION", text), text };
     }
-    HttpAnswer answer;
-    answer.contentType = "application/zip";
-    const Json downloads = state.scenario.value("downloads", Json::object());
-    const auto found = downloads.find(request.path.mid(QByteArrayLiteral("/downloads/").size()).toStdString());
-    if (request.method != "GET" || found == downloads.end() || !found->is_string()) {
-        answer.status = 404;
-        answer.contentType = "text/plain";
-        answer.body = "not found";
-        return Routed { answer, {} };
-    }
-    answer.body = QByteArray::fromBase64(QByteArray::fromStdString(found->get<std::string>()));
-    return Routed { answer, {} };
+    return scenarioFile(request, state.scenario.value("downloads", Json::object()),
+        request.path.mid(QByteArrayLiteral("/downloads/").size()).toStdString(), "application/zip");
 }
 
 // Pictures at the web origin, outside the API ("/uploads/<name>"): the
@@ -413,22 +419,13 @@ Routed originMediaRequest(const HttpRequest& request, const FakeState& state)
         return Routed { envelopeError(400, "FAKE_VIOLATION", text), text };
     }
     const std::string name = request.path.mid(QByteArrayLiteral("/uploads/").size()).toStdString();
-    HttpAnswer answer;
-    answer.contentType = "image/png";
     if (const auto upload = state.uploads.find(name); upload != state.uploads.end()) {
+        HttpAnswer answer;
+        answer.contentType = "image/png";
         answer.body = upload->second;
         return Routed { answer, {} };
     }
-    const Json files = state.scenario.value("media", Json::object());
-    const auto found = files.find(name);
-    if (request.method != "GET" || found == files.end() || !found->is_string()) {
-        answer.status = 404;
-        answer.contentType = "text/plain";
-        answer.body = "not found";
-        return Routed { answer, {} };
-    }
-    answer.body = QByteArray::fromBase64(QByteArray::fromStdString(found->get<std::string>()));
-    return Routed { answer, {} };
+    return scenarioFile(request, state.scenario.value("media", Json::object()), name, "image/png");
 }
 
 } // namespace
