@@ -750,8 +750,13 @@ TEST_F(PlayScreenTest, TheKeypadShowsOnlyWhenSwitchedOnWithAKeyVisibleAndRelease
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->frameView() != nullptr; }, 5000));
     const FrameWatch& game = *engine->watches[0];
     ASSERT_TRUE(game.waitForGame());
+    // A window that becomes active late moves the focus, and the screen
+    // lets its held keys go when it loses the focus: press once it has it.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == screen; }, 5000));
     QTest::mousePress(keypadKey(*screen, QStringLiteral("5")), Qt::LeftButton);
-    EXPECT_TRUE(game.waitFor([](const FrameWatch& seen) { return seen.keys() == QStringList { "d53" }; }));
+    EXPECT_TRUE(game.waitFor([](const FrameWatch& seen) { return seen.keys() == QStringList { "d53" }; }))
+        << game.keys().join(QLatin1Char(' ')).toStdString();
 
     // Every base key hidden: no panel, and the held key's release is sent.
     std::set<QString> allHidden;
@@ -1066,6 +1071,20 @@ QString screenKind(const LcduiHost& host)
     return host.currentScreen() ? lcdui::textOf(*host.currentScreen(), "kind").value_or(QString()) : QString();
 }
 
+// The play screen of the library's game in a 400×720 window, its overlay
+// polling on real timers, once the overlay is there.
+void openWithOverlay(QWidget& window, GameScreen*& screen, LcduiHost*& host)
+{
+    window.resize(400, 720);
+    screen = new GameScreen(QStringLiteral("g1"), false, &window);
+    window.layout()->addWidget(screen);
+    screen->show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->findChild<LcduiHost*>() != nullptr; }, 10000));
+    host = screen->findChild<LcduiHost*>();
+}
+
 // A game whose first screen is a List: with the engine's host drawing on it
 // shows in the overlay over the frame; the keyboard moves its focus, the
 // keypad's OK chooses the row, the TextBox it opens takes typed text from
@@ -1077,14 +1096,8 @@ TEST_F(PlayScreenTest, AGameListShowsAsDesktopControlsAndKeysAndTextReachTheGame
     ASSERT_TRUE(engine && engine->isNative()) << "the engine library did not load";
     build(engine);
     core.library->mutableGames()[0].jarPath = QStringLiteral(ZRV_HOST_MENU_JAR);
-    window.resize(400, 720);
-    screen = new GameScreen(QStringLiteral("g1"), false, &window); // the overlay polls on real timers
-    window.layout()->addWidget(screen);
-    screen->show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->findChild<LcduiHost*>() != nullptr; }, 10000));
-    auto* host = screen->findChild<LcduiHost*>();
+    LcduiHost* host = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openWithOverlay(window, screen, host));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screenKind(*host) == QStringLiteral("list"); }, 20000));
     EXPECT_EQ(host->geometry(), screen->frameView()->geometry()) << "the overlay lies over the whole frame view";
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == screen; }, 2000)) << focusName();
@@ -1140,14 +1153,8 @@ TEST_F(PlayScreenTest, ACanvasGamesCommandsSitOnSoftKeysUnderItsFrame)
     build(engine);
     core.library->mutableGames()[0].jarPath = QStringLiteral(ZRV_COMMAND_CANVAS_JAR);
     core.settings->setKeypadOn(false);
-    window.resize(400, 720);
-    screen = new GameScreen(QStringLiteral("g1"), false, &window); // the overlay polls on real timers
-    window.layout()->addWidget(screen);
-    screen->show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->findChild<LcduiHost*>() != nullptr; }, 10000));
-    auto* host = screen->findChild<LcduiHost*>();
+    LcduiHost* host = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openWithOverlay(window, screen, host));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screenKind(*host) == QStringLiteral("canvas"); }, 20000));
     auto title = [&] { return lcdui::textOf(*host->currentScreen(), "title").value_or(QString()); };
     auto menuOpen = [&] { return lcdui::objectOf(*host->currentScreen(), "menu").has_value(); };
