@@ -2,12 +2,12 @@
 // every area has put its screens into the shell's slots.
 #include "app/app_entry.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/shell/main_shell.h"
 #include "app/core/shell/settings_page.h"
 #include "app/core/shell/shell_pages.h"
 #include "app/core/shell/update_dialog.h"
-#include "app/core/startup.h"
+#include "app/core/shell/startup.h"
 #include "app/account/account_tab.h"
 #include "app/account/login_screen.h"
 #include "app/account/notifications_screen.h"

@@ -6,7 +6,7 @@
 #include "app/account/login_screen.h"
 #include "app/account/register_screen.h"
 #include "app/account/security_section.h"
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/shell/main_shell.h"
 #include "app/core/shell/shell_pages.h"
 #include "app/core/text_format.h"

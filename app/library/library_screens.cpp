@@ -2,7 +2,7 @@
 #include "app/library/library_screens.h"
 
 #include "app/account/login_screen.h"
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/shell/main_shell.h"
 #include "app/core/views/account_page.h"

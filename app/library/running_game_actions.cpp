@@ -1,7 +1,7 @@
 // app/library running game actions.
 #include "app/library/running_game_actions.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/app_icons.h"
 #include "app/core/game_windows.h"
 #include "app/core/log.h"

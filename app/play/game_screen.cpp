@@ -2,7 +2,7 @@
 // its session, and its lifecycle.
 #include "app/play/game_screen.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/log.h"
 #include "app/core/task.h"
 #include "app/core/views/app_scope.h"

@@ -1,7 +1,7 @@
 // app/play game screen keypad: see game_screen_keypad.h.
 #include "app/play/game_screen_keypad.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/log.h"
 #include "app/core/views/confirm_dialog.h"

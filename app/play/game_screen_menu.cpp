@@ -1,7 +1,7 @@
 // app/play game screen menu: see game_screen_menu.h.
 #include "app/play/game_screen_menu.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/log.h"
 #include "app/core/shell/screen_size_menu.h"

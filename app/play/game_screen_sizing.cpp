@@ -2,7 +2,7 @@
 // in step with the game area, the size at a start, and sleep.
 #include "app/play/game_screen_sizing.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/log.h"
 #include "app/core/views/toast.h"

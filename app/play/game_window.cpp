@@ -2,7 +2,7 @@
 // play screen's side of its window.
 #include "app/play/game_window.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/keep_awake.h"
 #include "app/core/views/app_scope.h"

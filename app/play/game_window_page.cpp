@@ -1,7 +1,7 @@
 // app/play game window page: see game_window_page.h.
 #include "app/play/game_window_page.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/shell/title_bar.h"
 #include "app/core/views/page_navigator.h"

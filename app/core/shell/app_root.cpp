@@ -1,7 +1,7 @@
 // app/core shell app root.
 #include "app/core/shell/app_root.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/shell/main_shell.h"
 #include "app/core/shell/shell_pages.h"

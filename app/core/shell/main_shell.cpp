@@ -1,7 +1,7 @@
 // app/core shell main shell.
 #include "app/core/shell/main_shell.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/log.h"
 #include "app/core/shell/shell_pages.h"
 #include "app/core/views/app_scope.h"

@@ -1,7 +1,7 @@
 // app/core shell settings page.
 #include "app/core/shell/settings_page.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/build_settings.h"
 #include "app/core/game_windows.h"
 #include "app/core/log.h"

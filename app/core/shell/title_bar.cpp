@@ -1,7 +1,7 @@
 // app/core shell title bar.
 #include "app/core/shell/title_bar.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/build_settings.h"
 #include "app/core/game_windows.h"
 #include "app/core/shell/main_shell.h"

@@ -17,7 +17,7 @@
 // leaves out the library's file opener, so paths handed to the main process
 // stay pending (or in their request files) for the test to read.
 #include "app/app_entry.h"
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/shell/main_shell.h"
 #include "app/core/shell/shell_pages.h"

@@ -6,8 +6,8 @@
 // run with ZRV_UPDATE_GOLDEN=1 and look at the new images before
 // committing them. The demo back end's grab is written to the build folder
 // as play_demo_grab.png for a look by eye.
-#include "app/core/app_core.h"
-#include "app/core/engine_bootstrap.h"
+#include "app/core/appcore/app_core.h"
+#include "app/core/appcore/engine_bootstrap.h"
 #include "app/core/tests/test_support.h"
 #include "app/core/tests/test_window_channel.h"
 #include "app/core/views/app_scope.h"

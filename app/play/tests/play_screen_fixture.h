@@ -3,7 +3,7 @@
 // screen, shared by the play screen's test files.
 #pragma once
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/tests/test_support.h"
 #include "app/core/tests/test_window_channel.h"
 #include "app/core/views/app_scope.h"

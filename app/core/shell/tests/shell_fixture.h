@@ -3,7 +3,7 @@
 // real window on the offscreen platform.
 #pragma once
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/shell/app_root.h"
 #include "app/core/shell/main_shell.h"

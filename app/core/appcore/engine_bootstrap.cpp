@@ -1,5 +1,5 @@
 // app/core engine bootstrap: loadEngine and the engine-wide set-up.
-#include "app/core/engine_bootstrap.h"
+#include "app/core/appcore/engine_bootstrap.h"
 
 #include "app/core/file_ops.h"
 #include "app/core/log.h"

@@ -1,8 +1,8 @@
 // app/core app core: buildCore and wireCore.
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 
 #include "app/core/data_folder.h"
-#include "app/core/engine_bootstrap.h"
+#include "app/core/appcore/engine_bootstrap.h"
 #include "app/core/file_ops.h"
 #include "app/core/game_windows.h"
 #include "app/core/keep_awake.h"

@@ -1,9 +1,9 @@
 // app/core start-up: argument routing and the first steps of every process.
-#include "app/core/startup.h"
+#include "app/core/shell/startup.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/data_folder.h"
-#include "app/core/engine_bootstrap.h"
+#include "app/core/appcore/engine_bootstrap.h"
 #include "app/core/file_ops.h"
 #include "app/core/game_windows.h"
 #include "app/core/log.h"
