@@ -22,6 +22,7 @@
 #include "app/core/views/toast.h"
 #include "app/service/account_exception.h"
 #include "app/service/account_service.h"
+#include "app/service/api_error_text.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -215,7 +216,7 @@ QFuture<void> CloudTabsPage::reload(bool quiet)
                         self->m_versions = std::move(versions);
                     self->m_error.reset();
                 } else if (const auto error = accountFailure(failure); error && (!quiet || !self->m_tabs)) {
-                    self->m_error = error->message();
+                    self->m_error = apiErrorText(failure);
                 }
                 self->m_loading = false;
                 self->rebuild();
@@ -577,8 +578,8 @@ void CloudTabsPage::runPowerAction(const CloudTab& tab, CloudTabAction action)
             if (!self)
                 return;
             if (const std::exception_ptr failure = taskFailure(done)) {
-                if (const auto error = accountFailure(failure))
-                    showToast(self, capitalizeWords(error->message()), TOAST_MS, ToastType::error);
+                if (accountFailure(failure))
+                    showToast(self, apiErrorText(failure), TOAST_MS, ToastType::error);
             } else {
                 const QString title = shortTabTitle(tab);
                 showToast(self, action == CloudTabAction::start ? QStringLiteral("Đã Bật Tab ") + title
@@ -668,8 +669,8 @@ void CloudTabsPage::onMenuAction(const CloudTab& tab, TabMenu entry)
                     if (!self)
                         return;
                     if (const std::exception_ptr failure = taskFailure(done)) {
-                        if (const auto error = accountFailure(failure))
-                            showToast(self, capitalizeWords(error->message()), TOAST_MS, ToastType::error);
+                        if (accountFailure(failure))
+                            showToast(self, apiErrorText(failure), TOAST_MS, ToastType::error);
                         self->reload(false);
                         return;
                     }

@@ -18,7 +18,7 @@
 #include "app/play/game_screen_sizing.h"
 #include "app/play/game_window.h"
 #include "app/play/size_control.h"
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -198,10 +198,10 @@ GameScreen::~GameScreen()
     dispose();
 }
 
-QPointer<GameScreen>& GameScreen::currentMainGameScreen()
+GameScreen* GameScreen::mainGameScreen(const QWidget* context)
 {
-    static QPointer<GameScreen> s_current;
-    return s_current;
+    AppCore* core = views::AppScope::find(context);
+    return core ? qobject_cast<GameScreen*>(core->window->mainGameScreen()) : nullptr;
 }
 
 GameScreenView* GameScreen::frameView() const
@@ -230,7 +230,7 @@ void GameScreen::takeDependencies()
     // The keypad shows only once the user switched it on.
     m_keypadShown = m_core->settings && m_core->settings->settings().keypadOn.value_or(false);
     if (!m_standalone)
-        currentMainGameScreen() = this;
+        m_core->window->setMainGameScreen(this);
     holdAwake();
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (app)
@@ -728,6 +728,9 @@ void GameScreen::rebuild()
     if (QWidget* keypad = buildKeypadPanel(*this)) {
         auto* panel = new QWidget();
         panel->setObjectName(QStringLiteral("keypadPanel"));
+        // The window grows by its extent (GameWindowBinding).
+        if (m_core)
+            m_core->window->setKeypadPanel(this, panel);
         const views::AppTheme& theme = views::currentTheme();
         if (theme.dark) {
             // Light keys sit on the page itself; dark ones on a veiled surface.
@@ -835,8 +838,8 @@ void GameScreen::dispose()
     if (!m_core)
         return;
     AppCore* core = m_core;
-    if (!m_standalone && currentMainGameScreen() == this)
-        currentMainGameScreen().clear();
+    if (!m_standalone)
+        core->window->clearMainGameScreen(this);
     for (const QMetaObject::Connection& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
@@ -850,7 +853,7 @@ void GameScreen::dispose()
         m_sizing->resetWindowTitle();
     }
     closeFloatingPanel(false);
-    GameScreen* current = currentMainGameScreen();
+    GameScreen* current = qobject_cast<GameScreen*>(core->window->mainGameScreen());
     const bool anotherShowsIt = current && current != this && current->m_gameId == m_gameId;
     if (!anotherShowsIt && core->runningGames->currentGameId() == m_gameId)
         core->runningGames->setCurrentGameId(std::nullopt);

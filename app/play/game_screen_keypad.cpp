@@ -14,8 +14,8 @@
 #include "app/play/keypad_options.h"
 #include "app/play/keypad_options_model.h"
 #include "app/play/keypad_templates.h"
-#include "app/play/virtual_keypad.h"
-#include "app/play/window_sizing.h"
+#include "app/core/views/virtual_keypad.h"
+#include "app/core/window_sizing.h"
 
 #include <QLayout>
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "app/play/game_window.h"
 #include "app/play/screen_size_menu.h"
 #include "app/play/size_control.h"
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 
 #include <QCoreApplication>
 #include <QPointer>

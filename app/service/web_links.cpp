@@ -6,7 +6,6 @@
 #include "app/service/json_members.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -16,12 +15,6 @@ namespace zrv::app {
 
 namespace {
 
-class DesktopUrlLauncher : public UrlLauncher {
-public:
-    bool launch(const QUrl& address) override { return QDesktopServices::openUrl(address); }
-};
-
-UrlLauncher* g_launcher = nullptr;
 // One link at a time in the process: a second click while one opens is
 // dropped, not queued.
 bool g_openingLink = false;
@@ -49,22 +42,6 @@ QString folderPath(const QUrl& url)
 QString webSiteAddress()
 {
     return QStringLiteral("https://") + webDomain();
-}
-
-UrlLauncher& desktopUrlLauncher()
-{
-    static DesktopUrlLauncher launcher;
-    return launcher;
-}
-
-void setUrlLauncher(UrlLauncher* launcher)
-{
-    g_launcher = launcher;
-}
-
-bool launchExternalUrl(const QUrl& address)
-{
-    return (g_launcher ? *g_launcher : desktopUrlLauncher()).launch(address);
 }
 
 bool isServiceWebAddress(const QUrl& address)
@@ -231,6 +208,14 @@ QFuture<std::optional<QByteArray>> serviceIconBytes(AccountService& account, con
         pending.settle(done);
     });
     return pending.subscribe();
+}
+
+std::function<QFuture<std::optional<QByteArray>>(const QString& address)> serviceIcons(AccountService& account)
+{
+    QPointer<AccountService> guard(&account);
+    return [guard](const QString& address) {
+        return guard ? serviceIconBytes(*guard, address) : readyTask(std::optional<QByteArray>());
+    };
 }
 
 } // namespace zrv::app

@@ -2,6 +2,7 @@
 // in a fixed order and wired together; every screen reaches them through it.
 #pragma once
 
+#include "app/core/appcore/window_state.h"
 #include "app/core/json_file_store.h"
 #include "app/core/process_coordinator.h"
 #include "app/core/settings_store.h"
@@ -33,6 +34,8 @@ struct AppCore {
     std::unique_ptr<AccountGamesSync> accountGames;
     // Game-window process: follows the main process's account.json.
     std::unique_ptr<JsonWatch> accountWatch;
+    // What the window's screens share about it.
+    std::unique_ptr<WindowState> window = std::make_unique<WindowState>();
 };
 
 // The process's core once buildCore has finished; null before.

@@ -6,15 +6,15 @@
 #include "app/core/game_windows.h"
 #include "app/core/shell/main_shell.h"
 #include "app/core/shell/screen_size_menu.h"
-#include "app/core/shell/shell_pages.h"
-#include "app/core/shell/ui_zoom.h"
+#include "app/core/appcore/shell_pages.h"
+#include "app/core/views/ui_zoom.h"
 #include "app/core/text_format.h"
 #include "app/core/views/app_scope.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/headers.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/toast.h"
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 #include "app/service/web_links.h"
 
 #include <QApplication>
@@ -388,19 +388,6 @@ private:
 
 } // namespace
 
-SubMenu zoomMenu(QObject* context, SettingsStore& settings)
-{
-    SettingsStore* store = &settings;
-    SubMenu zoom { QStringLiteral("Phóng To"), MenuIcon::zoomIn, {} };
-    for (double step : UI_ZOOM_STEPS) {
-        zoom.entries.push_back(checkEntry(zoomLabel(step), UiZoomNotifier::instance().value() == step, later(context, [store, step] {
-            UiZoomNotifier::instance().setValue(step);
-            store->setUiZoom(step);
-        })));
-    }
-    return zoom;
-}
-
 std::vector<TitleMenu> titleMenus(AppCore& core, MainShell* shell)
 {
     if (!shell)
@@ -415,7 +402,7 @@ std::vector<MenuEntry> titleActions(AppCore& core, MainShell* shell)
     QPointer<MainShell> guard(shell);
     return { entry("Đăng Nhập", MenuIcon::login, [guard] {
         if (guard && screenSlots().loginScreen)
-            guard->openAccountTab(screenSlots().loginScreen(guard->core()));
+            guard->openAccountTab(screenSlots().loginScreen(*guard->core().account));
         else if (guard)
             guard->popToRootAndSelect(HomeTab::account);
     }) };
@@ -604,6 +591,9 @@ TitleBar::TitleBar(AppCore& core, TitleBarContent content, QWidget* parent)
     connect(core.account.get(), &AccountService::accountChanged, this, queue);
     connect(&MenuActionRegistry::instance(), &MenuActionRegistry::changed, this, queue);
     connect(&UiZoomNotifier::instance(), &UiZoomNotifier::changed, this, queue);
+    // Always on top is no store's: its check mark follows the window state
+    // at once.
+    connect(core.window.get(), &WindowState::alwaysOnTopChanged, this, [this] { rebuild(); });
     rebuild();
 }
 

@@ -38,9 +38,6 @@ inline constexpr int RECENT_GAMES_SHOWN = 8;
 std::vector<TitleMenu> titleMenus(AppCore& core, MainShell* shell);
 // The actions beside the menus: "Đăng Nhập" while signed out, else none.
 std::vector<MenuEntry> titleActions(AppCore& core, MainShell* shell);
-// "Phóng To": the UI zoom steps, the current one checked; a choice is
-// applied and stored once the menu has closed.
-SubMenu zoomMenu(QObject* context, SettingsStore& settings);
 
 // What a title bar shows when it is not the main window's: a separate game
 // window passes its own menus and actions (built afresh at every rebuild)

@@ -4,13 +4,14 @@
 // tests/golden/library/; to rebase after a deliberate change of the look,
 // run with ZRV_UPDATE_GOLDEN=1 and look at the new images first.
 #include "app/account/login_screen.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/tests/golden_image.h"
 #include "app/core/views/toast.h"
 #include "app/library/account_games_bar.h"
 #include "app/library/download_games_dialog.h"
-#include "app/library/service_icon_view.h"
+#include "app/core/views/service_icon_view.h"
 #include "app/library/tests/account_games_fixture.h"
 
 #include <QApplication>
@@ -205,6 +206,9 @@ TEST_F(AccountGamesViews, GamesTickedAfterTheSessionEndedDownloadOnceSignedIn)
 
 TEST_F(AccountGamesViews, TheLoginScreenOpensOnTheNavigator)
 {
+    // The bar takes the login screen from the shell's slot, which the UI
+    // library's entry fills.
+    shell::screenSlots().loginScreen = [](AccountService& account) { return new LoginScreen(account); };
     awaitValue(m_sync->syncAccountGames());
     TestWindow window;
     AccountGamesBar* bar = showBarOnNavigator(window);

@@ -20,8 +20,8 @@
 #include "app/play/tests/fake_clock.h"
 #include "app/play/tests/golden_image.h"
 #include "app/play/tests/widget_clicks.h"
-#include "app/play/virtual_keypad.h"
-#include "app/play/window_sizing.h"
+#include "app/core/views/virtual_keypad.h"
+#include "app/core/window_sizing.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 // app/core update package.
-#include "app/core/update/package_signature.h"
+#include "app/core/shell/update/package_signature.h"
 
-#include "app/core/update/self_update.h"
+#include "app/core/shell/update/self_update.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "app/core/build_settings.h"
 #include "app/core/process_record.h"
 #include "app/core/tests/test_support.h"
-#include "app/core/update/self_update.h"
+#include "app/core/shell/update/self_update.h"
 #include "tests/fake_service/fake_service_client.h"
 
 #include <QDir>

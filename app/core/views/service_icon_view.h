@@ -1,8 +1,11 @@
-// app/library service icon view: the icon of a service game, fetched by
-// address through the account service's shared icon map, with a
-// placeholder until bytes arrive (and when none come). Qt thread only.
+// app/core views service icon view: the icon of a service game, fetched by
+// address from an icon source (the account service's shared icon map, see
+// serviceIcons), with a placeholder until bytes arrive (and when none come).
+// Qt thread only.
 #pragma once
 
+#include <QByteArray>
+#include <QFuture>
 #include <QPointer>
 #include <QWidget>
 
@@ -13,15 +16,15 @@ class QStackedLayout;
 
 namespace zrv::app {
 
-class AccountService;
-
 class ServiceIconView : public QWidget {
     Q_OBJECT
 public:
     using Placeholder = std::function<QWidget*()>;
+    // The bytes of the image at an address; none for a missing image.
+    using IconSource = std::function<QFuture<std::optional<QByteArray>>(const QString& address)>;
 
     // placeholder: made on demand; without one, the GameIcon of the name.
-    ServiceIconView(AccountService& account, std::optional<QString> iconUrl, QString name, double size,
+    ServiceIconView(IconSource icons, std::optional<QString> iconUrl, QString name, double size,
         Placeholder placeholder = nullptr, QWidget* parent = nullptr);
 
     // A different address (compared as text) loads again.
@@ -33,7 +36,7 @@ private:
     void loadIcon();
     void display(QWidget* content, bool icon);
 
-    AccountService& m_account;
+    IconSource m_icons;
     std::optional<QString> m_iconUrl;
     QString m_name;
     double m_size;

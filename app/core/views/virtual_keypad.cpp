@@ -1,5 +1,5 @@
 // app/play virtual keypad: see virtual_keypad.h.
-#include "app/play/virtual_keypad.h"
+#include "app/core/views/virtual_keypad.h"
 
 #include "app/core/views/app_theme.h"
 

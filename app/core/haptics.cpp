@@ -1,5 +1,5 @@
 // app/play haptics: see haptics.h.
-#include "app/play/haptics.h"
+#include "app/core/haptics.h"
 
 namespace zrv::app {
 namespace {

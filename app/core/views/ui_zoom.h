@@ -1,8 +1,10 @@
-// app/core shell UI zoom: the one zoom factor of the process (1, 1.5, 2, 3
+// app/core views UI zoom: the one zoom factor of the process (1, 1.5, 2, 3
 // or 4) that the user picks, and how it reaches every view: the views' UI
 // scale, the application font and a style whose metrics grow with it, so
 // Qt's own menus, fields and scroll bars grow too. Qt thread only.
 #pragma once
+
+#include "app/core/menu_model.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -11,6 +13,10 @@
 #include <array>
 
 class QWidget;
+
+namespace zrv::app {
+class SettingsStore;
+}
 
 namespace zrv::app::shell {
 
@@ -43,5 +49,10 @@ void applyUiScale(double zoom);
 
 // The size a layout sees: the widget's window divided by the applied zoom.
 QSizeF screenSizeScaled(const QWidget* widget);
+
+// "Phóng To": the UI zoom steps, the current one checked; a choice is
+// applied and stored once the menu has closed. The title bar and the game
+// window's menu both offer it.
+SubMenu zoomMenu(QObject* context, SettingsStore& settings);
 
 } // namespace zrv::app::shell

@@ -1,5 +1,5 @@
 // app/core shell pages.
-#include "app/core/shell/shell_pages.h"
+#include "app/core/appcore/shell_pages.h"
 
 namespace zrv::app::shell {
 

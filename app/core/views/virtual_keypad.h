@@ -7,8 +7,8 @@
 #pragma once
 
 #include "app/core/enum_texts.h"
-#include "app/play/haptics.h"
-#include "app/play/keypad_model.h"
+#include "app/core/haptics.h"
+#include "app/core/keypad_model.h"
 
 #include <QPointer>
 #include <QSet>

@@ -1,9 +1,9 @@
 // app/core self-update.
-#include "app/core/update/self_update.h"
+#include "app/core/shell/update/self_update.h"
 
 #include "app/core/build_settings.h"
 #include "app/core/file_ops.h"
-#include "app/core/update/package_signature.h"
+#include "app/core/shell/update/package_signature.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,5 +1,5 @@
 // app/account password field.
-#include "app/account/password_field.h"
+#include "app/core/views/password_field.h"
 
 #include "app/core/views/app_theme.h"
 

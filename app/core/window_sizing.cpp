@@ -1,5 +1,5 @@
 // app/play window sizing.
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 
 #include "app/core/game_windows.h"
 #include "app/core/window_channel.h"
@@ -112,6 +112,24 @@ std::optional<KeypadGrowth>& keypadGrowth()
 {
     static std::optional<KeypadGrowth> s_growth;
     return s_growth;
+}
+
+QFuture<std::optional<KeypadPlacement>> growWindowForKeypad(QSizeF windowSize, double panelHeight, double besideWidth,
+    std::function<bool()> stillWanted, std::function<void()> placeBeside)
+{
+    return readWindowInfo().then([=](std::optional<WindowInfo> info) -> std::optional<KeypadPlacement> {
+        if (stillWanted && !stillWanted())
+            return std::nullopt;
+        if (info && !(info->bottom + panelHeight * info->scale * currentUiZoom() <= info->workBottom)) {
+            // Below it would pass the bottom of the screen: beside it.
+            if (placeBeside)
+                placeBeside();
+            setWindowSize(windowSize.width() + besideWidth, windowSize.height());
+            return KeypadPlacement { true, QSizeF(besideWidth, 0) };
+        }
+        setWindowSize(windowSize.width(), windowSize.height() + panelHeight);
+        return KeypadPlacement { false, QSizeF(0, panelHeight) };
+    });
 }
 
 void undoKeypadGrowth(QSizeF windowSize)

@@ -1,5 +1,5 @@
 // app/library running game actions.
-#include "app/library/running_game_actions.h"
+#include "app/core/shell/running_game_actions.h"
 
 #include "app/core/appcore/app_core.h"
 #include "app/core/app_icons.h"

@@ -1,7 +1,8 @@
 // app/core shell UI zoom.
-#include "app/core/shell/ui_zoom.h"
+#include "app/core/views/ui_zoom.h"
 
 #include "app/core/game_windows.h"
+#include "app/core/settings_store.h"
 #include "app/core/views/app_theme.h"
 
 #include <QApplication>
@@ -77,6 +78,20 @@ QSizeF screenSizeScaled(const QWidget* widget)
 {
     const QWidget* window = widget->window();
     return QSizeF(window->width() / currentUiZoom(), window->height() / currentUiZoom());
+}
+
+SubMenu zoomMenu(QObject* context, SettingsStore& settings)
+{
+    SettingsStore* store = &settings;
+    SubMenu zoom { QStringLiteral("Phóng To"), MenuIcon::zoomIn, {} };
+    for (double step : UI_ZOOM_STEPS) {
+        zoom.entries.push_back(checkEntry(zoomLabel(step), UiZoomNotifier::instance().value() == step,
+            afterMenuClosed(context, [store, step] {
+                UiZoomNotifier::instance().setValue(step);
+                store->setUiZoom(step);
+            })));
+    }
+    return zoom;
 }
 
 } // namespace zrv::app::shell

@@ -1,5 +1,5 @@
 // app/play game window page: see game_window_page.h.
-#include "app/play/game_window_page.h"
+#include "app/core/shell/game_window_page.h"
 
 #include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"

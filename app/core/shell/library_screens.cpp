@@ -1,5 +1,5 @@
 // app/library library screens.
-#include "app/library/library_screens.h"
+#include "app/core/shell/library_screens.h"
 
 #include "app/account/login_screen.h"
 #include "app/core/appcore/app_core.h"
@@ -10,7 +10,7 @@
 #include "app/core/views/panels.h"
 #include "app/core/window_channel.h"
 #include "app/library/account_games_bar.h"
-#include "app/library/running_game_actions.h"
+#include "app/core/shell/running_game_actions.h"
 #include "app/play/game_navigation.h"
 #include "app/play/game_window.h"
 #include "app/play/running_games_page.h"

@@ -1,5 +1,5 @@
 // app/play keypad model: see keypad_model.h.
-#include "app/play/keypad_model.h"
+#include "app/core/keypad_model.h"
 
 #include <QHash>
 

@@ -1,18 +1,17 @@
-// app/library service icon view.
-#include "app/library/service_icon_view.h"
+// app/core views service icon view.
+#include "app/core/views/service_icon_view.h"
 
 #include "app/core/views/app_theme.h"
 #include "app/core/views/avatars.h"
-#include "app/service/web_links.h"
 
 #include <QStackedLayout>
 
 namespace zrv::app {
 
-ServiceIconView::ServiceIconView(AccountService& account, std::optional<QString> iconUrl, QString name, double size,
+ServiceIconView::ServiceIconView(IconSource icons, std::optional<QString> iconUrl, QString name, double size,
     Placeholder placeholder, QWidget* parent)
     : QWidget(parent)
-    , m_account(account)
+    , m_icons(std::move(icons))
     , m_iconUrl(std::move(iconUrl))
     , m_name(std::move(name))
     , m_size(size)
@@ -41,10 +40,10 @@ void ServiceIconView::loadIcon()
 {
     const int generation = ++m_generation;
     display(m_placeholder ? m_placeholder() : new views::GameIcon(m_name, std::nullopt, m_size), false);
-    if (!m_iconUrl)
+    if (!m_iconUrl || !m_icons)
         return;
     QPointer<ServiceIconView> self(this);
-    serviceIconBytes(m_account, *m_iconUrl).then([self, generation](const std::optional<QByteArray>& bytes) {
+    m_icons(*m_iconUrl).then([self, generation](const std::optional<QByteArray>& bytes) {
         if (!self || generation != self->m_generation || !bytes)
             return;
         self->display(new views::GameIcon(self->m_name, bytes, self->m_size), true);

@@ -2,8 +2,8 @@
 // key pair, downloads from a loopback HTTP peer, and the install script run
 // for real by bash on throwaway folders.
 #include "app/core/tests/test_support.h"
-#include "app/core/update/package_signature.h"
-#include "app/core/update/self_update.h"
+#include "app/core/shell/update/package_signature.h"
+#include "app/core/shell/update/self_update.h"
 #include "tests/fake_service/fake_service_client.h"
 #include "tools/sign-update/package_writer.h"
 

@@ -1,8 +1,9 @@
-// app/core shell pages: the slots through which each area hands the shell
-// its screens. The shell links none of them: an area's screens sit above
-// the shell's views, so each area installs its factory at start (the UI
-// library's entry does it) and the shell builds what is installed. A slot
-// left empty gets a plain placeholder, so every page exists from the start.
+// app/core appcore shell pages: the shell's screen slots, through which each
+// area hands the shell its screens and through which an area's screen opens
+// another area's (no area's screens include another's). They sit below the
+// areas' screens so that every area can reach them; the UI library's entry
+// fills them at start and the shell builds what is installed. A slot left
+// empty gets a plain placeholder, so every page exists from the start.
 #pragma once
 
 #include "app/core/process_record.h"
@@ -17,6 +18,7 @@
 class QWidget;
 
 namespace zrv::app {
+class AccountService;
 struct AppCore;
 }
 
@@ -47,7 +49,8 @@ struct ScreenSlots {
     HomePageFactory settings; // "settings"
 
     // Pages pushed by the shell and its menus.
-    ScreenFactory loginScreen;
+    // The sign-in screen, also opened by other areas' screens.
+    std::function<QWidget*(AccountService&)> loginScreen;
     ScreenFactory notificationsScreen;
     ScreenFactory keyMappingScreen;
     // The keypad defaults of new games (opened from the settings page).

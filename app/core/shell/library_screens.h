@@ -4,7 +4,7 @@
 // clearing the library and the account games' result toasts. Qt thread only.
 #pragma once
 
-#include "app/core/shell/shell_pages.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/library/library_home.h"
 #include "app/library/open_files.h"
 

@@ -68,6 +68,22 @@ struct KeypadGrowth {
     bool beside = false;
 };
 std::optional<KeypadGrowth>& keypadGrowth();
+
+// Where a keypad panel went when it was shown, and what the window grew by.
+struct KeypadPlacement {
+    bool beside = false;
+    QSizeF growth; // width, height
+};
+// The window grown for a keypad panel of panelHeight (logical pixels) shown
+// below the game: once the window's place is known, unless stillWanted()
+// then answers false (none, nothing resized), the window grows by the
+// panel's height; or, when that would pass the bottom of the screen's
+// usable area (panelHeight scaled by the screen's scale and the UI zoom), by
+// besideWidth, after placeBeside() moved the panel beside the game. The
+// play screen and the cloud viewer share it; a maximised window is their
+// own case.
+QFuture<std::optional<KeypadPlacement>> growWindowForKeypad(QSizeF windowSize, double panelHeight, double besideWidth,
+    std::function<bool()> stillWanted, std::function<void()> placeBeside);
 // Shrinks the window back by the growth and forgets it.
 void undoKeypadGrowth(QSizeF windowSize);
 

@@ -1,0 +1,39 @@
+// app/core appcore window state.
+#include "app/core/appcore/window_state.h"
+
+namespace zrv::app {
+
+void WindowState::setAlwaysOnTop(bool on)
+{
+    if (on == m_alwaysOnTop)
+        return;
+    m_alwaysOnTop = on;
+    emit alwaysOnTopChanged(on);
+}
+
+void WindowState::setMainGameScreen(QWidget* screen)
+{
+    if (screen == m_mainGameScreen)
+        return;
+    m_mainGameScreen = screen;
+    emit mainGameScreenChanged();
+}
+
+void WindowState::clearMainGameScreen(const QWidget* screen)
+{
+    if (screen && screen == m_mainGameScreen)
+        setMainGameScreen(nullptr);
+}
+
+QWidget* WindowState::keypadPanel(const QWidget* screen) const
+{
+    return screen && screen == m_keypadOwner ? m_keypadPanel.data() : nullptr;
+}
+
+void WindowState::setKeypadPanel(const QWidget* screen, QWidget* panel)
+{
+    m_keypadOwner = screen;
+    m_keypadPanel = panel;
+}
+
+} // namespace zrv::app
