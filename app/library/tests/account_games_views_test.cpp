@@ -13,6 +13,7 @@
 #include "app/library/download_games_dialog.h"
 #include "app/core/views/service_icon_view.h"
 #include "app/library/tests/account_games_fixture.h"
+#include "app/service/web_links.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -232,17 +233,17 @@ TEST_F(AccountGamesViews, TheLoginScreenOpensOnTheNavigator)
 TEST_F(AccountGamesViews, IconsAreFetchedOncePerAddressAndAgainAfterAFailure)
 {
     const QString address = QStringLiteral("/api/v1/app/media/g2.png");
-    ServiceIconView first(*m_account, address, QStringLiteral("Rồng"), 40);
-    ServiceIconView second(*m_account, address, QStringLiteral("Rồng"), 40);
+    ServiceIconView first(serviceIcons(*m_account), address, QStringLiteral("Rồng"), 40);
+    ServiceIconView second(serviceIcons(*m_account), address, QStringLiteral("Rồng"), 40);
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.showsIcon() && second.showsIcon(); }));
-    ServiceIconView later(*m_account, address, QStringLiteral("Rồng"), 40);
+    ServiceIconView later(serviceIcons(*m_account), address, QStringLiteral("Rồng"), 40);
     ASSERT_TRUE(QTest::qWaitFor([&] { return later.showsIcon(); }));
     EXPECT_EQ(mediaRequests(), 1);
 
     // A missing image is an answer: kept, the placeholder stays.
-    ServiceIconView missing(*m_account, QStringLiteral("/api/v1/app/media/none.png"), QStringLiteral("Rồng"), 40);
+    ServiceIconView missing(serviceIcons(*m_account), QStringLiteral("/api/v1/app/media/none.png"), QStringLiteral("Rồng"), 40);
     QTest::qWait(200);
-    ServiceIconView missingAgain(*m_account, QStringLiteral("/api/v1/app/media/none.png"), QStringLiteral("Rồng"), 40);
+    ServiceIconView missingAgain(serviceIcons(*m_account), QStringLiteral("/api/v1/app/media/none.png"), QStringLiteral("Rồng"), 40);
     QTest::qWait(200);
     EXPECT_FALSE(missingAgain.showsIcon());
     EXPECT_EQ(mediaRequests(), 2);
@@ -253,13 +254,13 @@ TEST_F(AccountGamesViews, IconsAreFetchedOncePerAddressAndAgainAfterAFailure)
     m_fake.setFault(QStringLiteral("GET"), QStringLiteral("/v1/app/media/other.png"), Json { { "kind", "dropBeforeHeaders" } });
     const QString other = QStringLiteral("/api/v1/app/media/other.png");
     {
-        ServiceIconView failed(*m_account, other, QStringLiteral("Rồng"), 40);
+        ServiceIconView failed(serviceIcons(*m_account), other, QStringLiteral("Rồng"), 40);
         ASSERT_TRUE(QTest::qWaitFor([&] { return mediaRequests() >= 3; }));
         QTest::qWait(300);
         EXPECT_FALSE(failed.showsIcon());
     }
     m_fake.clear();
-    ServiceIconView retried(*m_account, other, QStringLiteral("Rồng"), 40);
+    ServiceIconView retried(serviceIcons(*m_account), other, QStringLiteral("Rồng"), 40);
     ASSERT_TRUE(QTest::qWaitFor([&] { return retried.showsIcon(); }));
     EXPECT_EQ(mediaRequests(), 1);
 }
