@@ -216,7 +216,7 @@ QFuture<void> CloudTabsPage::reload(bool quiet)
                         self->m_versions = std::move(versions);
                     self->m_error.reset();
                 } else if (const auto error = accountFailure(failure); error && (!quiet || !self->m_tabs)) {
-                    self->m_error = apiErrorText(failure);
+                    self->m_error = error->message();
                 }
                 self->m_loading = false;
                 self->rebuild();

@@ -728,9 +728,6 @@ void GameScreen::rebuild()
     if (QWidget* keypad = buildKeypadPanel(*this)) {
         auto* panel = new QWidget();
         panel->setObjectName(QStringLiteral("keypadPanel"));
-        // The window grows by its extent (GameWindowBinding).
-        if (m_core)
-            m_core->window->setKeypadPanel(this, panel);
         const views::AppTheme& theme = views::currentTheme();
         if (theme.dark) {
             // Light keys sit on the page itself; dark ones on a veiled surface.

@@ -25,15 +25,4 @@ void WindowState::clearMainGameScreen(const QWidget* screen)
         setMainGameScreen(nullptr);
 }
 
-QWidget* WindowState::keypadPanel(const QWidget* screen) const
-{
-    return screen && screen == m_keypadOwner ? m_keypadPanel.data() : nullptr;
-}
-
-void WindowState::setKeypadPanel(const QWidget* screen, QWidget* panel)
-{
-    m_keypadOwner = screen;
-    m_keypadPanel = panel;
-}
-
 } // namespace zrv::app

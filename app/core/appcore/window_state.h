@@ -1,8 +1,8 @@
 // app/core appcore window state: what the screens of this process's window
-// share about it: whether it stays above other windows, which play screen
-// shows in the main window, and that screen's keypad panel. One per process
-// on AppCore; each change is signalled, and the bars and screens rebuild
-// from it instead of finding each other. Qt thread only.
+// share about it: whether it stays above other windows, and which play
+// screen shows in the main window. One per process on AppCore; each change
+// is signalled, and the bars and screens rebuild from it instead of finding
+// each other. Qt thread only.
 #pragma once
 
 #include <QObject>
@@ -25,11 +25,6 @@ public:
     // Forgets screen when it is the main one.
     void clearMainGameScreen(const QWidget* screen);
 
-    // The keypad panel a play screen laid out last (its extent grows the
-    // window), or null when that screen shows none.
-    QWidget* keypadPanel(const QWidget* screen) const;
-    void setKeypadPanel(const QWidget* screen, QWidget* panel);
-
 signals:
     void alwaysOnTopChanged(bool on);
     void mainGameScreenChanged();
@@ -37,8 +32,6 @@ signals:
 private:
     bool m_alwaysOnTop = false;
     QPointer<QWidget> m_mainGameScreen;
-    QPointer<const QWidget> m_keypadOwner;
-    QPointer<QWidget> m_keypadPanel;
 };
 
 } // namespace zrv::app

@@ -87,7 +87,6 @@ protected:
         auto* panel = new QWidget(screen);
         panel->setObjectName(QStringLiteral("keypadPanel"));
         panel->setGeometry(0, 0, 300, height);
-        core.window->setKeypadPanel(screen, panel);
     }
 
     std::shared_ptr<FakeSession> startedSession(CountingEngine& engine)
