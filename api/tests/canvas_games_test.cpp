@@ -68,7 +68,14 @@ TEST(CanvasGames, AlertOverTheCanvasReturnsToItAfterItsTimeout)
     EXPECT_TRUE(back == canvas) << "the canvas is painted again as it was";
 }
 
-TEST(CanvasGames, OnlyACanvasWithItsOwnSizeChangedFollowsTheHostSize)
+// The RGBA pixel at (x, y) of a frame.
+uint32_t rgba_at(const HostFrame& f, uint32_t x, uint32_t y)
+{
+    size_t at = (size_t(y) * f.width + x) * 4;
+    return uint32_t(f.rgba[at]) << 24 | uint32_t(f.rgba[at + 1]) << 16 | uint32_t(f.rgba[at + 2]) << 8 | f.rgba[at + 3];
+}
+
+TEST(CanvasGames, EveryCanvasFollowsTheHostSize)
 {
     GameHost game(jar("scene"), 240, 320);
     ASSERT_TRUE(game.log_shows("painted 0 240x320\n"));
@@ -78,19 +85,24 @@ TEST(CanvasGames, OnlyACanvasWithItsOwnSizeChangedFollowsTheHostSize)
     HostFrame f = game.frame_when([](const HostFrame& f) { return f.width == 200 && f.height == 280; });
     EXPECT_EQ(f.width, 200u);
 
-    // The fixed canvas was made at 240 x 320 and keeps that size, through
-    // a resize too.
+    // The fixed canvas was made at 240 x 320 and has no sizeChanged: it is
+    // shown at the host's size and follows a resize while shown, painting
+    // its whole getWidth() x getHeight() every time.
+    constexpr uint32_t FIXED_FILL = 0x263238FFu;
+    auto fixed_at = [&](uint32_t w, uint32_t h) {
+        return [=](const HostFrame& f) {
+            return f.width == w && f.height == h && rgba_at(f, w - 1, h - 1) == FIXED_FILL;
+        };
+    };
     game.key('3');
-    ASSERT_TRUE(game.log_shows("fixed shown 240x320\n")) << game.log();
-    f = game.frame_when([](const HostFrame& f) { return f.width == 240 && f.height == 320; });
-    EXPECT_EQ(f.height, 320u);
+    ASSERT_TRUE(game.log_shows("fixed shown 200x280\n")) << game.log();
+    f = game.frame_when(fixed_at(200, 280));
+    EXPECT_TRUE(fixed_at(200, 280)(f)) << f.width << "x" << f.height;
     game.resize(176, 208);
-    std::this_thread::sleep_for(300ms);
-    f = game.frame();
-    EXPECT_EQ(f.width, 240u);
-    EXPECT_EQ(f.height, 320u);
+    f = game.frame_when(fixed_at(176, 208));
+    EXPECT_TRUE(fixed_at(176, 208)(f)) << f.width << "x" << f.height;
 
-    // Back on the scene, which follows the newest host size.
+    // Back on the scene, which hears of the size it missed while hidden.
     game.key('3');
     ASSERT_TRUE(game.log_shows("scene sizeChanged 176x208\n")) << game.log();
     f = game.frame_when([](const HostFrame& f) { return f.width == 176 && f.height == 208; });
@@ -171,6 +183,117 @@ TEST(CanvasGames, BoardGameOnSerialCallsPlaysAWholeGame)
     expect_frame(game, "board");
     game.stop();
     expect_transcript(game.log(), "board");
+}
+
+constexpr int32_t DOWN = -2, SOFT_LEFT = -6, SOFT_RIGHT = -7;
+
+TEST(CanvasGames, ACanvasOffersItsCommandsOnTheSoftKeysTheEngineDraws)
+{
+    GameHost game(jar("command-canvas"), 240, 320);
+    // The soft-key bar takes 24 rows; the game hears of the rest and
+    // paints it, and what it paints beyond lies under the bar.
+    ASSERT_TRUE(game.log_shows("sizeChanged 240x296\n")) << game.log();
+    ASSERT_TRUE(game.log_shows("painted 240x296\n")) << game.log();
+    expect_frame(game, "commands_bar");
+
+    game.key(SOFT_RIGHT);
+    ASSERT_TRUE(game.log_shows("command Exit\n")) << game.log();
+    game.key(SOFT_LEFT);
+    expect_frame(game, "commands_menu");
+    game.key(DOWN);
+    game.key(FIRE);
+    ASSERT_TRUE(game.log_shows("command About\n")) << game.log();
+    game.key('5');
+    ASSERT_TRUE(game.log_shows("key 53\n")) << game.log();
+    EXPECT_EQ(GameHost::occurrences(game.log(), "key -"), 0u) << "the soft keys and the menu's keys are the commands'";
+
+    // In full-screen mode, and without commands, the game has the whole
+    // screen and every key.
+    game.key('1');
+    ASSERT_TRUE(game.log_shows("painted 240x320\n")) << game.log();
+    game.key(SOFT_LEFT);
+    ASSERT_TRUE(game.log_shows("key -6\n")) << game.log();
+    game.key('1');
+    ASSERT_TRUE(game.log_shows("sizeChanged 240x296\n", 20s, 2)) << game.log();
+    game.key('0');
+    ASSERT_TRUE(game.log_shows("sizeChanged 240x320\n", 20s, 2)) << game.log();
+    game.key(SOFT_RIGHT);
+    ASSERT_TRUE(game.log_shows("key -7\n")) << game.log();
+    EXPECT_EQ(GameHost::occurrences(game.log(), "command "), 2u) << game.log();
+    EXPECT_EQ(game.stats().error, std::nullopt);
+}
+
+// The host-screen functions of the engine API, on one game.
+struct HostScreenCalls {
+    enum Id : int32_t { UI_ACTION = 21, UI_SCREEN = 23, UI_SET_NATIVE = 24 };
+
+    static void set_native(bool on)
+    {
+        EXPECT_EQ(GameHost::engine().call_sync(UI_SET_NATIVE, Request().boolean(on)), HostBytes { 0 });
+    }
+
+    // Waits for a newly published text that starts with `head` (the
+    // withdrawn screen reads ""); answers it, or "(none)".
+    std::string published(const std::string& head)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            Reply reply(GameHost::engine().call_sync_on(game.handle(), UI_SCREEN, Request().u32(version)));
+            EXPECT_EQ(reply.u8(), 0);
+            std::optional<std::string> text = reply.optional([&] {
+                version = reply.u32();
+                return reply.text();
+            });
+            if (text && (head.empty() ? text->empty() : text->starts_with(head)))
+                return *text;
+            std::this_thread::sleep_for(10ms);
+        }
+        return "(none)";
+    }
+
+    void action(int32_t kind, int32_t index)
+    {
+        Request request;
+        request.i32(kind).i32(index).i32(0).u8(0);
+        EXPECT_EQ(GameHost::engine().call_sync_on(game.handle(), UI_ACTION, request), HostBytes { 0 });
+    }
+
+    GameHost& game;
+    uint32_t version = 0;
+};
+
+TEST(CanvasGames, WithHostDrawingACanvasDescribesItsCommandsAndRunsTheOneChosen)
+{
+    // The flag counts when a game's machine is made.
+    HostScreenCalls::set_native(true);
+    GameHost game(jar("command-canvas"), 240, 320);
+    HostScreenCalls host { game };
+    // The host draws the soft keys under the game: the frame is all the game's.
+    bool painted = game.log_shows("painted 240x320\n");
+    HostScreenCalls::set_native(false);
+    ASSERT_TRUE(painted) << game.log();
+    const std::string canvas = R"({"kind":"canvas")";
+    EXPECT_EQ(host.published(canvas),
+        R"({"kind":"canvas","title":null,"ticker":null,"soft":{"left":"Menu","right":"Exit","center":null}})");
+
+    constexpr int32_t UI_SOFT = 1, UI_MENU = 3;
+    host.action(UI_SOFT, 1);
+    ASSERT_TRUE(game.log_shows("command Exit\n")) << game.log();
+    host.action(UI_SOFT, 0);
+    EXPECT_EQ(host.published(canvas + R"(,"title":"Exit","ticker":null,"soft":{"left":"Chọn")"),
+        R"({"kind":"canvas","title":"Exit","ticker":null,"soft":{"left":"Chọn","right":"Đóng","center":null},)"
+        R"("menu":{"focus":0,"choice":false,"selected":-1,"items":[{"t":"Time Configuration","ct":1},)"
+        R"({"t":"About","ct":1}]}})");
+    host.action(UI_MENU, 1);
+    ASSERT_TRUE(game.log_shows("command About\n")) << game.log();
+    EXPECT_EQ(host.published(canvas + R"(,"title":"About")"),
+        R"({"kind":"canvas","title":"About","ticker":null,"soft":{"left":"Menu","right":"Exit","center":null}})");
+
+    // Full screen withdraws the description; every key is the game's.
+    game.key('1');
+    EXPECT_EQ(host.published(""), "");
+    game.key(SOFT_LEFT);
+    ASSERT_TRUE(game.log_shows("key -6\n")) << game.log();
+    EXPECT_EQ(GameHost::occurrences(game.log(), "command "), 2u) << game.log();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "app/play/game_screen_menu.h"
 #include "app/play/game_screen_sizing.h"
 #include "app/play/game_window.h"
+#include "app/play/lcdui_host.h"
 #include "app/play/size_control.h"
 #include "app/core/window_sizing.h"
 
@@ -55,27 +56,50 @@ QString errorText(const std::exception_ptr& error)
     }
 }
 
-// Every child laid over the whole box, later ones on top.
+// Every child laid over the whole box, later ones on top; only while the
+// overlay shows a Canvas's soft keys under the game do the others (the
+// frame) end above them.
 class FillStack : public QWidget {
 public:
     using QWidget::QWidget;
+
+    // The rows kept for a Canvas's soft keys, by this box's overlay or one
+    // further in.
+    int reservedBottom() const
+    {
+        auto* host = findChild<LcduiHost*>();
+        return host ? host->reservedBottom() : 0;
+    }
+
+    void layOut()
+    {
+        for (QObject* child : children()) {
+            if (auto* widget = qobject_cast<QWidget*>(child))
+                place(widget);
+        }
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QWidget::resizeEvent(event);
-        for (QObject* child : children()) {
-            if (auto* widget = qobject_cast<QWidget*>(child))
-                widget->setGeometry(rect());
-        }
+        layOut();
     }
     void childEvent(QChildEvent* event) override
     {
         QWidget::childEvent(event);
         if (event->added()) {
             if (auto* widget = qobject_cast<QWidget*>(event->child()))
-                widget->setGeometry(rect());
+                place(widget);
         }
+    }
+
+private:
+    void place(QWidget* widget)
+    {
+        auto* host = findChild<LcduiHost*>(QString(), Qt::FindDirectChildrenOnly);
+        int bottom = host && widget != host ? host->reservedBottom() : 0;
+        widget->setGeometry(rect().adjusted(0, 0, 0, -bottom));
     }
 };
 
@@ -129,11 +153,14 @@ public:
         setPalette(palette);
     }
 
+    // The game's box: the area less the soft keys of a Canvas's commands.
+    void reportViewBox() { m_screen->onViewBoxChanged(size() - QSize(0, reservedBottom())); }
+
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
         FillStack::resizeEvent(event);
-        m_screen->onViewBoxChanged(size());
+        reportViewBox();
     }
 
 private:
@@ -826,6 +853,17 @@ QWidget* GameScreen::buildGameAreaContent()
     if (QWidget* overlay = buildScreenOverlay(*this, m_session)) {
         overlay->setParent(stack);
         overlay->installEventFilter(this);
+        if (auto* host = qobject_cast<LcduiHost*>(overlay)) {
+            // The soft keys of a Canvas's commands come and go with the
+            // game's screens; the frame and the game's size make room.
+            connect(host, &LcduiHost::screenChanged, stack, [this, stack, host, kept = 0]() mutable {
+                if (host->reservedBottom() == kept)
+                    return;
+                kept = host->reservedBottom();
+                stack->layOut();
+                m_gameArea->reportViewBox();
+            });
+        }
     }
     return stack;
 }

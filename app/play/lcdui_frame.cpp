@@ -22,7 +22,17 @@ namespace {
 
 constexpr int MENU_MIN_WIDTH = 150;
 constexpr int MENU_MAX_WIDTH = 360;
+// The menu's width is its widest label plus 68: its frame, the rows'
+// column margins, and each row's inset, icon and text paddings add up to
+// that, so the widest label shows whole.
+constexpr int MENU_FRAME = 1;
+constexpr int MENU_COLUMN_MARGIN = 6;
+constexpr int MENU_ROW_INSET = 2;
+constexpr int MENU_ROW_TEXT_LEFT = 44;
+constexpr int MENU_ROW_TEXT_RIGHT = 6;
 constexpr int MENU_EXTRA_WIDTH = 68;
+static_assert(2 * (MENU_FRAME + MENU_COLUMN_MARGIN + MENU_ROW_INSET) + MENU_ROW_TEXT_LEFT + MENU_ROW_TEXT_RIGHT
+    == MENU_EXTRA_WIDTH);
 constexpr double MENU_MAX_HEIGHT = 0.55;
 constexpr int MENU_ROW_HEIGHT = 44;
 constexpr int ALERT_MAX_WIDTH = 360;
@@ -53,7 +63,8 @@ protected:
         const AppTheme& theme = currentTheme();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QRectF r = QRectF(rect()).adjusted(px(2), px(2), -px(2), -px(2));
+        const qreal inset = px(MENU_ROW_INSET);
+        QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
         if (m_highlighted) {
             p.setPen(QPen(theme.primary, px(1.5)));
             p.setBrush(withAlpha(theme.primary, 0.12));
@@ -63,7 +74,7 @@ protected:
         p.setFont(iconFont(20));
         p.setPen(m_iconColour);
         p.drawText(iconBox, Qt::AlignCenter, QString::fromUcs4(&m_icon, 1));
-        QRectF textBox = r.adjusted(px(44), 0, -px(10), 0);
+        QRectF textBox = r.adjusted(px(MENU_ROW_TEXT_LEFT), 0, -px(MENU_ROW_TEXT_RIGHT), 0);
         QFont font = appFont(15, m_highlighted ? 700 : 600);
         p.setFont(font);
         p.setPen(m_highlighted ? theme.primary : theme.text);
@@ -149,9 +160,10 @@ QColor alertTitleColour(const std::optional<QString>& type)
 SoftKeyBar::SoftKeyBar(const std::optional<QString>& left, const std::optional<QString>& center,
     const std::optional<QString>& right, UiAction action, QWidget* parent)
     : QWidget(parent)
+    , m_empty(!left && !center && !right)
 {
     setObjectName(QStringLiteral("SoftKeyBar"));
-    if (!left && !center && !right) {
+    if (m_empty) {
         hide();
         return;
     }
@@ -221,7 +233,8 @@ LcduiMenu::LcduiMenu(const QJsonObject& menu, UiAction action, QWidget* parent)
     m_rows->setObjectName(QStringLiteral("LcduiMenuRows"));
     m_rows->setStyleSheet(QStringLiteral("#LcduiMenuRows { background: transparent; }"));
     auto* column = new QVBoxLayout(m_rows);
-    column->setContentsMargins(ipx(6), ipx(6), ipx(6), ipx(6));
+    column->setContentsMargins(ipx(MENU_COLUMN_MARGIN), ipx(MENU_COLUMN_MARGIN), ipx(MENU_COLUMN_MARGIN),
+        ipx(MENU_COLUMN_MARGIN));
     column->setSpacing(0);
     QJsonArray items = lcdui::listOf(menu, "items");
     for (int i = 0; i < items.size(); ++i) {
@@ -254,7 +267,7 @@ LcduiMenu::LcduiMenu(const QJsonObject& menu, UiAction action, QWidget* parent)
     column->addStretch(1);
     scroll->setWidget(m_rows);
     auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(ipx(1), ipx(1), ipx(1), ipx(1));
+    frame->setContentsMargins(ipx(MENU_FRAME), ipx(MENU_FRAME), ipx(MENU_FRAME), ipx(MENU_FRAME));
     frame->addWidget(scroll);
     m_width = std::clamp(widest + ipx(MENU_EXTRA_WIDTH), ipx(MENU_MIN_WIDTH), ipx(MENU_MAX_WIDTH));
 }
@@ -340,6 +353,10 @@ void LcduiScreen::setScreen(const QJsonObject& screen)
             m_content = new LcduiTextBox(screen, m_action);
         else
             m_content = new QWidget;
+        // The menu layer covers the content area, which is final only once
+        // the layout has placed the soft-key bar: new widgets of a shown
+        // frame are laid out when they appear, after this call.
+        m_content->installEventFilter(this);
     }
     rebuildFrame(screen);
 }
@@ -387,14 +404,28 @@ void LcduiScreen::placeMenu()
     m_menu->setGeometry(area.left() + ipx(12), area.bottom() + 1 - ipx(10) - h, w, h);
 }
 
+int LcduiScreen::softKeyBarHeight() const
+{
+    return m_softKeys && !m_softKeys->empty() ? m_softKeys->sizeHint().height() : 0;
+}
+
 void LcduiScreen::resizeEvent(QResizeEvent*)
 {
     m_column->activate();
     placeMenu();
 }
 
+bool LcduiScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeMenu();
+    return QWidget::eventFilter(watched, event);
+}
+
 void LcduiScreen::paintEvent(QPaintEvent*)
 {
+    if (m_kind == QLatin1String("canvas"))
+        return; // the game's frame shows through
     const AppTheme& theme = currentTheme();
     QPainter p(this);
     QLinearGradient soft(0, 0, 0, height());

@@ -20,9 +20,14 @@ class SoftKeyBar : public QWidget {
 public:
     SoftKeyBar(const std::optional<QString>& left, const std::optional<QString>& center,
         const std::optional<QString>& right, UiAction action, QWidget* parent = nullptr);
+    // No label at all: the bar is not shown.
+    bool empty() const { return m_empty; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_empty;
 };
 
 // The game's open options menu: command rows with their icons, or the
@@ -54,7 +59,9 @@ private:
 };
 
 // The frame of a List, Form or TextBox screen, over a background of its
-// own: ticker, content, menu layer and soft keys.
+// own: ticker, content, menu layer and soft keys. For a Canvas's commands
+// ("canvas") there is no content and no background: the soft keys and the
+// menu layer lie over the game's frame.
 class LcduiScreen : public QWidget {
     Q_OBJECT
 public:
@@ -63,10 +70,13 @@ public:
     void setScreen(const QJsonObject& screen);
     QString kind() const { return m_kind; }
     QWidget* content() const { return m_content; }
+    // The soft-key bar's height as laid out; 0 when it is not shown.
+    int softKeyBarHeight() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildFrame(const QJsonObject& screen);
@@ -77,7 +87,7 @@ private:
     QString m_kind;
     QWidget* m_ticker = nullptr;
     QWidget* m_content = nullptr;
-    QWidget* m_softKeys = nullptr;
+    SoftKeyBar* m_softKeys = nullptr;
     QWidget* m_scrim = nullptr;
     LcduiMenu* m_menu = nullptr;
     class QVBoxLayout* m_column;

@@ -4,6 +4,7 @@
 #include "app/play/lcdui_json.h"
 
 #include <QJsonDocument>
+#include <QRegion>
 #include <QJsonParseError>
 
 namespace zrv::app {
@@ -160,6 +161,7 @@ void LcduiHost::rebuild()
     setAttribute(Qt::WA_TransparentForMouseEvents, !shows || !m_interactive);
     if (!shows) {
         clearLayers();
+        updateShape();
         return;
     }
     ImageLookup images = [this](const QJsonValue& id) { return lcduiImage(id); };
@@ -194,6 +196,25 @@ void LcduiHost::rebuild()
     }
     if (m_upper)
         m_upper->raise();
+    updateShape();
+}
+
+int LcduiHost::reservedBottom() const
+{
+    auto* screen = dynamic_cast<LcduiScreen*>(m_upper);
+    return screen && screen->kind() == QLatin1String("canvas") ? screen->softKeyBarHeight() : 0;
+}
+
+// Over a Canvas the overlay is only its soft keys, so the game's frame
+// beside them keeps the pointer; an open menu takes the whole area, where a
+// tap beside it closes it.
+void LcduiHost::updateShape()
+{
+    int bar = reservedBottom();
+    if (bar > 0 && m_current && !lcdui::objectOf(*m_current, "menu"))
+        setMask(QRegion(0, height() - bar, width(), bar));
+    else
+        clearMask();
 }
 
 void LcduiHost::resizeEvent(QResizeEvent*)
@@ -202,6 +223,7 @@ void LcduiHost::resizeEvent(QResizeEvent*)
         if (layer)
             layer->setGeometry(rect());
     }
+    updateShape();
 }
 
 } // namespace zrv::app

@@ -55,6 +55,9 @@ public:
     // Whether one of the screen's text fields has the keyboard focus; keys
     // then stay out of the game.
     bool textFieldHasFocus() const;
+    // The rows at the bottom that a Canvas's soft keys take, under the game's
+    // frame; 0 for every other screen.
+    int reservedBottom() const;
 
 signals:
     void screenChanged();
@@ -68,6 +71,7 @@ private:
     void showScreen(std::optional<QJsonObject> screen);
     void rebuild();
     void clearLayers();
+    void updateShape();
     std::optional<QByteArray> fetchUiImage(int32_t id);
 
     SessionBackend* m_backend;

@@ -12,7 +12,7 @@ import javax.microedition.midlet.MIDlet;
 // strings at the three sizes with anchors, the sprite from its jar under the
 // eight transforms, a mutable image, drawRGB and copyArea. FIRE shifts the
 // scene and changes its colours, 1 shows an alert over it, 3 switches to a
-// canvas that keeps its size, and back.
+// canvas without a sizeChanged of its own, and back.
 public class Scene extends MIDlet {
     Display display;
     SceneCanvas scene;
@@ -175,7 +175,7 @@ class SceneCanvas extends Canvas {
     }
 }
 
-// Keeps the size it was made with: it has no sizeChanged of its own.
+// Has no sizeChanged of its own: it reads its size only while painting.
 class FixedCanvas extends Canvas {
     private final Scene midlet;
 

@@ -891,5 +891,56 @@ TEST_F(PlayScreenTest, AGameListShowsAsDesktopControlsAndKeysAndTextReachTheGame
     EXPECT_FALSE(screen->session()->stats().error);
 }
 
+// A Canvas that has commands, with host drawing: its soft keys show under
+// the game's frame, which makes room for them and keeps the pointer beside
+// them; F2, a tap on a soft key and a row of its options menu run the
+// game's commands.
+TEST_F(PlayScreenTest, ACanvasGamesCommandsSitOnSoftKeysUnderItsFrame)
+{
+    views::loadAppFonts();
+    std::shared_ptr<EngineHandle> engine = nativeEngine();
+    ASSERT_TRUE(engine && engine->isNative()) << "the engine library did not load";
+    build(engine);
+    core.library->mutableGames()[0].jarPath = QStringLiteral(ZRV_COMMAND_CANVAS_JAR);
+    core.settings->setKeypadOn(false);
+    window.resize(400, 720);
+    screen = new GameScreen(QStringLiteral("g1"), false, &window); // the overlay polls on real timers
+    window.layout()->addWidget(screen);
+    screen->show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->findChild<LcduiHost*>() != nullptr; }, 10000));
+    auto* host = screen->findChild<LcduiHost*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screenKind(*host) == QStringLiteral("canvas"); }, 20000));
+    auto title = [&] { return lcdui::textOf(*host->currentScreen(), "title").value_or(QString()); };
+    auto menuOpen = [&] { return lcdui::objectOf(*host->currentScreen(), "menu").has_value(); };
+
+    const int bar = host->reservedBottom();
+    ASSERT_GT(bar, 0);
+    GameScreenView* view = screen->frameView();
+    auto* keys = host->findChild<QWidget*>(QStringLiteral("SoftKeyBar"));
+    ASSERT_TRUE(view && keys);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->geometry().bottom() + bar == host->geometry().bottom(); }, 5000))
+        << "the frame ends where the soft keys begin";
+    EXPECT_EQ(keys->mapTo(host, QPoint(0, 0)).y(), view->geometry().height());
+    QWidget* hit = screen->childAt(view->mapTo(screen, view->rect().center()));
+    EXPECT_TRUE(hit == view || view->isAncestorOf(hit)) << "the game keeps the pointer beside the soft keys";
+
+    sendKey(screen, QEvent::KeyPress, Qt::Key_F2, 68, QString());
+    sendKey(screen, QEvent::KeyRelease, Qt::Key_F2, 68, QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title() == QStringLiteral("Exit"); }, 10000))
+        << "F2 runs the right soft key's command";
+
+    QWidget* left = host->findChild<QWidget*>(QStringLiteral("SoftKeyLeft"));
+    ASSERT_NE(left, nullptr);
+    QTest::mouseClick(left, Qt::LeftButton, {}, left->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor(menuOpen, 10000)) << "the left soft key opens the options menu";
+    QWidget* about = host->findChild<QWidget*>(QStringLiteral("LcduiMenuRow1"));
+    ASSERT_NE(about, nullptr);
+    QTest::mouseClick(about, Qt::LeftButton, {}, about->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title() == QStringLiteral("About") && !menuOpen(); }, 10000));
+    EXPECT_FALSE(screen->session()->stats().error);
+}
+
 } // namespace
 } // namespace zrv::app

@@ -138,8 +138,10 @@ const QString ALERT_OVER_SCREEN = QStringLiteral(
     R"({"kind":"alert","title":"mất kết nối","ticker":null,"soft":{"left":"Thử lại","right":"Đóng","center":null},"over":"screen","text":"Không gửi được điểm lên bảng xếp hạng.","img":0,"atype":"error","buttons":["thử lại","để sau"]})");
 const QString ALERT_OVER_CANVAS = QStringLiteral(
     R"({"kind":"alert","title":"","ticker":null,"soft":{"left":null,"right":null,"center":"OK"},"over":"canvas","text":"Đã lưu.","img":0,"atype":"info","buttons":[]})");
+const QString MENU_CLOSED = QStringLiteral(
+    R"({"kind":"list","title":"Cài đặt","ticker":null,"soft":{"left":"Menu","right":"Thoát","center":null},"type":2,"focus":0,"items":[{"t":"nhạc nền","img":0,"sel":true},{"t":"âm thanh","img":0,"sel":false}]})");
 const QString MENU_OPEN = QStringLiteral(
-    R"({"kind":"list","title":"Cài đặt","ticker":null,"soft":{"left":"Chọn","right":"Đóng","center":null},"menu":{"items":[{"t":"lưu","ct":1},{"t":"mặc định","ct":1},{"t":"trợ giúp","ct":5},"chơi tiếp"],"focus":1,"choice":false,"selected":-1},"type":2,"focus":0,"items":[{"t":"nhạc nền","img":0,"sel":true},{"t":"âm thanh","img":0,"sel":false}]})");
+    R"({"kind":"list","title":"Cài đặt","ticker":null,"soft":{"left":"Chọn","right":"Đóng","center":null},"menu":{"items":[{"t":"lưu","ct":1},{"t":"mặc định","ct":1},{"t":"trợ giúp","ct":5},"chơi tiếp",{"t":"time configuration","ct":1}],"focus":1,"choice":false,"selected":-1},"type":2,"focus":0,"items":[{"t":"nhạc nền","img":0,"sel":true},{"t":"âm thanh","img":0,"sel":false}]})");
 
 class LcduiHostTest : public ::testing::Test {
 protected:
@@ -445,6 +447,30 @@ TEST_F(LcduiHostTest, TypingIsNeverOverwrittenByTheGamesEcho)
     EXPECT_EQ(field->text(), QStringLiteral("Minha"));
 }
 
+TEST_F(LcduiHostTest, TheMenuOpenedOnAShownScreenCoversOnlyItsContent)
+{
+    open(MENU_CLOSED);
+    backend.publish(MENU_OPEN);
+    step(50);
+    QTest::qWait(20);
+    auto* screen = find<LcduiScreen>(QStringLiteral("LcduiScreen"));
+    QWidget* scrim = find<QWidget>(QStringLiteral("LcduiMenuScrim"));
+    QWidget* menu = find<QWidget>(QStringLiteral("LcduiMenu"));
+    QWidget* bar = find<QWidget>(QStringLiteral("SoftKeyBar"));
+    ASSERT_TRUE(screen && scrim && menu && bar);
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(scrim->geometry(), screen->content()->geometry());
+    EXPECT_EQ(scrim->geometry().bottom() + 1, bar->geometry().top()) << "the dark layer ends at the soft keys";
+    EXPECT_EQ(menu->geometry().bottom() + 1 + 10, bar->geometry().top());
+    EXPECT_EQ(menu->geometry().left(), 12);
+
+    // A tap on a soft key reaches the key, not the layer.
+    QWidget* right = find<QWidget>(QStringLiteral("SoftKeyRight"));
+    ASSERT_NE(right, nullptr);
+    QWidget* hit = screen->childAt(screen->mapFromGlobal(right->mapToGlobal(right->rect().center())));
+    EXPECT_TRUE(hit == right || right->isAncestorOf(hit));
+}
+
 // ---- Grabs ----
 
 TEST_F(LcduiHostTest, EveryFixtureLooksAsReviewedInBothThemes)
@@ -468,8 +494,13 @@ TEST_F(LcduiHostTest, EveryFixtureLooksAsReviewedInBothThemes)
             QPalette stripes;
             stripes.setColor(QPalette::Window, QColor(0x39, 0x49, 0xAB));
             frame.setPalette(stripes);
-            if (std::string(name) == "alert_over_screen") {
-                backend.publish(LIST_MULTIPLE);
+            // An Alert over a List, and a menu opened on its shown screen,
+            // come over what was shown before.
+            const QString* under = std::string(name) == "alert_over_screen" ? &LIST_MULTIPLE
+                : std::string(name) == "menu"                              ? &MENU_CLOSED
+                                                                           : nullptr;
+            if (under) {
+                backend.publish(*under);
                 host = std::make_unique<LcduiHost>(&backend, clock, &frame);
                 host->resize(360, 560);
                 frame.show();

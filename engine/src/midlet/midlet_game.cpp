@@ -160,8 +160,8 @@ std::optional<Instant> MidletGame::run_machine(Instant start)
 void MidletGame::render(FrameBuffer& frame)
 {
     const MidpState& midp = m_vm->midp;
-    if (midp.screen_w != 0 && std::uint64_t(midp.screen_w) * midp.screen_h == midp.screen.size()) {
-        frame.resize(midp.screen_w, midp.screen_h);
+    if (midp.picture_width != 0 && std::uint64_t(midp.picture_width) * midp.picture_height == midp.screen.size()) {
+        frame.resize(midp.picture_width, midp.picture_height);
         std::copy(midp.screen.begin(), midp.screen.end(), frame.pixels().begin());
     }
     m_rendered_once = true;

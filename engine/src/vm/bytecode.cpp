@@ -331,8 +331,13 @@ StackEffect stack_effect(const Code& code, std::size_t p)
         return flows(0, 0);
     case op_pop:
         return flows(1, -1);
+    // The category forms move one or two entries by the values' kinds at run
+    // time, and the bound counts both ways. Counted within longer runs, that
+    // doubt adds up over every such form until the run no longer fits
+    // max_stack and goes careful as a whole (a[i] += x is a dup2): each ends
+    // its run instead, and the next run's bound is exact again.
     case op_pop2:
-        return { 2, -2, -1, false };
+        return { 2, -2, -1, true };
     case op_dup:
         return flows(1, 1);
     case op_dup_x1:
@@ -340,11 +345,11 @@ StackEffect stack_effect(const Code& code, std::size_t p)
     case op_dup_x2:
         return flows(3, 1);
     case op_dup2:
-        return { 2, 1, 2, false };
+        return { 2, 1, 2, true };
     case op_dup2_x1:
-        return { 3, 1, 2, false };
+        return { 3, 1, 2, true };
     case op_dup2_x2:
-        return { 4, 1, 2, false };
+        return { 4, 1, 2, true };
     case op_swap:
         return flows(2, 0);
     case op_goto: case op_goto_w: case op_ret: case op_return:

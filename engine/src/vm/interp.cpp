@@ -1,5 +1,6 @@
-// vm/interp: the bytecode loop (Vm::run_frames), method invocation and
-// native calls, and Vm::execute.
+// vm/interp: the bytecode loop (Vm::run_frames) and Vm::execute. What the
+// loop calls out of line (native calls, slow invocation, class
+// initialisation, constants, scan runs) is in interp_calls.cpp.
 //
 // The loop is one function. pc, sp, the locals, the constant-pool cache and
 // the budget live in C++ locals; SAVE() writes pc and sp back to the frame
@@ -25,7 +26,7 @@
 // never reach memory outside the heap's checked lookups.
 //
 // A field or virtual call instruction that has run once runs on in its
-// quickened form (quicken below): what it resolved sits in a quick site of
+// quickened form (interp::quicken): what it resolved sits in a quick site of
 // its method, so the constant's kind and static flag are not looked at again.
 //
 // pc, sp and locals are never live across a call: every call out of the loop
@@ -43,6 +44,7 @@
 #include "classfile/classfile.h"
 #include "vm/frame_push.h"
 #include "vm/interp.h"
+#include "vm/interp_calls.h"
 #include "vm/memo.h"
 #include "vm/mod.h"
 
@@ -56,64 +58,7 @@ static_assert(std::endian::native == std::endian::little, "RetAddr values keep t
 
 namespace {
 
-// Continue: run the top frame, whichever it now is; Returned: a native
-// returned, and the calling frame, still the top one, goes on after the call.
-enum class InvokeOutcome : std::uint8_t { Continue, Returned, EndSlice, Blocked };
-
-// Pushes what a call answered onto its caller's operand stack: in place while
-// the stack has room (nearly always), through Frame::push when it must grow.
-inline void push_answer(Frame& caller, const Value& v)
-{
-    if (caller.sp < caller.stack_room) [[likely]]
-        caller.stack_base()[caller.sp++] = v;
-    else
-        caller.push(v);
-}
-
-[[gnu::cold, gnu::noinline]] void raise(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
-    std::string_view class_name, std::optional<std::string_view> message = std::nullopt)
-{
-    ObjId e = vm.make_exception(frames, class_name, message);
-    vm.throw_exception(thread, frames, e);
-}
-
-[[gnu::cold, gnu::noinline]] void raise_number(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
-    std::string_view class_name, std::int64_t number)
-{
-    raise(vm, thread, frames, class_name, std::to_string(number));
-}
-
-// Length of the invoke instruction a caller's pc stands on.
-std::uint32_t invoke_length(const Frame& caller)
-{
-    std::uint8_t op = caller.code_bytes[caller.pc];
-    return (op == op_invokeinterface || op == op_zrv_invokeinterface || op == op_invokedynamic) ? 5 : 3;
-}
-
-// Whether the loop quickens resolved instructions; ZRV_NO_QUICKEN set (to
-// any value, the empty one included) when the process starts switches it
-// off, so that results can be compared with and without.
-bool quickening_on()
-{
-    static const bool on = std::getenv("ZRV_NO_QUICKEN") == nullptr;
-    return on;
-}
-
-// Puts the quickened form `quick_op` of the instruction at `at` into the
-// method's code, naming a new quick site made of `site`. The instruction
-// keeps its length and its place. Leaves it as it is when quickening is off
-// or the method already has as many sites as an operand can number.
-[[gnu::noinline]] void quicken(RtMethod& method, std::uint32_t at, std::uint8_t quick_op, const QuickSite& site)
-{
-    if (!quickening_on() || method.quick_sites.size() > 0xFFFF)
-        return;
-    const std::size_t number = method.quick_sites.size();
-    method.quick_sites.push_back(site);
-    std::uint8_t* insn = method.code->code.data() + at;
-    insn[0] = quick_op;
-    insn[1] = static_cast<std::uint8_t>(number >> 8);
-    insn[2] = static_cast<std::uint8_t>(number);
-}
+using namespace interp;
 
 // A RetAddr carries a tag of the method that made it in its high word, so
 // that ret only ever jumps to a return point of its own method's code.
@@ -128,376 +73,6 @@ Value make_ret_addr(std::uint32_t target, const RtMethod* m)
     v.j = static_cast<std::int64_t>((std::uint64_t(method_tag(m)) << 32) | target);
     v.tag = Tag::RetAddr;
     return v;
-}
-
-std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b)
-{
-    if (a != 0 && b > UINT64_MAX / a)
-        return UINT64_MAX;
-    return a * b;
-}
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b)
-{
-    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
-}
-
-std::uint64_t element_bytes(char letter)
-{
-    switch (letter) {
-    case 'Z': case 'B': return 1;
-    case 'C': case 'S': return 2;
-    case 'J': case 'D': return 8;
-    default: return 4;
-    }
-}
-
-// What multianewarray really creates: level k holds the product of the
-// lengths before it arrays of lengths[k] elements, each costing the heap's
-// 48-byte overhead plus its elements; levels below a zero length hold none.
-// Saturates, and stops as soon as the sum passes `limit`.
-std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex array_class,
-    std::span<const std::int32_t> lengths, std::uint64_t limit)
-{
-    std::uint64_t total = 0;
-    std::uint64_t count = 1;
-    ClassIndex level = array_class;
-    for (std::size_t k = 0; k < lengths.size(); ++k) {
-        const RtClass& c = classes[level];
-        if (!c.array)
-            break;
-        std::uint64_t body = saturating_mul(std::uint64_t(lengths[k]), element_bytes(c.array->element));
-        std::uint64_t each = saturating_add(Heap::OBJECT_OVERHEAD, body);
-        total = saturating_add(total, saturating_mul(count, each));
-        if (total > limit)
-            return total;
-        if (lengths[k] == 0 || !c.array->component || c.array->element != 'L')
-            break;
-        count = saturating_mul(count, std::uint64_t(lengths[k]));
-        level = *c.array->component;
-    }
-    return total;
-}
-
-// Entry of a frame whose code has not been admitted yet: checks it once. A
-// broken method's frame is popped as an exception would pop it (monitor
-// released, a class initialiser failed) and VerifyError is raised in the
-// frame below. Answers whether the top frame may run.
-[[gnu::cold, gnu::noinline]] bool admit_code(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames)
-{
-    Frame& f = frames.back();
-    RtMethod& m = *f.method;
-    std::optional<std::string> problem;
-    if (m.code_check == CodeCheck::Unchecked) {
-        problem = interp::check_code(*f.code, vm.classes[m.class_index].cp_slots.size());
-        m.code_check = problem ? CodeCheck::Broken : CodeCheck::Sound;
-        if (!problem) {
-            m.runs = interp::plan_runs(*m.code);
-            m.cp = vm.classes[m.class_index].cp_slots.data();
-            return true;
-        }
-    } else if (m.code_check == CodeCheck::Sound) {
-        return true;
-    } else {
-        problem = interp::check_code(*f.code, vm.classes[m.class_index].cp_slots.size());
-    }
-    std::string message = vm.classes[m.class_index].dotted_name() + "." + m.name + m.descriptor + ": " +
-        problem.value_or("bad code");
-    Frame broken = std::move(frames.back());
-    frames.pop_back();
-    if (!is_null(broken.monitor))
-        (void)vm.monitor_exit(thread, broken.monitor);
-    if (broken.init_marker)
-        vm.classes[*broken.init_marker].init = ClassInit { ClassInit::Failed, 0 };
-    raise(vm, thread, frames, "java/lang/VerifyError", message);
-    return false;
-}
-
-// Whether a call of `method` (which has code) taking nargs entries of the top
-// frame's operand stack may push its frame on top of `frames`: within the
-// depth limit, the thread's slot budget (the slots counted are at least those
-// the frame is counted as) and the room left on the value stack.
-inline bool frame_fits(const std::vector<Frame>& frames, const RtMethod& method, std::uint32_t nargs)
-{
-    if (frames.size() >= interp::MAX_FRAMES) [[unlikely]]
-        return false;
-    const Code& code = *method.code;
-    const std::uint64_t own = std::uint64_t(code.max_locals) + 1 + Frame::STACK_GUARD + code.max_stack
-        + Frame::STACK_HEADROOM;
-    if (frames.empty())
-        return own <= interp::MAX_THREAD_SLOTS;
-    const Frame& top = frames.back();
-    return top.slots_through + own <= interp::MAX_THREAD_SLOTS
-        && Frame::room_above(top, code.max_locals, code.max_stack, nargs);
-}
-
-// The NResult::Call path: run `call.method` in the native's place.
-InvokeOutcome start_call(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, NCall& call)
-{
-    RtMethod& target = *call.method;
-    // The depth limit holds here too: a native that keeps answering Call
-    // (reflective recursion) must end in StackOverflowError, not exhaust the
-    // host's memory.
-    if (target.code && !frame_fits(frames, target, 0)) {
-        raise(vm, thread, frames, "java/lang/StackOverflowError");
-        return InvokeOutcome::Continue;
-    }
-    std::optional<Frame> placed = Frame::make_on(frames, target, call.args);
-    if (!placed) {
-        raise(vm, thread, frames, "java/lang/StackOverflowError");
-        return InvokeOutcome::Continue;
-    }
-    const ObjId lock = vm.method_lock(target, call.args);
-    Frame& frame = *placed;
-    frame.result_override = call.result_override;
-    frame.monitor = lock;
-    frames.push_back(std::move(frame));
-    if (!is_null(lock) && !vm.monitor_enter(thread, lock)) {
-        vm.threads[thread].state = ThreadState::blocked(lock, 1);
-        return InvokeOutcome::Blocked;
-    }
-    return InvokeOutcome::Continue;
-}
-
-// Runs a native with the heap limit applied to what it allocates: past the
-// limit, or when the host cannot give the memory, the call throws
-// OutOfMemoryError instead of growing the process without bound.
-NResult call_capped(Vm& vm, Ctx& ctx, NativeFn fn, std::span<const Value> args)
-{
-    const bool outer = std::exchange(vm.natives_capped, true);
-    try {
-        NResult result = fn(vm, ctx, args);
-        vm.natives_capped = outer;
-        return result;
-    } catch (const Vm::HeapExhausted&) {
-    } catch (const std::bad_alloc&) {
-    } catch (...) {
-        vm.natives_capped = outer;
-        throw;
-    }
-    vm.natives_capped = outer;
-    return NResult::thrown(vm.make_exception(ctx.frames, "java/lang/OutOfMemoryError", std::nullopt));
-}
-
-InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, NativeFn fn, std::uint32_t nargs, ObjId lock)
-{
-    const std::size_t caller_index = frames.size() - 1;
-    const std::uint32_t argbase = frames[caller_index].sp - nargs;
-
-    // Up to 24 arguments travel without a heap allocation.
-    constexpr std::uint32_t INLINE_ARGS = 24;
-    Value inline_args[INLINE_ARGS];
-    std::vector<Value> heap_args;
-    std::span<const Value> args;
-    const Value* from = frames[caller_index].stack_base() + argbase;
-    if (nargs <= INLINE_ARGS) {
-        std::copy(from, from + nargs, inline_args);
-        args = { inline_args, nargs };
-    } else {
-        heap_args.assign(from, from + nargs);
-        args = heap_args;
-    }
-
-    Ctx ctx { frames, thread };
-    NResult result = call_capped(vm, ctx, fn, args);
-    if (!is_null(lock))
-        (void)vm.monitor_exit(thread, lock);
-
-    const std::uint32_t length = invoke_length(frames[caller_index]);
-    auto cut_back = [&] { frames[caller_index].truncate_stack(argbase); };
-
-    switch (result.kind) {
-    case NResult::Kind::Return: {
-        cut_back();
-        Frame& caller = frames[caller_index];
-        if (result.has_value)
-            push_answer(caller, result.value);
-        caller.pc += length;
-        return caller_index + 1 == frames.size() ? InvokeOutcome::Returned : InvokeOutcome::Continue;
-    }
-    case NResult::Kind::Throw:
-        cut_back();
-        vm.throw_exception(thread, frames, result.exception);
-        return InvokeOutcome::Continue;
-    case NResult::Kind::Park:
-        cut_back();
-        vm.threads[thread].resume = frames[caller_index].pc + length;
-        return InvokeOutcome::Blocked;
-    case NResult::Kind::Yield:
-        cut_back();
-        frames[caller_index].pc += length;
-        return InvokeOutcome::EndSlice;
-    case NResult::Kind::Reenter:
-        return InvokeOutcome::Continue;
-    case NResult::Kind::WaitHost:
-        return InvokeOutcome::Blocked;
-    case NResult::Kind::Call:
-        cut_back();
-        if (!result.call || !result.call->method)
-            internal_fault("native answered Call without a method");
-        return start_call(vm, thread, frames, *result.call);
-    case NResult::Kind::Halt:
-        cut_back();
-        return InvokeOutcome::EndSlice;
-    }
-    internal_fault("native answered an outcome kind the loop does not know");
-}
-
-// Vm::invoke for everything but a plain Java method: natives, methods without
-// code, and the depth limit (synchronized methods with code are taken inline
-// too, but go the same way when they come here).
-[[gnu::noinline]] InvokeOutcome invoke_slow(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
-    RtMethod& method, std::uint32_t nargs)
-{
-    Frame& caller = frames.back();
-    if (nargs > caller.sp)
-        internal_fault("operand stack underflow");
-    const std::uint32_t argbase = caller.sp - nargs;
-
-    ObjId lock = NULL_OBJ;
-    if (method.is_synchronized()) {
-        if (method.is_static()) {
-            lock = vm.mirror(method.class_index);
-        } else {
-            lock = caller.stack_base()[argbase].reference();
-            if (is_null(lock))
-                internal_fault("synchronized method called on a null receiver");
-        }
-        if (!vm.monitor_enter(thread, lock)) {
-            vm.threads[thread].state = ThreadState::blocked(lock, 0);
-            return InvokeOutcome::Blocked;
-        }
-    }
-    auto release = [&] {
-        if (!is_null(lock))
-            (void)vm.monitor_exit(thread, lock);
-    };
-
-    if (method.is_native()) {
-        NativeFn fn = vm.bind_native(method);
-        if (!fn) {
-            release();
-            raise(vm, thread, frames, "java/lang/UnsatisfiedLinkError", vm.native_key(method));
-            return InvokeOutcome::Continue;
-        }
-        return call_native(vm, thread, frames, fn, nargs, lock);
-    }
-    if (method.is_abstract() || !method.code) {
-        release();
-        raise(vm, thread, frames, "java/lang/AbstractMethodError",
-            vm.classes[method.class_index].dotted_name() + "." + method.name);
-        return InvokeOutcome::Continue;
-    }
-    if (!frame_fits(frames, method, nargs)) {
-        release();
-        raise(vm, thread, frames, "java/lang/StackOverflowError");
-        return InvokeOutcome::Continue;
-    }
-    Frame frame = Frame::make_from_caller(method, caller, nargs);
-    frame.monitor = lock;
-    frames.push_back(std::move(frame));
-    return InvokeOutcome::Continue;
-}
-
-// What the instruction that needs a class initialised does next.
-enum class Gate : std::uint8_t {
-    Open,     // go on with the instruction
-    Reload,   // run the frames: an initialiser was pushed or an exception thrown
-    Yield,    // give up the slice: another thread initialises the class
-};
-
-// Class initialisation at first active use.
-[[gnu::cold, gnu::noinline]] Gate init_gate(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c)
-{
-    ObjId exception = NULL_OBJ;
-    switch (vm.ensure_init(thread, frames, c, exception)) {
-    case InitOutcome::Done:
-        return Gate::Open;
-    case InitOutcome::Pushed:
-        return Gate::Reload;
-    case InitOutcome::Busy:
-        return Gate::Yield;
-    case InitOutcome::Failed:
-        break;
-    }
-    vm.throw_exception(thread, frames, exception);
-    return Gate::Reload;
-}
-
-[[gnu::cold, gnu::noinline]] void raise_bad_wide(std::uint8_t op)
-{
-    static const char* hex = "0123456789abcdef";
-    std::string text = "bad wide opcode 0x";
-    text += hex[op >> 4];
-    text += hex[op & 15];
-    internal_fault(text);
-}
-
-[[gnu::cold, gnu::noinline]] void raise_unknown(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, std::uint8_t op)
-{
-    static const char* hex = "0123456789abcdef";
-    std::string text = "opcode 0x";
-    text += hex[op >> 4];
-    text += hex[op & 15];
-    raise(vm, thread, frames, "java/lang/VerifyError", text);
-}
-
-// ldc of a constant whose slot holds neither a string nor a number yet: by
-// the constant's kind.
-// Answers false when an exception was thrown.
-[[gnu::noinline]] bool load_constant(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c,
-    std::uint16_t index, Value& out)
-{
-    const RtClass& k = vm.classes[c];
-    if (!k.class_file)
-        internal_fault("constant pool read of a class that has no class file");
-    const ConstantPool& pool = k.class_file->constant_pool;
-    auto constant = pool.get(index);
-    if (!constant) {
-        raise(vm, thread, frames, "java/lang/ClassFormatError", "unsupported ldc constant " + constant.error().message);
-        return false;
-    }
-    const Constant& k_const = **constant;
-    // A number constant never changes: its slot keeps the Value for the
-    // next ldc of it.
-    auto number = [&](Value v) {
-        vm.classes[c].cp_slots[index] = CpSlot::of_constant(v);
-        out = v;
-        return true;
-    };
-    switch (k_const.tag) {
-    case ConstantTag::Integer:
-        return number(Value::of_int(k_const.integer));
-    case ConstantTag::Float:
-        return number(Value::of_float(k_const.float_value));
-    case ConstantTag::Long:
-        return number(Value::of_long(k_const.long_value));
-    case ConstantTag::Double:
-        return number(Value::of_double(k_const.double_value));
-    case ConstantTag::Class: {
-        auto cls = vm.resolve_class(frames, c, index);
-        if (!cls) {
-            vm.throw_exception(thread, frames, cls.error());
-            return false;
-        }
-        out = Value::of_ref(vm.mirror(*cls));
-        return true;
-    }
-    case ConstantTag::String: {
-        std::u16string units;
-        if (auto text = pool.utf8_raw(k_const.string_index())) {
-            std::vector<std::uint16_t> u = (*text)->to_utf16();
-            units.assign(u.begin(), u.end());
-        }
-        ObjId s = vm.intern(std::move(units));
-        vm.classes[c].cp_slots[index] = CpSlot::of_string(s);
-        out = Value::of_ref(s);
-        return true;
-    }
-    default:
-        raise(vm, thread, frames, "java/lang/ClassFormatError", "unsupported ldc constant " + pool.render(k_const));
-        return false;
-    }
 }
 
 // The layout of the instance whose field `slot` a field instruction reads or
@@ -523,59 +98,6 @@ enum class Gate : std::uint8_t {
     q.slot = std::uint32_t(slot);
     q.tag = layout.tags[slot];
     return q;
-}
-
-// Opcode 254 at pc: the scan-loop fast path. Answers the pc to continue at;
-// for the fallback it has pushed the array at `sp` (the caller's stack
-// pointer then moves up by one: see the `pushed` flag).
-struct ScanResult {
-    std::uint32_t pc;
-    bool pushed;
-};
-
-[[gnu::noinline]] ScanResult run_scan(Vm& vm, Frame& f, const FastScan& s, Value* sp)
-{
-    Value* locals = f.locals.data();
-    const std::uint32_t p = s.start;
-    const std::uint32_t fallback = p + (s.replaced_opcode == op_aload ? 2 : 1);
-    Value index = locals[s.index_local];
-    Value key = locals[s.value_local];
-    Value array = locals[s.array_local];
-    auto fall_back = [&] {
-        *sp = locals[s.array_local];
-        return ScanResult { fallback, true };
-    };
-    if (!index.is_int() || !key.is_int() || !array.is_ref() || is_null(array.ref))
-        return fall_back();
-    const CpSlot& slot = vm.classes[f.method->class_index].cp_slots[s.field_ref];
-    if (slot.kind != CpSlot::Field || slot.is_static)
-        return fall_back();
-    const HeapArray* a = vm.heap.get(array.ref).array();
-    if (!a || a->kind() != ArrayKind::Reference || index.i < 0 || std::uint32_t(index.i) >= a->length())
-        return fall_back();
-    const ObjId* elements = a->refs();
-    const std::uint32_t length = a->length();
-    for (std::uint32_t i = std::uint32_t(index.i); i < length; ++i) {
-        ObjId e = elements[i];
-        if (is_null(e)) {
-            if (s.null_check)
-                continue;
-            locals[s.index_local] = Value::of_int(std::int32_t(i));
-            return fall_back();
-        }
-        const HeapObj& obj = vm.heap.get(e);
-        if (!obj.is_instance() || slot.slot >= vm.heap.layout(obj).tags.size() ||
-            vm.heap.layout(obj).tags[slot.slot] != Tag::Int) {
-            locals[s.index_local] = Value::of_int(std::int32_t(i));
-            return fall_back();
-        }
-        if (Heap::load_cell(obj, slot.slot, Tag::Int).i == key.i) {
-            locals[s.index_local] = Value::of_int(std::int32_t(i));
-            return ScanResult { s.found, false };
-        }
-    }
-    locals[s.index_local] = Value::of_int(std::int32_t(length));
-    return ScanResult { s.exit, false };
 }
 
 } // namespace
@@ -1367,7 +889,7 @@ L_pop:
     NEXT(1);
 L_pop2:
     sp -= sp[-1].is_wide() ? 1 : 2;
-    NEXT(1);
+    JUMP(1); // ends its run (interp::plan_runs)
 L_dup:
     if (sp == sbase) [[unlikely]]
         internal_fault("dup on empty stack");
@@ -1408,7 +930,7 @@ L_dup2: {
         sp[1] = a;
         sp += 2;
     }
-    NEXT(1);
+    JUMP(1); // ends its run (interp::plan_runs)
 }
 L_dup2_x1: {
     const Value a = sp[-1], b = sp[-2];
@@ -1426,7 +948,7 @@ L_dup2_x1: {
         sp[1] = a;
         sp += 2;
     }
-    NEXT(1);
+    JUMP(1); // ends its run (interp::plan_runs)
 }
 L_dup2_x2: {
     const Value a = sp[-1], b = sp[-2];
@@ -1462,7 +984,7 @@ L_dup2_x2: {
         }
         sp += 2;
     }
-    NEXT(1);
+    JUMP(1); // ends its run (interp::plan_runs)
 }
 L_swap: {
     const Value a = sp[-1];
@@ -1842,24 +1364,33 @@ do_return: {
         caller.pc += invoke_length(caller);
         if (has_ret)
             push_answer(caller, ret_value);
+        // A caller that made a call has run, so it was admitted and its pc,
+        // past the invoke, lies inside its code: reload need not look again.
+        if (caller.method->code_check == CodeCheck::Sound) [[likely]]
+            goto enter_frame;
     }
     goto reload;
 }
 
     // ------------------------------------------------------------ fields
+// The shared start of the unquickened field instructions: resolve the field
+// reference at pc+1 (once; the slot keeps it) into `s` and refuse a field
+// whose static flag is not `is_static_use`.
+#define FIELD_PROLOGUE(is_static_use, message) \
+    const std::uint16_t k = U2(1); \
+    CpSlot* s = &cp[k]; \
+    if (s->kind != CpSlot::Field) [[unlikely]] { \
+        SAVE(); \
+        auto r = resolve_field_slow(frames, cur_class, k); \
+        if (!r) \
+            THROW(r.error()); \
+        RESTORE(); \
+    } \
+    if (s->is_static != (is_static_use)) [[unlikely]] \
+    RAISE("java/lang/IncompatibleClassChangeError", message)
 L_getstatic:
 L_putstatic: {
-    const std::uint16_t k = U2(1);
-    CpSlot* s = &cp[k];
-    if (s->kind != CpSlot::Field) [[unlikely]] {
-        SAVE();
-        auto r = resolve_field_slow(frames, cur_class, k);
-        if (!r)
-            THROW(r.error());
-        RESTORE();
-    }
-    if (!s->is_static) [[unlikely]]
-        RAISE("java/lang/IncompatibleClassChangeError", "expected static field");
+    FIELD_PROLOGUE(true, "expected static field");
     INIT_GATE(s->index);
     RtClass& owner = classes[s->index];
     const bool is_get = *pc == op_getstatic;
@@ -1878,17 +1409,7 @@ L_putstatic: {
     NEXT(3);
 }
 L_getfield: {
-    const std::uint16_t k = U2(1);
-    CpSlot* s = &cp[k];
-    if (s->kind != CpSlot::Field) [[unlikely]] {
-        SAVE();
-        auto r = resolve_field_slow(frames, cur_class, k);
-        if (!r)
-            THROW(r.error());
-        RESTORE();
-    }
-    if (s->is_static) [[unlikely]]
-        RAISE("java/lang/IncompatibleClassChangeError", "expected instance field");
+    FIELD_PROLOGUE(false, "expected instance field");
     const Value o = sp[-1];
     ASSERT_TAG(o, Ref);
     if (is_null(o.ref)) {
@@ -1902,17 +1423,7 @@ L_getfield: {
     NEXT(3);
 }
 L_putfield: {
-    const std::uint16_t k = U2(1);
-    CpSlot* s = &cp[k];
-    if (s->kind != CpSlot::Field) [[unlikely]] {
-        SAVE();
-        auto r = resolve_field_slow(frames, cur_class, k);
-        if (!r)
-            THROW(r.error());
-        RESTORE();
-    }
-    if (s->is_static) [[unlikely]]
-        RAISE("java/lang/IncompatibleClassChangeError", "expected instance field");
+    FIELD_PROLOGUE(false, "expected instance field");
     const Value o = sp[-2];
     sp -= 2;
     ASSERT_TAG(o, Ref);
@@ -2308,7 +1819,14 @@ call_target: {
             goto enter_frame; // admitted, and a new frame starts at pc 0
         goto reload;
     }
-    switch (invoke_slow(*this, thread, frames, *target, nargs)) {
+    // A native already bound and taking no lock goes straight to its call
+    // (Math.sqrt in a physics loop); the rest goes through invoke_slow.
+    constexpr std::uint16_t PLAIN_NATIVE = RtMethod::ACC_NATIVE | RtMethod::ACC_SYNCHRONIZED;
+    const InvokeOutcome outcome =
+        (target->access_flags & PLAIN_NATIVE) == RtMethod::ACC_NATIVE && target->native && nargs <= fr->sp
+        ? call_native(*this, thread, frames, target->native, nargs, NULL_OBJ)
+        : invoke_slow(*this, thread, frames, *target, nargs);
+    switch (outcome) {
     case InvokeOutcome::Continue:
         goto reload;
     case InvokeOutcome::Returned:
@@ -2357,6 +1875,7 @@ L_unknown:
     raise_unknown(*this, thread, frames, *pc);
     goto reload;
 
+#undef FIELD_PROLOGUE
 #undef INSTANCE_CALL_PROLOGUE
 #undef TAKE_RECEIVER
 #undef LOAD_KIND

@@ -92,6 +92,8 @@ const std::vector<Suite>& suites()
                 { "ecj", ClassForm::Directories, "tests/java/collections/classes-cldc" } } },
         { "conformance", nullptr, "tests/java/conformance/classes-jdk",
             { javac_classes("tests/java/conformance/classes") } },
+        { "linked", nullptr, "tests/java/linked/classes-jdk",
+            { { "jdk", ClassForm::Directories, "tests/java/linked/classes-jdk" } } },
         { "natives", "tests/java/natives/expected", "tests/java/natives/classes-jdk",
             { javac_classes("tests/java/natives/classes") } },
         { "net", "tests/java/net/expected", "tests/java/net/classes-jdk",
@@ -191,6 +193,9 @@ const Program PROGRAMS[] = {
     // vectors and Java SE's errors, then the library's own rules.
     { "natives", "CryptoVectors", Expected::OpenJdk },
     { "natives", "CryptoRules", Expected::File },
+
+    // Code compiled against the JDK, bound by its descriptors.
+    { "linked", "TypedCompare", Expected::OpenJdk },
 
     // Several threads: wait/notify, join, monitor contention, interrupts.
     { "threads", "ProducerConsumer", Expected::OpenJdk },

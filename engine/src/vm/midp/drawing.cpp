@@ -365,8 +365,8 @@ NResult midp_flush(Vm& vm, Ctx&, std::span<const Value> args)
         return NResult::ret();  // dropped: the previous picture stays
     MidpState& m = vm.midp;
     m.screen.assign(pixels->begin(), pixels->end());
-    m.screen_w = std::uint32_t(width);
-    m.screen_h = std::uint32_t(height);
+    m.picture_width = std::uint32_t(width);
+    m.picture_height = std::uint32_t(height);
     ++m.screen_serial;
     return NResult::ret();
 }

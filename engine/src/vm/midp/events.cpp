@@ -101,8 +101,8 @@ Expected<void, VmError> Vm::start_midlet(std::span<const std::pair<std::string, 
     midp.screen_width = width;
     midp.screen_height = height;
     midp.screen.assign(std::size_t(width) * height, 0xFF000000u);
-    midp.screen_w = width;
-    midp.screen_h = height;
+    midp.picture_width = width;
+    midp.picture_height = height;
 
     for (const auto& [key, value] : properties)
         midp.app_properties.insert_or_assign(key, value);

@@ -11,11 +11,15 @@
 #include "vm/mod.h"
 #include "vm/native_lang.h"
 
+#include <string_view>
+
 namespace zrv {
 
 namespace {
 
 constexpr std::int32_t UI_IMAGE_SIDE_MAX = 2048;
+// How the description of a Canvas's own commands begins.
+constexpr std::string_view CANVAS_SCREEN = R"({"kind":"canvas")";
 
 } // namespace
 
@@ -61,10 +65,11 @@ NResult ui_publish(Vm& vm, Ctx&, std::span<const Value> args)
         }
         return NResult::ret();
     }
-    // While a Canvas is current the host draws no high-level screen.
-    if (midp.screen_title && midp.screen_kind == ScreenKind::Canvas)
-        return NResult::ret();
     std::string json = vm.string_value(text);
+    // While a Canvas is current the host draws no high-level screen, only
+    // the canvas's own commands.
+    if (midp.screen_title && midp.screen_kind == ScreenKind::Canvas && !json.starts_with(CANVAS_SCREEN))
+        return NResult::ret();
     if (midp.screen_json == json)
         return NResult::ret();
     midp.screen_json = std::move(json);

@@ -151,11 +151,14 @@ struct MidpState {
     midp::Stores stores;
 
     // The screen buffer: the last complete picture flushed by the Display
-    // (screen_w x screen_h ARGB pixels, row-major), and how many flushes
-    // succeeded so far. The MIDlet game copies it into the session's frame.
+    // (picture_width x picture_height ARGB pixels, row-major), and how many
+    // flushes succeeded so far. The MIDlet game copies it into the session's
+    // frame. The picture has the screen size (screen_width x screen_height)
+    // once the Display has taken a change of it; until then, the size it was
+    // painted at.
     std::vector<std::uint32_t> screen;
-    std::uint32_t screen_w = 0;
-    std::uint32_t screen_h = 0;
+    std::uint32_t picture_width = 0;
+    std::uint32_t picture_height = 0;
     std::uint64_t screen_serial = 0;
     // Field slots of the drawing natives, looked up once per machine.
     midp::FillRectSlots fill_rect_slots;

@@ -13,8 +13,6 @@ namespace {
 
 using native::arg;
 
-constexpr std::string_view DISPLAYABLE = "javax/microedition/lcdui/Displayable";
-
 NResult ret_bool(bool value)
 {
     return NResult::ret(Value::of_int(value ? 1 : 0));
@@ -58,26 +56,6 @@ NResult sleeping(Vm& vm, Ctx&, std::span<const Value>)
 NResult dark_ui(Vm&, Ctx&, std::span<const Value>)
 {
     return ret_bool(device::ui_dark());
-}
-
-// Displayable's own sizeChanged does nothing, so only a class below it that
-// declares one follows the host's screen size.
-NResult midp_handles_size_change(Vm& vm, Ctx&, std::span<const Value> args)
-{
-    ObjId object = arg(args, 0).reference();
-    if (is_null(object))
-        return ret_bool(false);
-    std::optional<ClassIndex> c = vm.heap.get(object).class_index;
-    while (c) {
-        const RtClass& k = vm.classes[*c];
-        if (k.name == DISPLAYABLE)
-            return ret_bool(false);
-        for (const auto& method : k.methods)
-            if (method->name == "sizeChanged" && method->descriptor == "(II)V")
-                return ret_bool(true);
-        c = k.super_class;
-    }
-    return ret_bool(false);
 }
 
 NResult midp_destroyed(Vm& vm, Ctx&, std::span<const Value>)
@@ -148,7 +126,6 @@ std::vector<NativeEntry> midlet_natives()
         { "zrv/vm/Midp.screenWidth()I", screen_width },
         { "zrv/vm/Midp.screenHeight()I", screen_height },
         { "zrv/vm/Midp.sleeping()Z", sleeping },
-        { "zrv/vm/Midp.handlesSizeChange(Ljava/lang/Object;)Z", midp_handles_size_change },
         { "zrv/vm/Midp.notifyDestroyed()V", midp_destroyed },
         { "zrv/vm/Midp.startFailed(Ljava/lang/String;)V", midp_start_failed },
         { "zrv/vm/Midp.darkUi()Z", dark_ui },

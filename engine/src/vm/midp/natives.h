@@ -22,7 +22,6 @@ std::vector<NativeEntry> midlet_natives();
 NResult screen_width(Vm& vm, Ctx& ctx, std::span<const Value> args);
 NResult screen_height(Vm& vm, Ctx& ctx, std::span<const Value> args);
 NResult sleeping(Vm& vm, Ctx& ctx, std::span<const Value> args);
-NResult midp_handles_size_change(Vm& vm, Ctx& ctx, std::span<const Value> args);
 NResult midp_destroyed(Vm& vm, Ctx& ctx, std::span<const Value> args);
 NResult midp_start_failed(Vm& vm, Ctx& ctx, std::span<const Value> args);
 NResult dark_ui(Vm& vm, Ctx& ctx, std::span<const Value> args);

@@ -142,9 +142,10 @@ NResult start_connect(Vm& vm, Ctx& ctx, std::span<const Value> args, bool use_tl
                                                  : connector<tls::connect_tcp>(host, std::uint16_t(port)));
     std::uint32_t index = std::uint32_t(state.sockets.size());
     state.sockets.push_back(std::move(socket));
-    // No running copy of the game is told apart from the machine yet, so a
-    // socket belongs to none and lives until closed or the machine ends.
+    // The copy of the game whose thread connects owns the socket, so that
+    // resetting that copy closes it; a thread of no copy leaves it unowned.
     state.socket_owners.resize(state.sockets.size());
+    state.socket_owners[index] = vm.thread_owner(ctx.thread);
     state.connecting[ctx.thread] = index;
     return wait_then_retry(vm, ctx, CONNECT_POLL);
 }

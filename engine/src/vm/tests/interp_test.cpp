@@ -214,9 +214,18 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         // iload_0; ifeq +6; iinc 0 1; iload_0; ireturn: the branch ends the first run.
         { "branch", { op_iload_0, op_ifeq, 0, 6, op_iinc, 0, 1, op_iload_0, op_ireturn }, 4, 0, { 2, 0, 1 } },
         { "after branch", { op_iload_0, op_ifeq, 0, 6, op_iinc, 0, 1, op_iload_0, op_ireturn }, 4, 4, { 3, 0, 1 } },
-        // pop2 takes one or two entries, dup2 adds one or two.
-        { "category forms", { op_pop2, op_dup2, op_pop, op_return }, 6, 0, { 4, 4, 5 } },
-        { "wider than max_stack", { op_pop2, op_dup2, op_pop, op_return }, 4, 0, { RUN_ALWAYS_CAREFUL, 0, 0 } },
+        // pop2 takes one or two entries, dup2 adds one or two: each ends its
+        // run, so the doubt does not add up over a run.
+        { "pop2 ends its run", { op_pop2, op_dup2, op_pop, op_return }, 6, 0, { 1, 2, 2 } },
+        { "dup2 ends its run", { op_pop2, op_dup2, op_pop, op_return }, 6, 1, { 1, 2, 4 } },
+        { "after a category form", { op_pop2, op_dup2, op_pop, op_return }, 6, 2, { 2, 1, 1 } },
+        { "wider than max_stack", { op_dup2, op_return }, 3, 0, { RUN_ALWAYS_CAREFUL, 0, 0 } },
+        // a[0] += 1 twice (aload_0 iconst_0 dup2 iaload iconst_1 iadd
+        // iastore): counted through both dup2s the run was once wider than
+        // javac's max_stack of 4 and ran careful instruction by instruction.
+        { "compound array stores", { op_aload_0, op_iconst_0, op_dup2, op_iaload, op_iconst_1, op_iadd, op_iastore,
+            op_aload_0, op_iconst_0, op_dup2, op_iaload, op_iconst_1, op_iadd, op_iastore, op_return }, 4, 3,
+            { 7, 4, 4 } },
         { "call ends a run", { op_iconst_0, op_invokestatic, 0, 1, op_pop, op_return }, 4, 0, { 2, 0, 1 } },
         { "multianewarray", { op_iconst_1, op_iconst_2, op_multianewarray, 0, 1, 2, op_areturn }, 4, 0, { 4, 0, 2 } },
         // A folded constant continues after the bytes it replaced.

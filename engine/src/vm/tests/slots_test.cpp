@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "tests/support/files.h"
 #include "vm/mod.h"
 
@@ -77,9 +83,9 @@ std::unique_ptr<Vm> slot_vm(Properties properties)
     return std::move(vm).value();
 }
 
-std::string run(Vm& vm)
+std::string run(Vm& vm, const char* main_class = "SlotsMain", std::vector<std::string> arguments = {})
 {
-    auto started = vm.start_main("SlotsMain", {});
+    auto started = vm.start_main(main_class, arguments);
     EXPECT_TRUE(started) << started.error().text();
     auto finished = vm.run_to_completion(std::chrono::seconds(30));
     std::string console = vm.take_console();
@@ -105,6 +111,60 @@ TEST(SlotCopies, RestartResetsOneCopyAndLeavesTheOtherRunning)
     EXPECT_EQ(run(*vm), expected);
     EXPECT_EQ(vm->midp.slots_running.size(), 1u);
     EXPECT_EQ(vm->midp.slots_stopped.size(), 1u);
+}
+
+// A loopback listener whose connections the test takes one by one after
+// the program has run; the kernel completes them before accept.
+class Listener {
+public:
+    Listener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(::listen(m_fd, 4), 0);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~Listener() { ::close(m_fd); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    int port() const { return m_port; }
+
+    // Whether the next accepted connection was closed by its client: its
+    // read gives the end of the stream within a moment instead of nothing.
+    bool next_is_closed() const
+    {
+        pollfd waiting { m_fd, POLLIN, 0 };
+        if (::poll(&waiting, 1, 2000) != 1)
+            return false;
+        const int peer = ::accept(m_fd, nullptr, nullptr);
+        pollfd readable { peer, POLLIN, 0 };
+        char byte;
+        const bool closed = ::poll(&readable, 1, 500) == 1 && ::recv(peer, &byte, 1, 0) == 0;
+        ::close(peer);
+        return closed;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+TEST(SlotCopies, RestartClosesTheConnectionsOfTheCopysThreads)
+{
+    Listener server;
+    auto vm = slot_vm({ { "1", "Game, , NetCopy" }, { "2", "Game 2, , s2.NetCopy" },
+        { "MIDlet-1", "Pick, , NetSlotsMain" } });
+    const std::string console = run(*vm, "NetSlotsMain", { "127.0.0.1:" + std::to_string(server.port()) });
+    EXPECT_EQ(console,
+        "connected: true\n"
+        "[Bản ghép] Khởi động lại slot s2.NetCopy: tắt 1 luồng, đóng 1 kết nối, đặt lại 2 lớp\n");
+    EXPECT_TRUE(server.next_is_closed()) << "the first start's connection is still open";
 }
 
 TEST(SlotCopies, OneCopyGameIsUntouched)

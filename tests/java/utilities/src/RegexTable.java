@@ -16,12 +16,18 @@ public class RegexTable {
         { "\\Qa.b\\E.", "a.bc" }, { "\\bcat\\b", "cat" }, { "[A-Fa-f0-9]{4}", "bEeF" },
         { "colou?r", "color" }, { "((a)(b))\\3", "abb" }, { "", "" }, { "a|", "" }, { "(|a)b", "ab" },
 { "[\\[]", "[" }, { "\\.*", "..." }, { "a{3}", "aaa" },
+        // A quantifier after a quote repeats the quote's last character, or
+        // after an empty quote what stands before it.
+        { "\\Qab\\E*", "abbb" }, { "\\Qab\\E*", "abab" }, { "a\\Q\\E*", "aaa" }, { "a\\Q\\E*", "" },
+        { "\\Qab\\E+c", "abbbc" }, { "\\Qab\\E{2}", "abb" }, { "x\\Qab\\E?", "xa" },
+        { "(ab)\\Q\\E+", "abab" }, { "\\Qa.\\E*x", "a...x" },
     };
 
     static final String[][] FINDS = {
         { "(\\d+)-(\\d+)?", "10-20 30- 40-50" }, { "a*", "baaac" }, { "\\bis\\b", "this is it, is it" },
         { "\\Bis\\B", "this isis" }, { "(a|(b))+", "abab" }, { "x*", "" }, { "[aeiou]", "Programming" },
         { "^\\w+", "one two\nthree" }, { "\\w+$", "one two\nthree" }, { "(\\w)(\\w)?", "abc" },
+        { "\\Qab\\E*", "ab abbb a" },
     };
 
     static final String[][] SPLITS = {

@@ -186,8 +186,12 @@ public final class URI implements Comparable {
         return string;
     }
 
+    public int compareTo(URI other) {
+        return string.compareTo(other.string);
+    }
+
     public int compareTo(Object other) {
-        return string.compareTo(((URI) other).string);
+        return compareTo((URI) other);
     }
 
     public boolean equals(Object other) {

@@ -162,7 +162,10 @@ public final class LocalTime implements Comparable {
     }
 
     public int compareTo(Object o) {
-        LocalTime other = (LocalTime) o;
+        return compareTo((LocalTime) o);
+    }
+
+    public int compareTo(LocalTime other) {
         int c = compare(hour, other.hour);
         if (c == 0)
             c = compare(minute, other.minute);

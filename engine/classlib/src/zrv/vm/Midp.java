@@ -19,9 +19,6 @@ public final class Midp {
     // The session is hidden.
     public static native boolean sleeping();
 
-    // Whether the object's class, below Displayable, declares sizeChanged(II)V.
-    public static native boolean handlesSizeChange(Object displayable);
-
     // Ends the calling thread and the game.
     public static native void notifyDestroyed();
 

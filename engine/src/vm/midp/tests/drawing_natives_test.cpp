@@ -234,8 +234,8 @@ TEST(DrawingNatives, FlushKeepsTheLastPictureOfTheRightSize)
     EXPECT_EQ(s.screen_serial, 1u);
     m.call_ok(FLUSH, { r(m.int_array(std::vector<std::uint32_t>(176 * 208, 2))), i(176), i(208) });
     EXPECT_EQ(s.screen.size(), 176u * 208u);
-    EXPECT_EQ(s.screen_w, 176u);
-    EXPECT_EQ(s.screen_h, 208u);
+    EXPECT_EQ(s.picture_width, 176u);
+    EXPECT_EQ(s.picture_height, 208u);
     EXPECT_EQ(s.screen_serial, 2u);
     EXPECT_EQ(s.screen[0], 2u);
 
@@ -249,7 +249,7 @@ TEST(DrawingNatives, FlushKeepsTheLastPictureOfTheRightSize)
     m.call_ok(FLUSH, { r(m.int_array({ 3 })), i(65536), i(65536) });
     m.call_ok(FLUSH, { r(m.int_array({ 3 })), i(-1), i(-1) });
     EXPECT_EQ(s.screen_serial, 2u);
-    EXPECT_EQ(s.screen_w, 176u);
+    EXPECT_EQ(s.picture_width, 176u);
     EXPECT_EQ(s.screen.size(), 176u * 208u);
     EXPECT_EQ(s.screen[0], 2u);
 }

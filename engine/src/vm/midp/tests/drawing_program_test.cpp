@@ -47,8 +47,8 @@ TEST(DrawingProgram, DrawsFromBytecodeAndFlushesThePicture)
     };
     const MidpState& m = (*vm)->midp;
     EXPECT_EQ(m.screen_serial, 1u);
-    EXPECT_EQ(m.screen_w, 8u);
-    EXPECT_EQ(m.screen_h, 6u);
+    EXPECT_EQ(m.picture_width, 8u);
+    EXPECT_EQ(m.picture_height, 6u);
     EXPECT_EQ(m.screen, expected);
 }
 

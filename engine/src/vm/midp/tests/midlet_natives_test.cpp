@@ -163,37 +163,6 @@ TEST(MidpNatives, NotifyDestroyedHaltsAndEndsTheMachine)
     EXPECT_EQ(m.vm->find_class("javax/microedition/midlet/Launcher"), std::nullopt);
 }
 
-TEST(MidpNatives, SizeChangeHandlerIsLookedForBelowDisplayable)
-{
-    const std::string displayable = "javax/microedition/lcdui/Displayable";
-    ClassBuilder handler("g/Handler", displayable);
-    handler.method(ClassBuilder::PUBLIC, "sizeChanged", "(II)V", { 0xB1 });
-    ClassBuilder game("g/Game", "g/Handler");
-    ClassBuilder plain("g/Plain", displayable);
-    ClassBuilder wrong("g/Wrong", displayable);
-    wrong.method(ClassBuilder::PUBLIC, "sizeChanged", "(I)V", { 0xB1 });
-    ClassBuilder loose("g/Loose");
-    loose.method(ClassBuilder::PUBLIC, "sizeChanged", "(II)V", { 0xB1 });
-    Machine m({ { "g/Handler.class", handler.bytes() }, { "g/Game.class", game.bytes() },
-        { "g/Plain.class", plain.bytes() }, { "g/Wrong.class", wrong.bytes() }, { "g/Loose.class", loose.bytes() } });
-    struct Case {
-        const char* class_name;
-        bool handles;
-    };
-    const Case cases[] = {
-        { "g/Game", true },   // inherited from a class below Displayable
-        { "g/Plain", false }, // Displayable's own does nothing
-        { "g/Wrong", false }, // another descriptor
-        { "g/Loose", true },  // no Displayable on the way: its own handler counts
-    };
-    for (const Case& c : cases) {
-        ObjId object = m.vm->new_object(test::must_load(*m.vm, c.class_name));
-        EXPECT_EQ(m.int_of(m.call("zrv/vm/Midp.handlesSizeChange(Ljava/lang/Object;)Z", { r(object) })), c.handles)
-            << c.class_name;
-    }
-    EXPECT_EQ(m.int_of(m.call("zrv/vm/Midp.handlesSizeChange(Ljava/lang/Object;)Z", { Value::null_ref() })), 0);
-}
-
 TEST(MidpNatives, ResourcesComeFromTheGameWithOrWithoutALeadingSlash)
 {
     Machine m({ { "data/level.bin", { 1, 2, 3 } } });

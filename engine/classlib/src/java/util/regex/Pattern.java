@@ -431,8 +431,14 @@ public final class Pattern {
 
         private Node sequence() {
             Cat cat = new Cat();
-            while (i < s.length() && !at('|') && !at(')'))
-                cat.items.addElement(quantifiers(atom()));
+            while (i < s.length() && !at('|') && !at(')')) {
+                if (s.startsWith("\\Q", i)) {
+                    i += 2;
+                    quoted(cat);
+                } else {
+                    cat.items.addElement(quantifiers(atom()));
+                }
+            }
             return cat.items.size() == 1 ? (Node) cat.items.elementAt(0) : cat;
         }
 
@@ -576,9 +582,6 @@ public final class Pattern {
             case 'z':
                 i++;
                 return new Simple(EOL, 1);
-            case 'Q':
-                i++;
-                return quoted();
             default:
                 if (c >= '1' && c <= '9') {
                     i++;
@@ -588,16 +591,19 @@ public final class Pattern {
             }
         }
 
-        // The text up to the next \E (or the end) as literals.
-        private Node quoted() {
+        // The text up to the next \E (or the end), one literal a character.
+        // A quantifier after it applies to its last character, as if that
+        // were written alone; after an empty quote, to what came before.
+        private void quoted(Cat cat) {
             int end = s.indexOf("\\E", i);
             if (end < 0)
                 end = s.length();
-            Cat cat = new Cat();
             for (; i < end; i++)
                 cat.items.addElement(new Lit(s.charAt(i)));
             i = Math.min(end + 2, s.length());
-            return cat;
+            int last = cat.items.size() - 1;
+            if (last >= 0)
+                cat.items.setElementAt(quantifiers((Node) cat.items.elementAt(last)), last);
         }
 
         private Node classNode(CharClass cc) {

@@ -34,6 +34,8 @@ public abstract class Canvas extends Displayable {
     int keyLatch;
     // A GameCanvas that asked for it gets no key events for game actions.
     boolean suppressGameKeys;
+    // The game asked for the whole screen: its commands get no soft keys.
+    boolean fullScreen;
 
     protected Canvas() {
     }
@@ -95,8 +97,17 @@ public abstract class Canvas extends Displayable {
         return true;
     }
 
-    // The game always has the whole screen.
+    // In full-screen mode every key goes to the game; otherwise its commands,
+    // if it has any, sit on the soft keys as on a high-level screen.
     public void setFullScreenMode(boolean mode) {
+        if (fullScreen == mode)
+            return;
+        fullScreen = mode;
+        Display.changed(this);
+    }
+
+    int shownHeight() {
+        return Display.height - CanvasCommands.barHeight(this);
     }
 
     public int getGameAction(int keyCode) {

@@ -248,7 +248,7 @@ public class Display {
             if (d != null)
                 pressedOn.put(new Integer(a), d);
             if (canvas != null) {
-                if (canvas.gameKey(a, true))
+                if (!CanvasCommands.key(canvas, kind, a) && canvas.gameKey(a, true))
                     canvas.keyPressed(a);
             } else if (high != null) {
                 ScreenUi.key(high, a, false);
@@ -256,11 +256,13 @@ public class Display {
             break;
         case Events.KEY_RELEASED:
             pressedOn.remove(new Integer(a));
-            if (canvas != null && canvas.gameKey(a, false))
+            if (canvas != null && !CanvasCommands.key(canvas, kind, a) && canvas.gameKey(a, false))
                 canvas.keyReleased(a);
             break;
         case Events.KEY_REPEATED:
             if (canvas != null) {
+                if (CanvasCommands.key(canvas, kind, a))
+                    break;
                 if (!canvas.suppressGameKeys || canvas.getGameAction(a) == 0)
                     canvas.keyRepeated(a);
             } else if (high != null && pressedOn.get(new Integer(a)) == high) {
@@ -270,9 +272,10 @@ public class Display {
         case Events.POINTER_PRESSED:
         case Events.POINTER_DRAGGED:
         case Events.POINTER_RELEASED:
-            if (canvas != null)
-                pointer(canvas, kind, a, b);
-            else if (high != null)
+            if (canvas != null) {
+                if (!CanvasCommands.pointer(canvas, kind, a, b))
+                    pointer(canvas, kind, a, b);
+            } else if (high != null)
                 ScreenUi.pointer(high, kind, a, b);
             break;
         case Events.SHOW:
@@ -304,6 +307,8 @@ public class Display {
         case Events.UI_ACTION:
             if (high != null)
                 ScreenUi.action(high, a, b, event[3]);
+            else if (canvas != null)
+                CanvasCommands.action(canvas, a, b);
             break;
         case Events.AUDIO_END:
             AudioPlayer.ended(a);
@@ -342,7 +347,7 @@ public class Display {
             Displayable d = current;
             try {
                 if (d instanceof Canvas) {
-                    ((Canvas) d).paint(g);
+                    paintCanvas((Canvas) d, g);
                 } else if (d instanceof Screen) {
                     // The host draws over the backdrop from the published
                     // description; without it the library draws the screen.
@@ -361,6 +366,22 @@ public class Display {
                 t.printStackTrace();
             }
             Midp.flush(screen.pixels, width, height);
+        }
+    }
+
+    // The game paints the part of the screen its commands leave it; their
+    // soft keys are drawn over what it painted beyond, or described for the
+    // host, which draws them under the game. A paint that throws still
+    // gets them.
+    private static void paintCanvas(Canvas canvas, Graphics g) {
+        canvas.notifySize();
+        int bar = CanvasCommands.barHeight(canvas);
+        if (bar > 0)
+            g.setClip(0, 0, width, height - bar);
+        try {
+            canvas.paint(g);
+        } finally {
+            CanvasCommands.paint(canvas, g, width, height);
         }
     }
 
@@ -427,16 +448,14 @@ public class Display {
             fitScreen(current);
     }
 
-    // A high-level screen, or a Displayable whose class has its own
-    // sizeChanged, follows the host's size; anything else keeps the size it
-    // was made with.
+    // Every Displayable follows the host's size: the machine has one screen
+    // size, which getWidth and getHeight answer and the frame has. A canvas
+    // that only reads its size while painting learns of a change this way
+    // as well as one with its own sizeChanged.
     static void fitScreen(Displayable d) {
-        boolean follows = d instanceof Screen || Midp.handlesSizeChange(d);
-        int w = follows ? hostWidth : d.knownWidth;
-        int h = follows ? hostHeight : d.knownHeight;
-        if (w <= 0 || h <= 0 || (w == width && h == height))
+        if (hostWidth <= 0 || hostHeight <= 0 || (hostWidth == width && hostHeight == height))
             return;
-        setScreen(w, h);
+        setScreen(hostWidth, hostHeight);
         d.notifySize();
     }
 

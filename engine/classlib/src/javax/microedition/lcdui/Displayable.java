@@ -3,8 +3,8 @@ package javax.microedition.lcdui;
 import java.util.Vector;
 
 // Something the display can show: a title, a ticker, commands and their
-// listener. Its own sizeChanged does nothing; a class that declares one
-// follows the host's screen size.
+// listener. Its own sizeChanged does nothing; a game's own one hears of
+// every change of the screen size while it is shown.
 public abstract class Displayable {
     String title;
     Ticker ticker;
@@ -61,11 +61,21 @@ public abstract class Displayable {
 
     public int getWidth() {
         Display.init();
-        return Display.width;
+        return shownWidth();
     }
 
     public int getHeight() {
         Display.init();
+        return shownHeight();
+    }
+
+    // The part of the screen this object has; a Canvas shares it with the
+    // soft keys of its commands.
+    int shownWidth() {
+        return Display.width;
+    }
+
+    int shownHeight() {
         return Display.height;
     }
 
@@ -74,10 +84,12 @@ public abstract class Displayable {
 
     // Tells the object of a screen size it has not seen yet.
     void notifySize() {
-        if (knownWidth == Display.width && knownHeight == Display.height)
+        int w = shownWidth();
+        int h = shownHeight();
+        if (knownWidth == w && knownHeight == h)
             return;
-        knownWidth = Display.width;
-        knownHeight = Display.height;
+        knownWidth = w;
+        knownHeight = h;
         try {
             sizeChanged(knownWidth, knownHeight);
         } catch (Throwable t) {

@@ -52,6 +52,19 @@ final class HostScreen {
         return j.close().toString();
     }
 
+    // A Canvas's commands: its soft keys and, while open, the menu; the
+    // game's own frame is the rest.
+    static String describeCanvas(Canvas canvas) {
+        ScreenUi.softkeys(canvas);
+        ScreenJson j = new ScreenJson().open();
+        j.text("kind", "canvas").text("title", canvas.title).text("ticker", null);
+        String[] soft = ScreenUi.softLabels(canvas);
+        j.openObject("soft").text("left", soft[0]).text("right", soft[1]).text("center", soft[2]).close();
+        if (ScreenUi.menuOpen)
+            writeMenu(j);
+        return j.close().toString();
+    }
+
     static String kindName(Screen screen) {
         if (screen instanceof List)
             return "list";

@@ -195,7 +195,7 @@ final class ScreenPaint {
         centredText(g, s, ScreenUi.small, ScreenUi.SOFT_TEXT, pad, 0, ScreenUi.tickerH, TOP_LEFT);
     }
 
-    private static void softKeyBar(Screen screen, Graphics g) {
+    static void softKeyBar(Displayable screen, Graphics g) {
         int W = ScreenUi.W;
         int pad = ScreenUi.pad;
         int softH = ScreenUi.softH;
@@ -504,7 +504,7 @@ final class ScreenPaint {
 
     // ---- Options menu ----
 
-    private static void menu(Graphics g) {
+    static void menu(Graphics g) {
         int fh = ScreenUi.fh;
         int pad = ScreenUi.pad;
         fill(g, ScreenUi.DIM, 0, 0, ScreenUi.W, ScreenUi.H - ScreenUi.softH);

@@ -140,7 +140,7 @@ final class ScreenUi {
     }
 
     // The screen's commands in the order they compete for the soft keys.
-    static Vector candidates(Screen screen) {
+    static Vector candidates(Displayable screen) {
         Vector list;
         if (screen instanceof Alert) {
             list = ((Alert) screen).userCommands();
@@ -182,7 +182,7 @@ final class ScreenUi {
         return out;
     }
 
-    static void softkeys(Screen screen) {
+    static void softkeys(Displayable screen) {
         Vector all = candidates(screen);
         Command negativeCommand = null;
         Vector rest = new Vector();
@@ -230,7 +230,7 @@ final class ScreenUi {
         return (String) entry;
     }
 
-    static String centerLabel(Screen screen) {
+    static String centerLabel(Displayable screen) {
         if (screen instanceof List) {
             List l = (List) screen;
             if (l.size() == 0)
@@ -253,7 +253,7 @@ final class ScreenUi {
     }
 
     // The labels shown on the left soft key, the right one and the centre.
-    static String[] softLabels(Screen screen) {
+    static String[] softLabels(Displayable screen) {
         if (menuOpen)
             return new String[] { CHOOSE, CLOSE, null };
         return new String[] { labelOf(left), labelOf(right), centerLabel(screen) };
@@ -276,7 +276,7 @@ final class ScreenUi {
         menuChoice = null;
     }
 
-    static void chooseMenu(Screen screen, int i) {
+    static void chooseMenu(Displayable screen, int i) {
         if (menu == null || i < 0 || i >= menu.size())
             return;
         ChoiceGroup choice = menuChoice;
@@ -292,7 +292,7 @@ final class ScreenUi {
         execute(screen, (Command) entry);
     }
 
-    static void execute(Screen screen, Command c) {
+    static void execute(Displayable screen, Command c) {
         closeMenu();
         if (c == null)
             return;
@@ -319,11 +319,11 @@ final class ScreenUi {
             Display.dismissAlert(alert);
     }
 
-    static boolean alertWithoutCommands(Screen screen) {
+    static boolean alertWithoutCommands(Displayable screen) {
         return screen instanceof Alert && ((Alert) screen).userCommands().isEmpty();
     }
 
-    static void softLeft(Screen screen) {
+    static void softLeft(Displayable screen) {
         if (menuOpen)
             chooseMenu(screen, menuFocus);
         else if (left == MENU)
@@ -334,7 +334,7 @@ final class ScreenUi {
             dismiss((Alert) screen);
     }
 
-    static void softRight(Screen screen) {
+    static void softRight(Displayable screen) {
         if (menuOpen)
             closeMenu();
         else if (right != null)
@@ -442,10 +442,10 @@ final class ScreenUi {
 
     // ---- Measures ----
 
-    static void metrics(Screen screen, int width, int height) {
+    static void metrics(Displayable screen, int width, int height) {
         W = width;
         H = height;
-        int base = Math.max(12, Math.min(30, Math.min(width, height) * 16 / 240));
+        int base = fontHeight(width, height);
         if (base != fh || font == null) {
             fh = base;
             font = Font.ofHeight(fh, Font.STYLE_PLAIN);
@@ -453,16 +453,31 @@ final class ScreenUi {
             small = Font.ofHeight(fh * 13 / 16, Font.STYLE_PLAIN);
             smallBold = Font.ofHeight(fh * 13 / 16, Font.STYLE_BOLD);
         }
-        pad = Math.max(4, fh / 2);
+        pad = padding(fh);
         titleH = 0;
-        tickerH = screen != null && screen.ticker != null && !(screen instanceof Alert) ? fh + pad / 2 : 0;
+        tickerH = screen instanceof Screen && screen.ticker != null && !(screen instanceof Alert) ? fh + pad / 2 : 0;
         softH = fh + pad;
         top = titleH + tickerH;
         bottom = H - softH;
         sbW = Math.max(3, fh / 5);
     }
 
-    static void metrics(Screen screen) {
+    static int fontHeight(int width, int height) {
+        return Math.max(12, Math.min(30, Math.min(width, height) * 16 / 240));
+    }
+
+    static int padding(int fontHeight) {
+        return Math.max(4, fontHeight / 2);
+    }
+
+    // The soft-key bar's height at a screen size, without touching the
+    // measures of the screen being run.
+    static int softHeight(int width, int height) {
+        int f = fontHeight(width, height);
+        return f + padding(f);
+    }
+
+    static void metrics(Displayable screen) {
         Display.init();
         metrics(screen, Display.width, Display.height);
     }
@@ -746,7 +761,7 @@ final class ScreenUi {
         return menuOpen && code >= '1' && code <= '9';
     }
 
-    private static void menuKey(Screen screen, int code) {
+    static void menuKey(Displayable screen, int code) {
         int n = menu.size();
         int a = action(code, true);
         if (a == A_UP) {

@@ -1,0 +1,131 @@
+// vm/interp_calls: what the bytecode loop (Vm::run_frames, interp.cpp)
+// calls out of line: native calls and the invocations the loop does not
+// enter itself, the class-initialisation gate, constants not cached yet, the
+// scan-loop fast path, quickening and the raising of exceptions. They live
+// apart from the loop because its file is compiled with -fno-gcse and
+// -fno-crossjumping, which only the computed-goto dispatch gains from.
+// Session thread only, like the loop.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "classfile/classfile.h"
+#include "vm/interp.h"
+#include "vm/mod.h"
+
+namespace zrv::interp {
+
+// Continue: run the top frame, whichever it now is; Returned: a native
+// returned, and the calling frame, still the top one, goes on after the call.
+enum class InvokeOutcome : std::uint8_t { Continue, Returned, EndSlice, Blocked };
+
+// Pushes what a call answered onto its caller's operand stack: in place while
+// the stack has room (nearly always), through Frame::push when it must grow.
+inline void push_answer(Frame& caller, const Value& v)
+{
+    if (caller.sp < caller.stack_room) [[likely]]
+        caller.stack_base()[caller.sp++] = v;
+    else
+        caller.push(v);
+}
+
+// Length of the invoke instruction a caller's pc stands on.
+inline std::uint32_t invoke_length(const Frame& caller)
+{
+    std::uint8_t op = caller.code_bytes[caller.pc];
+    return (op == op_invokeinterface || op == op_zrv_invokeinterface || op == op_invokedynamic) ? 5 : 3;
+}
+
+// Whether a call of `method` (which has code) taking nargs entries of the top
+// frame's operand stack may push its frame on top of `frames`: within the
+// depth limit, the thread's slot budget (the slots counted are at least those
+// the frame is counted as) and the room left on the value stack.
+inline bool frame_fits(const std::vector<Frame>& frames, const RtMethod& method, std::uint32_t nargs)
+{
+    if (frames.size() >= MAX_FRAMES) [[unlikely]]
+        return false;
+    const Code& code = *method.code;
+    const std::uint64_t own = std::uint64_t(code.max_locals) + 1 + Frame::STACK_GUARD + code.max_stack
+        + Frame::STACK_HEADROOM;
+    if (frames.empty())
+        return own <= MAX_THREAD_SLOTS;
+    const Frame& top = frames.back();
+    return top.slots_through + own <= MAX_THREAD_SLOTS
+        && Frame::room_above(top, code.max_locals, code.max_stack, nargs);
+}
+
+[[gnu::cold, gnu::noinline]] void raise(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
+    std::string_view class_name, std::optional<std::string_view> message = std::nullopt);
+[[gnu::cold, gnu::noinline]] void raise_number(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
+    std::string_view class_name, std::int64_t number);
+// An opcode wide does not take: a fault of this machine (the code check
+// refuses it).
+[[gnu::cold, gnu::noinline]] void raise_bad_wide(std::uint8_t op);
+// An unlisted opcode: VerifyError naming it.
+[[gnu::cold, gnu::noinline]] void raise_unknown(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, std::uint8_t op);
+
+// Puts the quickened form `quick_op` of the instruction at `at` into the
+// method's code, naming a new quick site made of `site`. The instruction
+// keeps its length and its place. Leaves it as it is when quickening is off
+// (ZRV_NO_QUICKEN set when the process starts) or the method already has as
+// many sites as an operand can number.
+[[gnu::noinline]] void quicken(RtMethod& method, std::uint32_t at, std::uint8_t quick_op, const QuickSite& site);
+
+// Bytes per element of an array whose element descriptor letter is `letter`.
+std::uint64_t element_bytes(char letter);
+// What multianewarray really creates: level k holds the product of the
+// lengths before it arrays of lengths[k] elements, each costing the heap's
+// 48-byte overhead plus its elements; levels below a zero length hold none.
+// Saturates, and stops as soon as the sum passes `limit`.
+std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex array_class,
+    std::span<const std::int32_t> lengths, std::uint64_t limit);
+
+// Entry of a frame whose code has not been admitted yet: checks it once. A
+// broken method's frame is popped as an exception would pop it (monitor
+// released, a class initialiser failed) and VerifyError is raised in the
+// frame below. Answers whether the top frame may run.
+[[gnu::cold, gnu::noinline]] bool admit_code(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames);
+
+// Calls the bound native `fn` with the top nargs entries of the top frame's
+// operand stack as its arguments, then releases `lock` (the monitor of a
+// synchronized native, taken by the caller; NULL_OBJ for none) and acts on
+// what it answered: on Return the caller, still the top frame, has the
+// answer pushed and its pc past the invoke (Returned).
+[[gnu::noinline]] InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, NativeFn fn,
+    std::uint32_t nargs, ObjId lock);
+
+// Vm::invoke for everything but a plain Java method: natives, methods without
+// code, and the depth limit (synchronized methods with code are taken inline
+// too, but go the same way when they come here).
+[[gnu::noinline]] InvokeOutcome invoke_slow(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
+    RtMethod& method, std::uint32_t nargs);
+
+// What the instruction that needs a class initialised does next.
+enum class Gate : std::uint8_t {
+    Open,     // go on with the instruction
+    Reload,   // run the frames: an initialiser was pushed or an exception thrown
+    Yield,    // give up the slice: another thread initialises the class
+};
+// Class initialisation at first active use.
+[[gnu::cold, gnu::noinline]] Gate init_gate(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c);
+
+// ldc of a constant whose slot holds neither a string nor a number yet: by
+// the constant's kind. Answers false when an exception was thrown.
+[[gnu::noinline]] bool load_constant(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, ClassIndex c,
+    std::uint16_t index, Value& out);
+
+// Opcode 254 at pc: the scan-loop fast path. Answers the pc to continue at;
+// for the fallback it has pushed the array at `sp` (the caller's stack
+// pointer then moves up by one: see the `pushed` flag).
+struct ScanResult {
+    std::uint32_t pc;
+    bool pushed;
+};
+[[gnu::noinline]] ScanResult run_scan(Vm& vm, Frame& f, const FastScan& s, Value* sp);
+
+} // namespace zrv::interp
