@@ -19,6 +19,7 @@
 #include "app/play/game_window.h"
 #include "app/core/shell/game_window_page.h"
 #include "app/play/keypad_settings_screen.h"
+#include "app/play/size_control.h"
 #include "app/play/key_mapping_screen.h"
 
 namespace {
@@ -52,6 +53,7 @@ void installScreens(shell::ScreenSlots& screens)
         return new KeypadSettingsScreen(*core.settings, *core.library, std::nullopt);
     };
     screens.gameWindowScreen = [](AppCore& core, const QString& gameId) { return new GameWindowPage(core, gameId); };
+    screens.statusStrip = [](AppCore& core) { return new StatsOverlay(*core.settings); };
     screens.accountTab = [](const shell::HomePageContext& context) {
         return new AccountTab(*context.core.account, *context.core.library, *context.core.runningGames, true);
     };

@@ -11,7 +11,7 @@ PACKAGES=(
   libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev fonts-quicksand fonts-material-design-icons-iconfont
   libfluidsynth-dev timgm6mb-soundfont nlohmann-json3-dev
   openjdk-17-jdk-headless ecj zip unzip
-  xvfb xauth xdotool x11-utils at-spi2-core
+  xvfb xauth xdotool x11-utils at-spi2-core desktop-file-utils
   tigervnc-standalone-server x11vnc websockify x11-xserver-utils libx11-dev
   pulseaudio
 )

@@ -703,7 +703,7 @@ bool GameScreen::handleKeyEvent(QKeyEvent* event, bool down)
 }
 
 // Wheel and touchpad scrolls over the frame, or over the overlay where none
-// of its controls scrolled, go to the input and on to the views below.
+// of its controls scrolled, rise to the game area and go to the input once.
 bool GameScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel)
@@ -848,11 +848,12 @@ QWidget* GameScreen::buildGameAreaContent()
     auto* stack = new FillStack();
     auto* view = new GameScreenView(stack, m_timers);
     view->setObjectName(QStringLiteral("frameView"));
-    view->installEventFilter(this);
     m_frameView = view;
+    // Wheel events reach the input through the game area's filter alone:
+    // the frame view and the overlay pass what they leave on to the area,
+    // so a filter on them too would send every notch twice.
     if (QWidget* overlay = buildScreenOverlay(*this, m_session)) {
         overlay->setParent(stack);
-        overlay->installEventFilter(this);
         if (auto* host = qobject_cast<LcduiHost*>(overlay)) {
             // The soft keys of a Canvas's commands come and go with the
             // game's screens; the frame and the game's size make room.

@@ -11,6 +11,7 @@
 #include "app/library/jar_import.h"
 #include "app/library/jar_inspection.h"
 #include "app/core/views/file_picker.h"
+#include "app/play/game_ended_view.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_keypad.h"
 #include "app/play/game_screen_sizing.h"
@@ -204,9 +205,14 @@ QWidget* buildGameScreenToolbar(GameScreen& screen)
     };
     GameToolbarConfig config;
     config.keypadShown = keypad.panelShows();
+    // Back closes the picker first; otherwise it is the screen's own way
+    // out, which stops a game that finished or failed instead of leaving it
+    // listed as running.
     config.onBack = run([](GameScreen& shown) {
-        if (views::PageNavigator* navigator = views::PageNavigator::of(&shown))
-            navigator->maybePop();
+        if (shown.isPicking())
+            shown.hideGamePicker();
+        else
+            leaveGameScreen(shown);
     });
     config.onMenu = [guard](GameMenu action) {
         if (guard)

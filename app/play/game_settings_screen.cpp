@@ -210,6 +210,7 @@ GameSettingsScreen::GameSettingsScreen(SettingsStore& settings, LibraryStore& li
 
 void GameSettingsScreen::rebuild()
 {
+    const ScrollPositionKeeper keeper(m_body);
     clearLayout(m_body);
     const std::optional<GameRecord> game = m_library.findGame(m_gameId);
     if (!game) {

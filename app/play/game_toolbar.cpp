@@ -155,6 +155,7 @@ GameToolbar::GameToolbar(GameToolbarConfig config, QWidget* parent)
     , m_arranging(config.arranging.has_value())
 {
     setFixedHeight(ipx(GAME_TOOLBAR_HEIGHT));
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -162,6 +163,14 @@ GameToolbar::GameToolbar(GameToolbarConfig config, QWidget* parent)
         buildArranging(*config.arranging);
     else
         buildNormal(config);
+}
+
+// The bar fills its whole box with the page colour of the theme in force,
+// so it never depends on what lies under it in the window.
+void GameToolbar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), currentTheme().background);
 }
 
 void GameToolbar::buildNormal(GameToolbarConfig& config)

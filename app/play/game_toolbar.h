@@ -41,6 +41,9 @@ public:
     explicit GameToolbar(GameToolbarConfig config, QWidget* parent = nullptr);
     bool isArranging() const { return m_arranging; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void buildNormal(GameToolbarConfig& config);
     void buildArranging(const ArrangingActions& actions);

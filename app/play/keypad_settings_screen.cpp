@@ -46,6 +46,7 @@ KeypadSettingsScreen::KeypadSettingsScreen(SettingsStore& settings, LibraryStore
 
 void KeypadSettingsScreen::rebuild()
 {
+    const ScrollPositionKeeper keeper(m_body);
     clearLayout(m_body);
     if (m_gameId)
         buildForGame(*m_gameId);

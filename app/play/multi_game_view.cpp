@@ -149,9 +149,14 @@ MultiGameView::MultiGameView(AppCore& core, MultiGameConfig config, QWidget* par
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // The strip and its viewport draw nothing behind the tabs: the bar below
+    // them paints the theme's colour. Not filled, since the scroll area fills
+    // the widget it is given with the application palette (light in the dark
+    // theme too), and not translucent, which would tell Qt to paint nothing
+    // under them, leaving whatever an earlier page drew there.
     m_strip = new QWidget;
-    m_strip->setAttribute(Qt::WA_TranslucentBackground);
     m_scroller = new views::HorizontalScroller(m_strip);
+    m_strip->setAutoFillBackground(false);
     m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroller->viewport()->setAutoFillBackground(false);
     row->addWidget(m_scroller, 1);

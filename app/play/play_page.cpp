@@ -4,9 +4,11 @@
 #include "app/core/views/app_theme.h"
 #include "app/core/views/page_navigator.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace zrv::app {
@@ -43,6 +45,42 @@ PlayPageFrame buildPlayPage(QWidget* page, const QString& title)
     body->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     return { barEnd, bodyColumn };
+}
+
+ScrollPositionKeeper::ScrollPositionKeeper(QVBoxLayout* body)
+    : m_body(body)
+{
+    QWidget* widget = body->parentWidget();
+    while (widget && !m_scroll) {
+        m_scroll = qobject_cast<QScrollArea*>(widget);
+        widget = widget->parentWidget();
+    }
+    if (!m_scroll)
+        return;
+    m_value = m_scroll->verticalScrollBar()->value();
+    // A focused row that goes hands the focus to the next one, and the
+    // scroll area brings that one into view: the page would jump to its
+    // first row. The page holds the focus meanwhile.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && m_scroll->widget() && m_scroll->widget()->isAncestorOf(focused))
+        m_scroll->setFocus(Qt::OtherFocusReason);
+}
+
+ScrollPositionKeeper::~ScrollPositionKeeper()
+{
+    if (!m_scroll || !m_scroll->widget() || !m_body)
+        return;
+    // Rows added to a shown page show on a later turn; until then the
+    // column measures empty and the scroll bar falls back to the top. Shown
+    // now (as they would be then, unless hidden on purpose) and measured at
+    // once, the column has its height and the old position is there to take.
+    for (int i = 0; i < m_body->count(); ++i) {
+        QWidget* row = m_body->itemAt(i)->widget();
+        if (row && !row->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            row->show();
+    }
+    m_scroll->setWidgetResizable(true);
+    m_scroll->verticalScrollBar()->setValue(m_value);
 }
 
 void clearLayout(QVBoxLayout* layout)

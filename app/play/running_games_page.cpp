@@ -317,9 +317,10 @@ public:
         setWidgetResizable(false);
         viewport()->setAutoFillBackground(false);
         m_content = new QWidget;
-        m_content->setAttribute(Qt::WA_TranslucentBackground);
         setWidget(m_content);
-        m_content->setAutoFillBackground(false); // the page's background shows through
+        // The page's background shows through. A translucent child would
+        // instead leave whatever an earlier page drew there.
+        m_content->setAutoFillBackground(false);
         for (const RunningPageEntry& entry : entries) {
             const bool newer = entry.game.planGameId && hasNewVersion && hasNewVersion(entry.game);
             auto* tile = new RunningTile(entry, live, newer, page);
@@ -582,7 +583,6 @@ QWidget* RunningGamesPage::buildList(const std::vector<RunningPageEntry>& entrie
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(ipx(PAGE_SIDE_PADDING), ipx(PAGE_TOP_PADDING), ipx(PAGE_SIDE_PADDING), ipx(PAGE_BOTTOM_PADDING));
     column->setSpacing(ipx(10));
@@ -599,6 +599,9 @@ QWidget* RunningGamesPage::buildList(const std::vector<RunningPageEntry>& entrie
         0, Qt::AlignHCenter);
     column->addStretch(1);
     scroll->setWidget(content);
+    // The page's background shows through: setWidget turned the content's
+    // fill on, and a translucent content would leave an earlier page's pixels.
+    content->setAutoFillBackground(false);
     content->setAutoFillBackground(false); // the page's background shows through
     return scroll;
 }

@@ -47,6 +47,9 @@ GameSizeControl::GameSizeControl(std::optional<QSize> current, Apply apply, QWid
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // The labels' width must not become the control's least width: the
+    // control is offered its room and shows them only when they fit.
+    row->setSizeConstraint(QLayout::SetNoConstraint);
     row->addStretch(1);
     auto addWide = [&](QWidget* widget, int spaceAfter) {
         row->addWidget(widget);
@@ -165,6 +168,17 @@ void GameSizeControl::refresh()
         widget->setVisible(wide);
 }
 
+QSize GameSizeControl::minimumSizeHint() const
+{
+    int width = 0;
+    for (int i = 0; i < layout()->count(); ++i) {
+        QWidget* widget = layout()->itemAt(i)->widget();
+        if (widget && !widget->isHidden() && !m_wideOnly.contains(widget))
+            width += std::max(widget->sizeHint().width(), widget->minimumWidth());
+    }
+    return { width, QWidget::minimumSizeHint().height() };
+}
+
 void GameSizeControl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -235,11 +249,27 @@ WindowStatusBar::WindowStatusBar(QWidget* child, QWidget* parent, std::shared_pt
     m_ram->setMinimumWidth(QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("00000 MB")));
     row->addWidget(m_ram);
     row->addSpacing(views::ipx(8));
-    if (child)
-        row->addWidget(child, 1, Qt::AlignRight | Qt::AlignVCenter);
-    else
-        row->addStretch(1);
+    m_row = row;
+    setChild(child);
     refreshProcessStats();
+}
+
+void WindowStatusBar::setChild(QWidget* child)
+{
+    if (m_child == child && child)
+        return;
+    delete m_child;
+    delete m_childSpace;
+    m_childSpace = nullptr;
+    m_child = child;
+    if (child) {
+        // All the room that is left, not the child's own width: a size
+        // control measures it to decide on its labels, and aligns itself.
+        m_row->addWidget(child, 1);
+    } else {
+        m_childSpace = new QWidget;
+        m_row->addWidget(m_childSpace, 1);
+    }
 }
 
 QString WindowStatusBar::cpuValue() const
@@ -283,6 +313,49 @@ void WindowStatusBar::paintEvent(QPaintEvent*)
     const views::AppTheme& theme = views::currentTheme();
     painter.fillRect(rect(), theme.surface);
     painter.fillRect(QRect(0, 0, width(), 1), theme.border);
+}
+
+} // namespace zrv::app
+
+namespace zrv::app {
+
+StatsOverlay::StatsOverlay(SettingsStore& settings, QWidget* parent, std::shared_ptr<OneShotTimers> timers)
+    : WindowStatusBar(nullptr, parent, std::move(timers))
+    , m_settings(settings)
+{
+    setObjectName(QStringLiteral("statsOverlay"));
+    connect(&MenuActionRegistry::instance(), &MenuActionRegistry::changed, this, &StatsOverlay::rebuildSizeControl);
+    // The session control follows the stored size; a field being typed in
+    // keeps its text (the control itself sees to that).
+    connect(&settings, &SettingsStore::settingsChanged, this, [this] {
+        if (m_sessionControl && sizeControl())
+            sizeControl()->setCurrentSize(m_settings.sessionScreenSize());
+    });
+    rebuildSizeControl();
+}
+
+GameSizeControl* StatsOverlay::sizeControl() const
+{
+    return qobject_cast<GameSizeControl*>(child());
+}
+
+void StatsOverlay::rebuildSizeControl()
+{
+    QWidget* control = nullptr;
+    if (const MenuActionRegistry::SizeControlBuilder& builder = MenuActionRegistry::instance().sizeControlBuilder())
+        control = builder(this);
+    m_sessionControl = !control;
+    if (!control) {
+        QPointer<SettingsStore> settings(&m_settings);
+        control = new GameSizeControl(m_settings.sessionScreenSize(), [settings](int width, int height) {
+            if (!settings)
+                return;
+            settings->setScreenSize(QSize(width, height), StoreSize::yes);
+            fitGameWindow(*settings, StoreSize::yes);
+        });
+    }
+    control->setObjectName(QStringLiteral("sizeControl"));
+    setChild(control);
 }
 
 } // namespace zrv::app

@@ -1,6 +1,7 @@
-// app/play size control and status bar: the two fields in which the user
-// types the game's screen size, and the bar at the bottom of a window with
-// the application's CPU and memory use. Qt thread only.
+// app/play size control and status bars: the two fields in which the user
+// types the game's screen size, the bar at the bottom of a game window with
+// the application's CPU and memory use, and the main window's status strip
+// built on it. Qt thread only.
 #pragma once
 
 #include "app/core/task.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -42,6 +44,10 @@ public:
     QLineEdit* widthField() const { return m_width; }
     QLineEdit* heightField() const { return m_height; }
     QWidget* okButton() const { return m_ok; }
+
+    // The fields and the button alone: the labels give way when narrower,
+    // so they never hold the row wider than that.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -78,11 +84,16 @@ public:
     static constexpr int REFRESH_MS = 1000;
     static constexpr int HEIGHT = 28;
 
-    // child: shown at the right end (owned by the bar; may be null).
+    // child: shown at the right end (owned by the bar; may be null). It is
+    // offered all the room the figures leave, so a size control knows
+    // whether its labels fit.
     explicit WindowStatusBar(QWidget* child, QWidget* parent = nullptr, std::shared_ptr<OneShotTimers> timers = {});
 
     QString cpuValue() const;
     QString ramValue() const;
+    QWidget* child() const { return m_child; }
+    // Replaces the child (the old one is deleted); null leaves the end empty.
+    void setChild(QWidget* child);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,6 +107,28 @@ private:
     std::optional<ProcessStats> m_stats;
     QLabel* m_cpu;
     QLabel* m_ram;
+    QHBoxLayout* m_row;
+    QPointer<QWidget> m_child;
+    QWidget* m_childSpace = nullptr; // holds the end while there is no child
+};
+
+// The status strip below every page of the main window: the process's CPU
+// and memory, and a game size control — the one the play screen shown in
+// the window registered, else one for the session's game screen size, whose
+// change stores the size and fits the window to it.
+class StatsOverlay : public WindowStatusBar {
+    Q_OBJECT
+public:
+    explicit StatsOverlay(SettingsStore& settings, QWidget* parent = nullptr, std::shared_ptr<OneShotTimers> timers = {});
+
+    // The control shown now (the registered one or the session's).
+    GameSizeControl* sizeControl() const;
+
+private:
+    void rebuildSizeControl();
+
+    SettingsStore& m_settings;
+    bool m_sessionControl = false;
 };
 
 } // namespace zrv::app

@@ -80,13 +80,15 @@ protected:
     }
     void click(const AccessibleRef& node) { clickOnScreen(m_a11y->extents(node).center()); }
 
-    // The home tab bar is drawn as one widget along the window's bottom:
-    // its fourth of five cells is the account page.
+    // The home tab bar is drawn as one widget along the bottom of the page,
+    // above the window's status strip (28 high): its fourth of five cells
+    // is the account page.
     void openAccountTab()
     {
+        constexpr int STATUS_STRIP = 28;
         const QString geometry = runTool(QStringLiteral("xdotool"), { "getwindowgeometry", "--shell", m_window });
         const auto field = [&](const char* key) { return geometry.section(QStringLiteral("%1=").arg(QLatin1String(key)), 1).section('\n', 0, 0).toInt(); };
-        clickOnScreen(QPoint(field("X") + field("WIDTH") * 7 / 10, field("Y") + field("HEIGHT") - 18));
+        clickOnScreen(QPoint(field("X") + field("WIDTH") * 7 / 10, field("Y") + field("HEIGHT") - STATUS_STRIP - 18));
     }
 
     // Types into the focused field, then presses Enter.

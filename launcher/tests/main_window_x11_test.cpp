@@ -1,12 +1,16 @@
 // The main window as a real `vantorelle` process on a private X server,
 // driven with the keyboard and mouse as a user drives it: quitting through
-// the File menu, the UI zoom resizing the real window, and a tab's game
-// moved to a game window of its own.
+// the File menu, the UI zoom resizing the real window, a tab's game moved
+// to a game window of its own, and a .jar given on the command line.
 #include "app/core/game_windows.h"
 #include "app/core/process_coordinator.h"
 #include "launcher/tests/x11_tools.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 
 #include <csignal>
 #include <functional>
@@ -245,6 +249,112 @@ TEST(TabGameToItsOwnWindow, TheShownFirstOfThreeMovesToAGameWindowAndTheSecondSh
     // The game stopped here before its window started; the second shows.
     EXPECT_TRUE(QTest::qWaitFor([&] { return windowName(main.window) == "Tab Two"; }, 30000)) << windowName(main.window).toStdString();
     EXPECT_EQ(registeredGames(launchers, pid), (QStringList { "g2", "g3" }));
+}
+
+// The game-window process another process started, once it has
+// registered the game it shows.
+std::optional<zrv::app::ProcessRecord> awaitGameWindowProcess(const Launchers& launchers, const QList<qint64>& known, int timeoutMs)
+{
+    std::optional<zrv::app::ProcessRecord> found;
+    [[maybe_unused]] const bool came = QTest::qWaitFor([&] {
+        for (const zrv::app::ProcessRecord& record : otherRegistrations(launchers, known)) {
+            if (record.window && record.games.contains(*record.window))
+                found = record;
+        }
+        return found.has_value();
+    }, timeoutMs);
+    return found;
+}
+
+// The pixels of the window's grab that have exactly the colour.
+int pixelsOfColour(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            count += (line[x] & 0xFFFFFF) == (colour & 0xFFFFFF);
+    }
+    return count;
+}
+
+// The touch-marks game draws four quarters of these colours.
+bool showsTouchMarks(const QString& windowId)
+{
+    const QImage grab = QGuiApplication::primaryScreen()->grabWindow(windowId.toULongLong()).toImage();
+    for (QRgb quarter : { 0x2040A0u, 0x20A040u, 0xA02040u, 0x404040u }) {
+        if (pixelsOfColour(grab, quarter) < 2000)
+            return false;
+    }
+    return true;
+}
+
+// The main window's status strip, 28 high along its bottom edge: a line of
+// one colour across the whole window, the strip's own surface below it.
+bool showsStatusStrip(const QString& windowId)
+{
+    const QImage grab = QGuiApplication::primaryScreen()->grabWindow(windowId.toULongLong()).toImage().convertToFormat(QImage::Format_RGB32);
+    const int top = grab.height() - 28;
+    if (grab.width() < 10 || top < 1)
+        return false;
+    const QRgb line = grab.pixel(0, top);
+    for (int x = 0; x < grab.width(); ++x) {
+        if (grab.pixel(x, top) != line)
+            return false;
+    }
+    return grab.pixel(2, top + 1) != line && grab.pixel(2, top - 1) != line;
+}
+
+struct ProcessKiller {
+    qint64 pid;
+    ~ProcessKiller() { ::kill(static_cast<pid_t>(pid), SIGKILL); }
+};
+
+TEST(JarOnTheCommandLine, AFreshStartImportsItAndShowsItsGameInAGameWindowAndASecondStartDoesTheSame)
+{
+    Launchers launchers; // a data folder with nothing in it
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<HelperProcess> main = launchers.startMain({ ZRV_TOUCH_MARKS_JAR });
+    const qint64 mainPid = main->pid();
+
+    const std::optional<zrv::app::ProcessRecord> first = awaitGameWindowProcess(launchers, { mainPid }, 60000);
+    ASSERT_TRUE(first.has_value()) << main->lines().join('\n').toStdString();
+    const ProcessKiller firstKiller { first->pid };
+    const QString firstWindow = shownWindowOf(first->pid);
+    ASSERT_FALSE(firstWindow.isEmpty());
+    EXPECT_EQ(windowName(firstWindow), QStringLiteral("touch-marks")); // a new game is named after its file
+    // Listed as the X server lists its windows, and showing the game.
+    const QString hexId = QStringLiteral("0x%1").arg(firstWindow.toULongLong(), 0, 16);
+    EXPECT_TRUE(runTool("xwininfo", { "-root", "-tree" }).contains(hexId + " \"touch-marks\"")) << hexId.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTouchMarks(firstWindow); }, 30000));
+    const qint64 shownAfterMs = clock.elapsed();
+    ::testing::Test::RecordProperty("fresh_start_to_game_frame_ms", static_cast<int>(shownAfterMs));
+    std::fprintf(stderr, "fresh start to the game's frame: %lld ms\n", static_cast<long long>(shownAfterMs));
+    EXPECT_EQ(main->process().state(), QProcess::Running);
+    EXPECT_EQ(otherRegistrations(launchers, {}).size(), 2);
+    const QString mainWindow = shownWindowOf(mainPid);
+    ASSERT_FALSE(mainWindow.isEmpty());
+    // Raised, as the game window opened over it.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        runTool("xdotool", { "windowraise", mainWindow });
+        return showsStatusStrip(mainWindow);
+    }, 10000)) << "the main window's status strip";
+
+    // A second start with another .jar hands it to the live main process
+    // and leaves; the main process opens that game in a window of its own.
+    std::unique_ptr<HelperProcess> second = launchers.startMain({ ZRV_TOUCH_MARKS_B_JAR });
+    ASSERT_TRUE(second->waitForExit(30000)) << second->lines().join('\n').toStdString();
+    EXPECT_EQ(second->process().exitCode(), 0);
+    const std::optional<zrv::app::ProcessRecord> other = awaitGameWindowProcess(launchers, { mainPid, first->pid }, 60000);
+    ASSERT_TRUE(other.has_value()) << main->lines().join('\n').toStdString();
+    const ProcessKiller otherKiller { other->pid };
+    EXPECT_NE(other->window, first->window);
+    const QString otherWindow = shownWindowOf(other->pid);
+    ASSERT_FALSE(otherWindow.isEmpty());
+    EXPECT_EQ(windowName(otherWindow), QStringLiteral("touch-marks-b"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsTouchMarks(otherWindow); }, 30000));
 }
 
 } // namespace

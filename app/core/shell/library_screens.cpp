@@ -65,30 +65,38 @@ QWidget* accountGamesBar(shell::MainShell& shell)
 
 } // namespace
 
+// A flow outlives the shell it began in: the root builds its pages anew
+// (at its first frame, on a theme or zoom change) while an import may still
+// run. So the flow belongs to the window: its toasts go there, and each step
+// reaches the shell the window shows at that moment.
 OpenFilesContext shellOpenFilesContext(shell::MainShell& shell)
 {
     AppCore& core = shell.core();
-    QPointer<shell::MainShell> guard(&shell);
+    QPointer<QWidget> window(shell.window());
+    const auto currentShell = [window]() -> shell::MainShell* { return window ? shell::shellOf(window) : nullptr; };
     OpenFilesContext context;
-    context.screen = &shell;
+    context.screen = window;
     context.store = core.library.get();
     context.inspector = core.engine.get();
     RunningGames* running = core.runningGames.get();
     ProcessCoordinator* coordinator = core.coordinator.get();
     context.isRunningHere = [running](const QString& gameId) { return running->isGameRunning(gameId); };
     context.stopGame = [running](const QString& gameId) { return running->stopGame(gameId); };
-    context.tryLaunchGame = [guard](const GameRecord& game) { return readyTask(guard && tryLaunchGame(*guard, game)); };
-    context.showGameScreen = [guard](const QString& gameId) {
-        if (guard)
-            showGameScreen(guard, gameId);
+    context.tryLaunchGame = [currentShell](const GameRecord& game) {
+        shell::MainShell* shown = currentShell();
+        return readyTask(shown && tryLaunchGame(*shown, game));
+    };
+    context.showGameScreen = [currentShell](const QString& gameId) {
+        if (shell::MainShell* shown = currentShell())
+            showGameScreen(shown, gameId);
     };
     context.openGameWindow = [coordinator](const QString& gameId, const QString& name) {
         return openGameWindow(*coordinator, gameId, name);
     };
     context.focusMainWindow = [] { invokeWindow(QStringLiteral("focusSelf")); };
-    context.showGamesPage = [guard] {
-        if (guard)
-            guard->popToRootAndSelect(HomeTab::games);
+    context.showGamesPage = [currentShell] {
+        if (shell::MainShell* shown = currentShell())
+            shown->popToRootAndSelect(HomeTab::games);
     };
     return context;
 }

@@ -381,25 +381,35 @@ void MainShell::setup()
     ProcessCoordinator* coordinator = m_core.coordinator.get();
     if (!coordinator)
         return;
-    QPointer<MainShell> self(this);
+    // The root builds its shell anew on a theme or zoom change, so the
+    // handlers reach the shell the window shows when a request comes, not
+    // this one (until the new shell installs its own).
+    QPointer<QWidget> window(this->window());
+    const auto shown = [window]() -> MainShell* {
+        MainShell* shell = window ? shellOf(window) : nullptr;
+        return shell && shell->isShown() ? shell : nullptr;
+    };
     // Without the library's opener, files stay pending in the coordinator
     // rather than being taken and dropped.
     if (screens.addAndOpen) {
-        coordinator->setOnOpen([self](const QString& path, SeparateWindow separate) -> QFuture<void> {
-            if (!self || !self->isShown())
+        coordinator->setOnOpen([shown](const QString& path, SeparateWindow separate) -> QFuture<void> {
+            MainShell* shell = shown();
+            if (!shell)
                 return readyTask();
-            self->selectHomeTab(HomeTab::games);
-            return screenSlots().addAndOpen(*self, path, separate == SeparateWindow::yes);
+            shell->selectHomeTab(HomeTab::games);
+            return screenSlots().addAndOpen(*shell, path, separate == SeparateWindow::yes);
         });
     }
-    coordinator->setOnShow([self](const QString& gameId) {
-        if (self && self->isShown() && self->m_core.runningGames->isGameRunning(gameId) && screenSlots().showGameScreen)
-            screenSlots().showGameScreen(*self, gameId);
+    coordinator->setOnShow([shown](const QString& gameId) {
+        MainShell* shell = shown();
+        if (shell && shell->m_core.runningGames->isGameRunning(gameId) && screenSlots().showGameScreen)
+            screenSlots().showGameScreen(*shell, gameId);
     });
-    coordinator->setOnLogin([self] {
-        if (!self || !self->isShown() || self->m_core.account->isSignedIn() || !screenSlots().loginScreen)
+    coordinator->setOnLogin([shown] {
+        MainShell* shell = shown();
+        if (!shell || shell->m_core.account->isSignedIn() || !screenSlots().loginScreen)
             return;
-        self->openAccountTab(screenSlots().loginScreen(*self->m_core.account));
+        shell->openAccountTab(screenSlots().loginScreen(*shell->m_core.account));
     });
     if (!screens.addAndOpen)
         return;

@@ -14,6 +14,7 @@
 #include "app/library/library_home.h"
 #include "app/core/shell/library_screens.h"
 #include "app/core/shell/running_game_actions.h"
+#include "app/library/tests/test_jars.h"
 #include "app/play/demo_backend.h"
 #include "app/play/game_screen.h"
 #include "app/play/multi_game_view.h"
@@ -163,6 +164,29 @@ TEST_F(LibraryShellTest, TheGamesPageIsTheLibraryAndACardOpensItsPlayScreen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return showsGame("a"); }));
     EXPECT_TRUE(m_core->runningGames->isGameRunning("a"));
     EXPECT_EQ(navigator().pageCount(), 2);
+}
+
+// Start-up keeps its file pending until the shell is up; the root then
+// builds its pages once more after the first frame, while the import runs.
+TEST_F(LibraryShellTest, AFileKeptAtStartUpThatIsNoGameSaysWhyOnceTheWindowIsUp)
+{
+    makeLibrary({});
+    // The engine inspects on its own thread: the answer comes on a later turn.
+    struct LaterInspection : FallbackEngineHandle {
+        QFuture<JarInfo> inspectJar(const std::optional<QString>& path, const std::optional<QByteArray>& bytes) override
+        {
+            return delayTask(100).then([this, path, bytes] { return FallbackEngineHandle::inspectJar(path, bytes); }).unwrap();
+        }
+    };
+    m_core->engine = std::make_shared<LaterInspection>();
+    const QString jar = m_data.path() + QStringLiteral("/no-midlet.jar");
+    ASSERT_TRUE(test::writeTestFile(jar, test::makeJar("Manifest-Version: 1.0\nMIDlet-Name: Nope\n")));
+    m_core->coordinator->setPendingOpen(jar, SeparateWindow::yes);
+    showShownRoot();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return toastText() == QStringLiteral("Không Mở Được no-midlet.jar — Không Phải Game Java (Thiếu MIDlet-1)");
+    }, 10000)) << toastText().toStdString();
+    EXPECT_TRUE(m_core->library->games().isEmpty());
 }
 
 TEST_F(LibraryShellTest, ShowGameScreenReusesTheOpenScreenAndKeepsTheOtherGameRunning)

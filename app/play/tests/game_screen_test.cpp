@@ -1,9 +1,10 @@
 // Tests of the play screen: frame geometry and touches, the frame view, the
-// size control and status bar, the screen's start, reuse and retry on fake
-// and demo back ends, and a test MIDlet played through the real engine
-// library (ZRV_ENGINE_DIR names its folder), its frames compared exactly
-// with tests/golden/play/. To rebase the goldens after a deliberate change,
-// run with ZRV_UPDATE_GOLDEN=1 and look at the new images before
+// size control and status bar, the screen's start, reuse, retry, sizing,
+// sleep and input with test MIDlets played through the real engine library
+// (ZRV_ENGINE_DIR names its folder) or the built-in demo. What reached a
+// game is what the input echo game drew; frames and grabs are compared
+// exactly with tests/golden/play/. To rebase the goldens after a deliberate
+// change, run with ZRV_UPDATE_GOLDEN=1 and look at the new images before
 // committing them. The demo back end's grab is written to the build folder
 // as play_demo_grab.png for a look by eye.
 #include "app/core/appcore/app_core.h"
@@ -13,12 +14,15 @@
 #include "app/core/views/app_scope.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
+#include "app/core/views/page_navigator.h"
 #include "app/core/views/toast.h"
+#include "app/play/demo_backend.h"
 #include "app/play/floating_panel.h"
 #include "app/play/frame_view.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_input.h"
 #include "app/play/game_screen_sizing.h"
+#include "app/play/game_toolbar.h"
 #include "app/play/game_window.h"
 #include "app/play/lcdui_frame.h"
 #include "app/play/lcdui_host.h"
@@ -36,12 +40,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <unistd.h>
 #include <limits>
 
@@ -53,7 +59,8 @@ using testing::awaitValue;
 using testing::compareWithGolden;
 using testing::FakeClock;
 using testing::CountingEngine;
-using testing::FakeSession;
+using testing::FrameWatch;
+using testing::nativeEngine;
 using testing::PlayScreenTest;
 using testing::TestWindowChannel;
 
@@ -120,10 +127,23 @@ QColor pixelAt(const QImage& image, QPointF at)
 
 // ---------------------------------------------------------------- frame view
 
+// A session of the input echo game straight from the engine library, at
+// the given size.
+std::shared_ptr<SessionBackend> echoSession(int width, int height, const QString& dataFolder)
+{
+    GameRecord game;
+    game.id = QStringLiteral("echo");
+    game.jarPath = QStringLiteral(ZRV_INPUT_ECHO_JAR);
+    return awaitValue(nativeEngine()->startSession(game, width, height, dataFolder));
+}
+
+// The built-in demo draws a frame at each tick and never in between: the
+// test decides when frames come.
 TEST(FrameView, CopiesEachFrameOnArrivalAndShowsTheStartingTextUntilTheFirst)
 {
     auto clock = std::make_shared<FakeClock>();
-    auto session = std::make_shared<FakeSession>();
+    auto session = std::make_shared<DemoBackend>(40, 20, 30);
+    FrameWatch first(session);
     GameScreenView view(nullptr, clock);
     view.resize(200, 100);
     view.configure({ session, ScaleMode::fit, true, false });
@@ -133,47 +153,53 @@ TEST(FrameView, CopiesEachFrameOnArrivalAndShowsTheStartingTextUntilTheFirst)
     clock->advanceTo(700);
     EXPECT_TRUE(view.showsStartingText());
 
-    session->sendFrame(4, 2, qRgb(10, 20, 30));
+    session->tick();
     EXPECT_FALSE(view.showsStartingText());
-    ASSERT_EQ(view.image().size(), QSize(4, 2));
+    ASSERT_EQ(view.image().size(), QSize(40, 20));
+    EXPECT_EQ(view.image().convertToFormat(QImage::Format_RGB32), first.frame());
     const uchar* memory = view.image().constBits();
+    const QImage copied = view.image().copy();
     // The back end fills its buffer again: the view keeps what it copied.
-    std::memset(session->lastPixels.get(), 0, 4 * 2 * 4);
-    EXPECT_EQ(view.image().pixelColor(3, 1), QColor(10, 20, 30));
-    session->sendFrame(4, 2, qRgb(40, 50, 60));
-    EXPECT_EQ(view.image().pixelColor(0, 0), QColor(40, 50, 60));
+    std::memset(const_cast<uint8_t*>(first.lastPixels().get()), 0x7F, 40 * 20 * 4);
+    EXPECT_EQ(view.image(), copied);
+    session->tick();
+    EXPECT_EQ(view.image().convertToFormat(QImage::Format_RGB32), first.frame());
     EXPECT_EQ(view.image().constBits(), memory) << "the image memory is reused while the size holds";
     EXPECT_EQ(view.frameRect(), QRectF(0, 0, 200, 100));
 
     // A new session: a new stream and a new wait, the old image kept meanwhile.
-    auto next = std::make_shared<FakeSession>();
+    auto next = std::make_shared<DemoBackend>(20, 20, 30);
     view.configure({ next, ScaleMode::fit, true, false });
-    session->sendFrame(4, 2, qRgb(1, 1, 1));
-    EXPECT_EQ(view.image().pixelColor(0, 0), QColor(40, 50, 60)) << "the old session's frames still arrive";
-    next->sendFrame(2, 2, qRgb(7, 8, 9));
-    EXPECT_EQ(view.image().size(), QSize(2, 2));
+    const QImage kept = view.image().copy();
+    session->tick();
+    EXPECT_EQ(view.image(), kept) << "the old session's frames no longer arrive";
+    next->tick();
+    EXPECT_EQ(view.image().size(), QSize(20, 20));
     EXPECT_EQ(view.frameRect(), QRectF(50, 0, 100, 100));
 }
 
 TEST(FrameView, PointerMapsToFramePixels)
 {
-    auto session = std::make_shared<FakeSession>();
+    QTemporaryDir records;
+    std::shared_ptr<SessionBackend> session = echoSession(240, 320, records.path());
+    FrameWatch watch(session);
     GameScreenView view(nullptr, std::make_shared<FakeClock>());
     view.resize(500, 640);
     view.configure({ session, ScaleMode::fit, true, false });
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    session->sendFrame(240, 320, qRgb(0, 0, 255));
+    session->keyDown(49); // a first frame, for the view to place it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.image().size() == QSize(240, 320); }, 10000));
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(5, 100)); // outside: dropped
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(5, 100));
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(250, 320));
     QTest::mouseMove(&view, QPoint(499, 320));
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(499, 320));
-    ASSERT_EQ(session->touches.size(), 4);
-    EXPECT_EQ(session->touches[0].first, PointerPhase::up); // the release of the dropped press is pinned
-    EXPECT_EQ(session->touches[1], qMakePair(PointerPhase::down, QPoint(120, 160)));
-    EXPECT_EQ(session->touches[2], qMakePair(PointerPhase::move, QPoint(239, 160)));
-    EXPECT_EQ(session->touches[3], qMakePair(PointerPhase::up, QPoint(239, 160)));
+    // The release of the dropped press is pinned to the frame's edge.
+    const QStringList expected { "pu0,50", "pd120,160", "pm239,160", "pu239,160" };
+    EXPECT_TRUE(watch.waitFor([&](const FrameWatch& seen) { return seen.pointers() == expected; }))
+        << watch.pointers().join(' ').toStdString();
+    awaitDone(session->stop());
 }
 
 // ---------------------------------------------------------------- size control
@@ -318,6 +344,98 @@ TEST(StatusBar, ShowsTheProcessFiguresFromTheWindowChannel)
     }
 }
 
+// The labels of a size control that are shown.
+QStringList shownLabels(const GameSizeControl& control)
+{
+    QStringList texts;
+    for (QLabel* label : control.findChildren<QLabel*>()) {
+        if (label->isVisible())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+// A game window's bar: the size control is offered what the figures leave,
+// so in a wide window its labels show, and they go again when it narrows.
+TEST(StatusBar, ItsSizeControlShowsItsLabelsOnceTheBarIsWideEnough)
+{
+    auto* control = new GameSizeControl(QSize(800, 600), [](int, int) {});
+    WindowStatusBar bar(control, nullptr, std::make_shared<FakeClock>());
+    const QStringList wide { QStringLiteral("Màn Game"), QStringLiteral("Rộng"), QStringLiteral("x"), QStringLiteral("Cao") };
+    struct Width {
+        int width;
+        QStringList labels;
+    };
+    const Width widths[] = { { 700, wide }, { 420, { QStringLiteral("x") } }, { 900, wide } };
+    bar.show();
+    QList<int> leastWidths;
+    for (const Width& w : widths) {
+        bar.resize(w.width, WindowStatusBar::HEIGHT);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownLabels(*control) == w.labels; }, 1000))
+            << w.width << ": " << shownLabels(*control).join(QLatin1Char(',')).toStdString();
+        leastWidths.append(bar.minimumSizeHint().width());
+    }
+    // Shown, the labels never widen the bar's least width (the window could
+    // not be made narrower again).
+    EXPECT_EQ(leastWidths, QList<int>(3, leastWidths.value(1)));
+    bar.resize(700, WindowStatusBar::HEIGHT);
+    testing::spin(20);
+    compareWithGolden(bar.grab().toImage(), QStringLiteral("status_bar_wide"));
+}
+
+// The main window's strip: the session's size control until a play screen
+// registers its own, and back when it goes.
+TEST(StatsOverlay, ShowsTheSessionSizeOrTheRegisteredControlAndStoresWhatIsTyped)
+{
+    TestWindowChannel channel;
+    installWindowChannel(&channel);
+    QTemporaryDir dir;
+    SettingsStore settings(JsonFileStore(dir.filePath(QStringLiteral("prefs.json"))));
+    awaitDone(settings.loadSettings());
+    settings.setScreenSize(QSize(640, 480), StoreSize::no);
+    MenuActionRegistry& registry = MenuActionRegistry::instance();
+    registry.clear();
+    testing::spin(0);
+
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new StatsOverlay(settings, nullptr, std::make_shared<FakeClock>());
+    column->addStretch(1);
+    column->addWidget(strip);
+    new views::RootOverlay(&window);
+    window.resize(900, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NE(strip->sizeControl(), nullptr);
+    EXPECT_EQ(strip->sizeControl()->currentSize(), QSize(640, 480));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownLabels(*strip->sizeControl()).contains(QStringLiteral("Màn Game")); }, 1000));
+
+    // Typed and applied: the session size is stored and the window fitted.
+    QLineEdit* width = strip->sizeControl()->widthField();
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("1000"));
+    QTest::keyClick(width, Qt::Key_Return);
+    testing::spin(20);
+    EXPECT_EQ(settings.sessionScreenSize(), QSize(1000, 480));
+    EXPECT_EQ(settings.settings().screenSize, QSize(1000, 480));
+    EXPECT_EQ(channel.count(QStringLiteral("setSize")), 1);
+    EXPECT_EQ(strip->sizeControl()->widthField()->text(), QStringLiteral("1000"));
+
+    GameSizeControl* registered = nullptr;
+    registry.setSizeControlBuilder([&registered](QWidget*) {
+        registered = new GameSizeControl(QSize(500, 400), [](int, int) {});
+        return registered;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return registered && strip->sizeControl() == registered; }, 1000));
+    EXPECT_EQ(strip->sizeControl()->currentSize(), QSize(500, 400));
+    registry.clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip->sizeControl() && strip->sizeControl()->currentSize() == QSize(1000, 480); }, 1000));
+    installWindowChannel(nullptr);
+}
+
 // ---------------------------------------------------------------- the screen
 
 TEST_F(PlayScreenTest, ADemoGameFillsItsFrameRectangleAndBlackSurroundsIt)
@@ -351,21 +469,29 @@ TEST_F(PlayScreenTest, AnErrorInTheStatisticsShowsTheErrorViewAndRetryStartsOnce
 {
     auto engine = std::make_shared<CountingEngine>();
     build(engine);
+    core.library->mutableGames()[0].jarPath = QStringLiteral(ZRV_START_FAILS_JAR);
     open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 10000));
     EXPECT_EQ(engine->starts, 1);
-    engine->sessions[0]->currentStats.error = QStringLiteral("java.lang.NullPointerException");
+    // The game's startApp throws: the engine ends it with its start failure,
+    // which the next statistics poll brings to the screen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session()->stats().error.has_value(); }, 10000));
     clock->advanceTo(500);
     auto* errorView = screen->findChild<GameErrorView*>();
     ASSERT_TRUE(errorView);
-    EXPECT_EQ(errorView->error(), QStringLiteral("java.lang.NullPointerException"));
+    EXPECT_EQ(errorView->error(), QStringLiteral("Game Lỗi Khi Khởi Động"));
     auto* retry = errorView->findChild<views::AppButton*>(QStringLiteral("retry"));
     ASSERT_TRUE(retry);
+    core.library->mutableGames()[0].jarPath = QStringLiteral(ZRV_INPUT_ECHO_JAR); // the next start succeeds
+    ASSERT_TRUE(QTest::qWaitFor([&] { return retry->isVisible() && !retry->rect().isEmpty(); }, 5000));
     QTest::mouseClick(retry, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->starts == 2 && screen->session() != nullptr; }, 5000));
+    // The retry stops the failed game first, which may wait out the engine's
+    // two seconds for a game to shut down.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->starts == 2 && screen->session() != nullptr; }, 20000))
+        << engine->starts << " starts, stops " << engine->watches[0]->stops();
     testing::spin(50);
     EXPECT_EQ(engine->starts, 2);
-    EXPECT_EQ(engine->sessions[0]->stops, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return engine->watches[0]->stops() == 1; }, 15000)) << "the failed game is stopped";
     EXPECT_FALSE(screen->findChild<GameErrorView*>());
     EXPECT_EQ(core.runningGames->runningEntryByGameId(QStringLiteral("g1"))->session, screen->session());
 }
@@ -373,7 +499,7 @@ TEST_F(PlayScreenTest, AnErrorInTheStatisticsShowsTheErrorViewAndRetryStartsOnce
 TEST_F(PlayScreenTest, AFailedStartShowsItsErrorAndRetryRunsAFreshStart)
 {
     auto engine = std::make_shared<CountingEngine>();
-    engine->failNext = true;
+    engine->refuseNext = true;
     build(engine);
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->startError().has_value(); }, 5000));
@@ -393,18 +519,21 @@ TEST_F(PlayScreenTest, ReopeningARunningGameReusesItsSessionAndSize)
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
     std::shared_ptr<SessionBackend> first = screen->session();
+    const FrameWatch& game = *engine->watches[0];
     const QSize started = screen->currentSize();
+    ASSERT_TRUE(game.waitForGame());
     close();
-    EXPECT_EQ(engine->sessions[0]->visibility.last(), false) << "a left game runs on hidden";
-    EXPECT_EQ(engine->sessions[0]->stops, 0);
+    EXPECT_FALSE(game.engineShows()) << "a left game runs on hidden";
+    EXPECT_EQ(game.stops(), 0);
     ASSERT_TRUE(core.runningGames->isGameRunning(QStringLiteral("g1")));
 
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
     EXPECT_EQ(screen->session(), first);
     EXPECT_EQ(screen->currentSize(), started);
-    EXPECT_TRUE(engine->sessions[0]->resizes.isEmpty()) << "the same window: the same automatic size";
-    EXPECT_EQ(engine->sessions[0]->visibility.last(), true);
+    EXPECT_TRUE(game.engineShows());
+    EXPECT_EQ(game.sizes(), QStringList()) << "the same window: the same automatic size";
+    EXPECT_EQ(game.frame().size(), started);
     testing::spin(50);
     EXPECT_EQ(engine->starts, 1) << "no second start reached the engine handle";
     EXPECT_EQ(core.runningGames->currentGameId(), std::optional<QString>(QStringLiteral("g1")));
@@ -477,26 +606,34 @@ TEST_F(PlayScreenTest, TheAutomaticSizeFollowsTheAreaBeyondTwoPixels200MsAfterTh
     window.resize(900, 600);
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
-    FakeSession& session = *engine->sessions[0];
+    const FrameWatch& game = *engine->watches[0];
+    ASSERT_TRUE(game.waitForGame());
     const QSize started = screen->currentSize();
     EXPECT_EQ(started.height(), 240);
+    EXPECT_EQ(engine->startSizes, QList<QSize> { started });
     const auto resizeWindow = [&](int dw) {
         window.resize(window.width() + dw, window.height());
         QTest::qWait(1);
     };
     resizeWindow(1); // the width moves by less than 2 game pixels
     clock->advanceTo(clock->now + 1000);
-    EXPECT_TRUE(session.resizes.isEmpty());
+    EXPECT_EQ(screen->currentSize(), started);
     resizeWindow(20);
     clock->advanceTo(clock->now + 100);
     resizeWindow(20); // the debounce starts again
     clock->advanceTo(clock->now + 199);
-    EXPECT_TRUE(session.resizes.isEmpty());
+    EXPECT_EQ(screen->currentSize(), started);
     clock->advanceTo(clock->now + 1);
-    ASSERT_EQ(session.resizes.size(), 1);
-    EXPECT_EQ(session.resizes[0].height(), 240);
-    EXPECT_GT(session.resizes[0].width(), started.width() + 2);
-    EXPECT_EQ(core.runningGames->runningEntryByGameId(QStringLiteral("g1"))->size, session.resizes[0]);
+    const QSize resized = screen->currentSize();
+    EXPECT_EQ(resized.height(), 240);
+    EXPECT_GT(resized.width(), started.width() + 2);
+    EXPECT_EQ(core.runningGames->runningEntryByGameId(QStringLiteral("g1"))->size, resized);
+    // Exactly one new size reached the game, and its frames follow it.
+    const QString told = QStringLiteral("size%1x%2").arg(resized.width()).arg(resized.height());
+    EXPECT_TRUE(game.waitFor([&](const FrameWatch& seen) { return seen.sizes() == QStringList { told }; }))
+        << game.sizes().join(' ').toStdString();
+    EXPECT_TRUE(game.waitFor([&](const FrameWatch& seen) { return seen.frame().size() == resized; }))
+        << "frames of " << game.frame().width() << "x" << game.frame().height();
 }
 
 TEST_F(PlayScreenTest, AHeldKeyKeepsTheGameAwakeAndItSleeps300SecondsAfterTheLastInput)
@@ -505,7 +642,8 @@ TEST_F(PlayScreenTest, AHeldKeyKeepsTheGameAwakeAndItSleeps300SecondsAfterTheLas
     build(engine);
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
-    FakeSession& session = *engine->sessions[0];
+    const FrameWatch& game = *engine->watches[0];
+    ASSERT_TRUE(game.waitForGame());
     const int64_t start = clock->now;
     QTest::keyPress(screen, Qt::Key_Up);
     ASSERT_TRUE(screen->input().holdsAnyKey());
@@ -517,13 +655,15 @@ TEST_F(PlayScreenTest, AHeldKeyKeepsTheGameAwakeAndItSleeps300SecondsAfterTheLas
     EXPECT_FALSE(screen->isSleeping());
     clock->advanceTo(released + 300 * 1000);
     EXPECT_TRUE(screen->isSleeping());
-    EXPECT_EQ(session.visibility.last(), false);
+    EXPECT_FALSE(game.engineShows());
     EXPECT_TRUE(screen->findChild<SleepOverlay*>());
     // A tap on the cover wakes it.
     QTest::mouseClick(screen->findChild<SleepOverlay*>(), Qt::LeftButton);
     EXPECT_FALSE(screen->isSleeping());
-    EXPECT_EQ(session.visibility.last(), true);
+    EXPECT_TRUE(game.engineShows());
     EXPECT_FALSE(screen->findChild<SleepOverlay*>());
+    EXPECT_TRUE(game.waitFor([](const FrameWatch& seen) { return seen.keys() == QStringList({ "d-1", "u-1" }); }))
+        << game.keys().join(' ').toStdString();
 }
 
 TEST_F(PlayScreenTest, WithAutomaticSleepOffOnlyTheSleepKeyPutsTheGameToSleep)
@@ -562,54 +702,44 @@ KeypadButton* keypadKey(GameScreen& screen, const QString& id)
     return nullptr;
 }
 
-QPair<bool, int32_t> down(int32_t code)
-{
-    return { true, code };
-}
-
-QPair<bool, int32_t> up(int32_t code)
-{
-    return { false, code };
-}
-
-TEST_F(PlayScreenTest, KeyboardKeypadAndWheelReachTheGame)
+TEST_F(PlayScreenTest, KeyboardAndKeypadReachTheGame)
 {
     auto engine = std::make_shared<CountingEngine>();
     build(engine);
     core.settings->setKeyMap({ { qint64(USAGE_A), KeyMapping { QStringLiteral("5"), QStringLiteral("A") } } });
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->frameView() != nullptr; }, 5000));
-    FakeSession& session = *engine->sessions[0];
+    const FrameWatch& game = *engine->watches[0];
+    ASSERT_TRUE(game.waitForGame());
+    const auto gameGot = [&](const QStringList& keys) {
+        return game.waitFor([&](const FrameWatch& seen) { return seen.keys() == keys; });
+    };
 
     sendKey(screen, QEvent::KeyPress, Qt::Key_Up, SCAN_UP, QString());
     sendKey(screen, QEvent::KeyRelease, Qt::Key_Up, SCAN_UP, QString());
     sendKey(screen, QEvent::KeyPress, Qt::Key_A, SCAN_A, QStringLiteral("a")); // bound to 5
     sendKey(screen, QEvent::KeyRelease, Qt::Key_A, SCAN_A, QStringLiteral("a"));
-    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(-1), up(-1), down(53), up(53) }));
+    QStringList keys { "d-1", "u-1", "d53", "u53" };
+    EXPECT_TRUE(gameGot(keys)) << game.keys().join(' ').toStdString();
 
-    session.keys.clear();
     KeypadButton* seven = keypadKey(*screen, QStringLiteral("7"));
     ASSERT_NE(seven, nullptr) << "the keypad shows below the game";
     QTest::mousePress(seven, Qt::LeftButton);
     QTest::mouseRelease(seven, Qt::LeftButton);
-    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(55), up(55) }));
+    keys << "d55" << "u55";
+    EXPECT_TRUE(gameGot(keys)) << game.keys().join(' ').toStdString();
 
-    session.keys.clear();
-    GameScreenView* view = screen->frameView();
-    QWheelEvent wheel(QPointF(10, 10), view->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
-        Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(view, &wheel);
-    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(254) }));
-    clock->advanceTo(clock->now + 25);
-    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(254), up(254) }));
+    // The wheel needs the window system's own events: play_screen_x11_test.
 
     // Keys held as the screen goes are let go: the keypad's as it is deleted,
-    // then the keyboard's (the game runs on hidden).
-    session.keys.clear();
+    // then the keyboard's. The game runs on hidden, drawing nothing, so the
+    // test opens it again to see what it got.
     sendKey(screen, QEvent::KeyPress, Qt::Key_Up, SCAN_UP, QString());
     QTest::mousePress(keypadKey(*screen, QStringLiteral("7")), Qt::LeftButton);
     close();
-    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(-1), down(55), up(55), up(-1) }));
+    open();
+    keys << "d-1" << "d55" << "u55" << "u-1";
+    EXPECT_TRUE(gameGot(keys)) << game.keys().join(' ').toStdString();
 }
 
 TEST_F(PlayScreenTest, TheKeypadShowsOnlyWhenSwitchedOnWithAKeyVisibleAndReleasesWhenItGoes)
@@ -618,9 +748,10 @@ TEST_F(PlayScreenTest, TheKeypadShowsOnlyWhenSwitchedOnWithAKeyVisibleAndRelease
     build(engine);
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->frameView() != nullptr; }, 5000));
-    FakeSession& session = *engine->sessions[0];
+    const FrameWatch& game = *engine->watches[0];
+    ASSERT_TRUE(game.waitForGame());
     QTest::mousePress(keypadKey(*screen, QStringLiteral("5")), Qt::LeftButton);
-    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(53) }));
+    EXPECT_TRUE(game.waitFor([](const FrameWatch& seen) { return seen.keys() == QStringList { "d53" }; }));
 
     // Every base key hidden: no panel, and the held key's release is sent.
     std::set<QString> allHidden;
@@ -630,7 +761,8 @@ TEST_F(PlayScreenTest, TheKeypadShowsOnlyWhenSwitchedOnWithAKeyVisibleAndRelease
     settings.hiddenKeys = allHidden;
     awaitDone(core.library->updateGameSettings(QStringLiteral("g1"), settings));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->findChild<VirtualKeypad*>(); }, 2000));
-    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(53), up(53) }));
+    EXPECT_TRUE(game.waitFor([](const FrameWatch& seen) { return seen.keys() == QStringList({ "d53", "u53" }); }))
+        << game.keys().join(' ').toStdString();
     EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("keypadPanel")));
 
     settings.hiddenKeys.clear();
@@ -649,7 +781,8 @@ TEST_F(PlayScreenTest, ThePickerHidesTheGameAndLetsItsKeysGoUntilItCloses)
     build(engine);
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->frameView() != nullptr; }, 5000));
-    FakeSession& session = *engine->sessions[0];
+    const FrameWatch& game = *engine->watches[0];
+    ASSERT_TRUE(game.waitForGame());
     sendKey(screen, QEvent::KeyPress, Qt::Key_Up, SCAN_UP, QString());
     int panelClosed = 0;
     QPointer<QWidget> panel = new QLabel(QStringLiteral("panel"), &window);
@@ -659,18 +792,129 @@ TEST_F(PlayScreenTest, ThePickerHidesTheGameAndLetsItsKeysGoUntilItCloses)
     EXPECT_FALSE(isFloatingPanelOpen());
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(panelClosed, 0) << "the picker closes the panel without its callback";
-    EXPECT_EQ(session.keys, (QList<QPair<bool, int32_t>> { down(-1), up(-1) }));
-    EXPECT_EQ(session.visibility.last(), false);
+    EXPECT_FALSE(game.engineShows());
     ASSERT_TRUE(screen->frameView());
     EXPECT_FALSE(screen->frameView()->isVisible());
     screen->onGameAppLifecycle(Qt::ApplicationActive);
-    EXPECT_EQ(session.visibility.last(), false) << "coming back to the app keeps a picking game hidden";
+    EXPECT_FALSE(game.engineShows()) << "coming back to the app keeps a picking game hidden";
 
     screen->hideGamePicker();
     EXPECT_FALSE(screen->isPicking());
-    EXPECT_EQ(session.visibility.last(), true);
+    EXPECT_TRUE(game.engineShows());
+    // Hidden, the game drew nothing; shown again, it shows the key it got
+    // let go as the picker came.
+    EXPECT_TRUE(game.waitFor([](const FrameWatch& seen) { return seen.keys() == QStringList({ "d-1", "u-1" }); }))
+        << game.keys().join(' ').toStdString();
     EXPECT_TRUE(screen->frameView() && screen->frameView()->isVisible());
     EXPECT_EQ(engine->starts, 1);
+}
+
+// ---------------------------------------------------------------- the page and its top bar
+
+// The main window's stack of pages: a loud first page, as the library is
+// one, with the game's play screen pushed over it.
+class PlayPageTest : public PlayScreenTest {
+protected:
+    GameScreen* pushGame()
+    {
+        installGameScreenRoute();
+        auto* first = new QWidget;
+        first->setAutoFillBackground(true);
+        QPalette palette = first->palette();
+        palette.setColor(QPalette::Window, LOUD);
+        first->setPalette(palette);
+        navigator = new views::PageNavigator(first);
+        window.layout()->addWidget(navigator);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50); // the first page is on screen
+        navigator->push(views::gameScreenRoute(QStringLiteral("g1")));
+        auto* shown = qobject_cast<GameScreen*>(navigator->currentWidget());
+        EXPECT_TRUE(shown && QTest::qWaitFor([&] { return shown->session() != nullptr; }, 10000));
+        return shown;
+    }
+
+    // The top bar's back button, clicked as the user does.
+    static void clickBack(GameScreen& shown)
+    {
+        QWidget* back = nullptr;
+        for (QWidget* widget : shown.findChildren<QWidget*>()) {
+            if (widget->toolTip() == QStringLiteral("Quay Lại") && widget->isVisible())
+                back = widget;
+        }
+        ASSERT_NE(back, nullptr);
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+    }
+
+    static constexpr QRgb LOUD = qRgb(255, 0, 255);
+    views::PageNavigator* navigator = nullptr;
+};
+
+TEST_F(PlayPageTest, BackClosesAnOpenPickerFirstThenLeavesTheGameRunningHidden)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    GameScreen* shown = pushGame();
+    ASSERT_TRUE(shown);
+    const FrameWatch& game = *engine->watches[0];
+    ASSERT_TRUE(game.waitForGame());
+    shown->showGamePicker();
+    clickBack(*shown);
+    EXPECT_FALSE(shown->isPicking());
+    EXPECT_EQ(navigator->pageCount(), 2) << "back with the picker open closes the picker only";
+    EXPECT_TRUE(game.engineShows());
+
+    clickBack(*shown);
+    EXPECT_EQ(navigator->pageCount(), 1);
+    EXPECT_FALSE(game.engineShows());
+    EXPECT_EQ(game.stops(), 0);
+    EXPECT_TRUE(core.runningGames->isGameRunning(QStringLiteral("g1"))) << "a left game runs on";
+}
+
+TEST_F(PlayPageTest, BackFromAFailedGameStopsIt)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    core.library->mutableGames()[0].jarPath = QStringLiteral(ZRV_START_FAILS_JAR);
+    GameScreen* shown = pushGame();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->findChild<GameErrorView*>() != nullptr; }, 10000));
+    clickBack(*shown);
+    EXPECT_EQ(navigator->pageCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return engine->watches[0]->stops() == 1; }, 15000));
+    EXPECT_FALSE(core.runningGames->isGameRunning(QStringLiteral("g1")))
+        << "a failed game must not stay listed as running";
+}
+
+// What the window really shows (its backing store) where the top bar is:
+// the bar's own pixels in either theme, never what the page below left
+// there. The strip of tabs used to claim it had no background, so the first
+// page stayed visible under the game's name.
+TEST_F(PlayPageTest, TheTopBarPaintsItsOwnBackgroundInBothThemes)
+{
+    views::loadAppFonts();
+    build(std::make_shared<CountingEngine>());
+    core.library->mutableGames()[0].midletName = QStringLiteral("Input Echo"); // as the jar names it
+    for (bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        views::setCurrentTheme(dark ? views::AppTheme::darkTheme() : views::AppTheme::light());
+        GameScreen* shown = pushGame();
+        ASSERT_TRUE(shown);
+        QTest::qWait(400); // the page's fade-in is over
+        auto* bar = shown->findChild<GameToolbar*>();
+        ASSERT_NE(bar, nullptr);
+        const QImage seen = window.screen()->grabWindow(window.winId()).toImage();
+        const QImage barPixels = seen.copy(QRect(bar->mapTo(&window, QPoint()), bar->size()));
+        int loud = 0;
+        for (int y = 0; y < barPixels.height(); ++y) {
+            for (int x = 0; x < barPixels.width(); ++x)
+                loud += (barPixels.pixel(x, y) & 0xFFFFFF) == (LOUD & 0xFFFFFF);
+        }
+        EXPECT_EQ(loud, 0) << "pixels of the page below show through the bar";
+        testing::compareWithGolden(barPixels, dark ? QStringLiteral("play_top_bar_dark") : QStringLiteral("play_top_bar_light"));
+        delete navigator;
+        navigator = nullptr;
+    }
+    views::setCurrentTheme(views::AppTheme::light());
 }
 
 TEST(FloatingPanel, OneAtATimeAndItsCallbackOnlyWhenAsked)
@@ -778,13 +1022,6 @@ TEST_F(PlayScreenTest, AGameShownByAnotherLiveWindowIsBroughtForwardAndNotOpened
 }
 
 // ---------------------------------------------------------------- real engine
-
-// The engine library initialises once per process: the tests share one handle.
-std::shared_ptr<EngineHandle> nativeEngine()
-{
-    static const std::shared_ptr<EngineHandle> s_engine = awaitValue(loadEngine());
-    return s_engine;
-}
 
 TEST_F(PlayScreenTest, ATestMidletThroughTheEngineShowsCrispFramesAndItsTouches)
 {

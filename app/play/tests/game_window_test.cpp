@@ -1,5 +1,6 @@
 // Tests of the play screen's side of its window, against a scripted window
-// channel and a fake clock: the window fitted to the game and the keypad,
+// channel and a fake clock, with the input echo game played by the engine
+// library: the window fitted to the game and the keypad,
 // the keypad grown below or beside, the game following the window the user
 // drags, the remembered size of a separate window, and a game moved to a
 // window of its own.
@@ -27,7 +28,7 @@ namespace {
 
 using testing::awaitDone;
 using testing::CountingEngine;
-using testing::FakeSession;
+using testing::FrameWatch;
 using testing::PlayScreenTest;
 
 QVariant sizeAnswer(double width, double height, bool maximized = false)
@@ -89,10 +90,14 @@ protected:
         panel->setGeometry(0, 0, 300, height);
     }
 
-    std::shared_ptr<FakeSession> startedSession(CountingEngine& engine)
+    // The watch on the session the screen started, once it runs.
+    std::shared_ptr<FrameWatch> startedSession(CountingEngine& engine)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
-        return engine.sessions.isEmpty() ? nullptr : engine.sessions.last();
+        if (engine.watches.isEmpty())
+            return nullptr;
+        EXPECT_TRUE(engine.watches.last()->waitForGame());
+        return engine.watches.last();
     }
 
     // A separate window of a session-wide 800 x 600 with a 260 px keypad
@@ -192,9 +197,18 @@ TEST_F(GameWindowTest, DraggingTheWindowMovesTheSessionSizeOnce200MsAfterTheLast
         return std::nullopt;
     };
     open(QStringLiteral("g1"), true);
-    std::shared_ptr<FakeSession> session = startedSession(*engine);
-    ASSERT_TRUE(session);
-    session->resizes.clear();
+    std::shared_ptr<FrameWatch> game = startedSession(*engine);
+    ASSERT_TRUE(game);
+    // What the game was told since it started: the sizes after any it had.
+    const qsizetype earlier = game->sizes().size();
+    const auto resizes = [&] {
+        QList<QSize> sizes;
+        for (const QString& size : game->sizes().mid(earlier)) {
+            const QStringList sides = size.mid(4).split(QLatin1Char('x'));
+            sizes.append(QSize(sides.value(0).toInt(), sides.value(1).toInt()));
+        }
+        return sizes;
+    };
     const QSize before = screen->currentSize();
     const auto drag = [&](int dw, int dh) {
         WindowMetrics::instance().countUserResize();
@@ -206,13 +220,14 @@ TEST_F(GameWindowTest, DraggingTheWindowMovesTheSessionSizeOnce200MsAfterTheLast
     drag(30, 20);
     clock->advanceTo(clock->now + 199);
     QTest::qWait(1);
-    EXPECT_TRUE(session->resizes.isEmpty());
+    EXPECT_EQ(screen->currentSize(), before);
     clock->advanceTo(clock->now + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->resizes.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !resizes().isEmpty(); }, 5000));
     const QSize box = *screen->sizing().viewBox();
     const QSize expected = clampWindowSize(box.width(), box.height());
     EXPECT_NE(expected, before);
-    EXPECT_EQ(session->resizes, QList<QSize> { expected });
+    testing::spin(50);
+    EXPECT_EQ(resizes(), QList<QSize> { expected }) << "one resize, 200 ms after the last change";
     EXPECT_EQ(core.settings->sessionScreenSize(), expected);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QString::fromUtf8(testing::readAll(data.path() + QStringLiteral("/prefs.json")))
         .contains(QString::number(expected.width())); }, 2000));
@@ -221,11 +236,12 @@ TEST_F(GameWindowTest, DraggingTheWindowMovesTheSessionSizeOnce200MsAfterTheLast
     filled = true;
     drag(40, 0);
     clock->advanceTo(clock->now + 200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session->resizes.size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resizes().size() == 2; }, 5000));
     QTest::qWait(20);
-    EXPECT_EQ(core.settings->sessionScreenSize(), session->resizes[1]);
+    const QSize filledSize = resizes()[1];
+    EXPECT_EQ(core.settings->sessionScreenSize(), filledSize);
     EXPECT_TRUE(QString::fromUtf8(testing::readAll(data.path() + QStringLiteral("/prefs.json"))).contains(QString::number(expected.width())));
-    EXPECT_FALSE(QString::fromUtf8(testing::readAll(data.path() + QStringLiteral("/prefs.json"))).contains(QString::number(session->resizes[1].width())));
+    EXPECT_FALSE(QString::fromUtf8(testing::readAll(data.path() + QStringLiteral("/prefs.json"))).contains(QString::number(filledSize.width())));
 }
 
 TEST_F(GameWindowTest, AGameOwnFixedSizeDoesNotFollowTheWindow)
@@ -234,15 +250,19 @@ TEST_F(GameWindowTest, AGameOwnFixedSizeDoesNotFollowTheWindow)
     build(engine);
     ownFixedSize(480, 360, ScaleMode::fit);
     open(QStringLiteral("g1"), true);
-    std::shared_ptr<FakeSession> session = startedSession(*engine);
-    ASSERT_TRUE(session);
-    session->resizes.clear();
+    std::shared_ptr<FrameWatch> game = startedSession(*engine);
+    ASSERT_TRUE(game);
+    ASSERT_TRUE(game->waitFor([](const FrameWatch& seen) { return seen.frame().size() == QSize(480, 360); }, 10000));
+    const QStringList told = game->sizes();
     WindowMetrics::instance().countUserResize();
     window.resize(window.width() + 50, window.height() + 50);
     QTest::qWait(1);
     clock->advanceTo(clock->now + 1000);
-    QTest::qWait(10);
-    EXPECT_TRUE(session->resizes.isEmpty());
+    game->session()->keyDown(49); // a frame drawn after anything the resize might have sent
+    ASSERT_TRUE(game->waitFor([](const FrameWatch& seen) { return seen.keys().contains("d49"); }));
+    EXPECT_EQ(game->sizes(), told);
+    EXPECT_EQ(game->frame().size(), QSize(480, 360));
+    EXPECT_EQ(screen->currentSize(), QSize(480, 360));
     EXPECT_EQ(core.settings->sessionScreenSize(), std::nullopt);
 }
 
@@ -292,18 +312,22 @@ TEST_F(GameWindowTest, MovingTheShownTabGameStopsItThenOpensItsWindowAndShowsThe
     const QString procs = data.path() + QStringLiteral("/procs");
     QDir().mkpath(procs);
     procsDir = procs;
-    build(std::make_shared<CountingEngine>());
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
     for (const char* id : { "g2", "g3" }) {
-        GameRecord game;
+        GameRecord game = core.library->games()[0];
         game.id = QString::fromLatin1(id);
         game.name = QString::fromLatin1(id);
         core.library->mutableGames().append(game);
     }
-    QList<std::shared_ptr<FakeSession>> sessions;
+    // The three run in this process already, each its own echo game.
+    QList<std::shared_ptr<SessionBackend>> sessions;
     for (const GameRecord& game : core.library->games()) {
-        sessions.append(std::make_shared<FakeSession>());
+        sessions.append(testing::awaitValue(engine->startSession(game, 240, 320, data.path())));
         core.runningGames->registerRunningEntry({ game.id, QSize(240, 320), sessions.last() });
     }
+    const QList<std::shared_ptr<FrameWatch>>& games = engine->watches;
+    ASSERT_EQ(games.size(), 3);
     // A live window process already shows g1, so opening its window brings that forward.
     ProcessRecord other;
     other.pid = ::getppid();
@@ -321,7 +345,7 @@ TEST_F(GameWindowTest, MovingTheShownTabGameStopsItThenOpensItsWindowAndShowsThe
     int stopsAtFocus = -1;
     channel.onCall = [&](const QString& method, const QVariant&) {
         if (method == QStringLiteral("focusWindow"))
-            stopsAtFocus = sessions[0]->stops;
+            stopsAtFocus = games[0]->stops();
     };
     installGameScreenRoute();
     auto* navigator = new views::PageNavigator(new QWidget());
@@ -344,8 +368,8 @@ TEST_F(GameWindowTest, MovingTheShownTabGameStopsItThenOpensItsWindowAndShowsThe
     // A tab that is not on screen: stopped and moved, the shown game stays.
     ASSERT_TRUE(QTest::qWaitFor([&] { return second->session() == sessions[1]; }, 5000));
     awaitDone(second->sizing().window().moveGameToWindow(QStringLiteral("g3")));
-    EXPECT_EQ(sessions[2]->stops, 1);
-    EXPECT_EQ(sessions[1]->stops, 0);
+    EXPECT_EQ(games[2]->stops(), 1);
+    EXPECT_EQ(games[1]->stops(), 0);
     EXPECT_EQ(navigator->currentWidget(), second);
     delete navigator;
 }

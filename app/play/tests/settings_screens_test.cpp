@@ -9,6 +9,7 @@
 #include "app/core/tests/test_support.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
+#include "app/core/views/rows.h"
 #include "app/core/views/toast.h"
 #include "app/core/views/toggles.h"
 #include "app/play/keypad_options.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -172,6 +175,48 @@ TEST_F(SettingsScreensTest, TheSizeRowsFollowTheSizeModeAndEveryChoiceIsStoredAt
     click(option(&stage, QStringLiteral("Kéo Giãn")));
     EXPECT_EQ(stored().scale, ScaleMode::stretch);
     EXPECT_TRUE(showsText(&stage, QStringLiteral("Kín Khung Nhưng Có Thể Méo Hình")));
+}
+
+TEST_F(SettingsScreensTest, TheGameSettingsPageStaysWhereItWasScrolledThroughEveryChange)
+{
+    Stage stage(new GameSettingsScreen(settings, library, running, QStringLiteral("g1")));
+    stage.resize(520, 420); // shorter than the page
+    stage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+    settle();
+    auto* scroll = stage.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    scroll->ensureWidgetVisible(stage.findChild<views::SwitchRow*>(QStringLiteral("soundRow")));
+    settle();
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+
+    // Clicked as the mouse clicks, so the row takes the focus as it would.
+    const auto userClick = [](QWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    };
+    // Each change is stored and builds the page again, at the same place.
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> stored;
+    };
+    const Change changes[] = {
+        { "a frame rate", [&] { userClick(option(&stage, QStringLiteral("15"))); }, [&] { return stored().fps == 15; } },
+        { "the sound switch", [&] { userClick(stage.findChild<views::SwitchRow*>(QStringLiteral("soundRow"))); },
+            [&] { return !stored().sound; } },
+        { "a fixed size, which swaps a row", [&] { userClick(option(&stage, QStringLiteral("240 × 320"))); },
+            [&] { return !stored().autoSize; } },
+        { "a change from elsewhere", [&] { store([](GameSettings& s) { s.fps = 30; }); }, [&] { return stored().fps == 30; } },
+    };
+    for (const Change& change : changes) {
+        change.make();
+        settle();
+        EXPECT_TRUE(change.stored()) << change.what;
+        EXPECT_EQ(bar->value(), scrolled) << change.what;
+    }
 }
 
 TEST_F(SettingsScreensTest, TheGameSettingsPageSaysWhenItsGameIsGone)
