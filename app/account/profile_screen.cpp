@@ -76,7 +76,7 @@ AvatarEditor::AvatarEditor(AccountService& account, std::optional<QString> avata
     if (!avatarUrl || avatarUrl->isEmpty())
         return;
     // A picture that does not load leaves the silhouette.
-    serviceIconBytes(account, resolveMediaUrl(*avatarUrl, account.apiClient().baseUrl()))
+    serviceMediaBytes(account, resolveMediaUrl(*avatarUrl, account.apiClient().baseUrl()))
         .then(continuationContext(),
             whileAlive<std::optional<QByteArray>>(this, [](AvatarEditor* self, const std::optional<QByteArray>& bytes) {
                 if (!bytes || !self->m_picture.loadFromData(*bytes))

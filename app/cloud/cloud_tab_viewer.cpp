@@ -256,6 +256,12 @@ protected:
         if (!m_viewer.onKey(*event))
             QWidget::keyReleaseEvent(event);
     }
+    // Keys held while the focus goes elsewhere send no release here.
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        m_viewer.releaseHeldKeys();
+        QWidget::focusOutEvent(event);
+    }
 
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -351,6 +357,7 @@ CloudTabViewer::~CloudTabViewer()
     if (m_started)
         decreaseKeepAwakeCount();
     cancelKeyRepeats();
+    releaseHeldKeys();
     disposeClient();
     restoreWindow(shell::screenSizeScaled(this));
     m_shown = QImage();
@@ -671,23 +678,78 @@ bool CloudTabViewer::onKey(const QKeyEvent& event)
     noteInput();
     const bool press = event.type() == QEvent::KeyPress;
     const auto key = viewerKeyFor(event.key(), event.modifiers());
-    if (event.isAutoRepeat()) {
+    const int id = event.key() != 0 ? event.key() : -int(event.nativeScanCode()) - 1;
+    auto held = m_keysDown.find(id);
+    // X11 marks a repeat by timing alone: under load its release and press
+    // pair comes unmarked. A press of a key that is down, or one with the
+    // timestamp of the release just seen, repeats it all the same (events
+    // without a timestamp, 0, never pair up).
+    const bool repeat = event.isAutoRepeat()
+        || (press && held != m_keysDown.end()
+            && (!held->second.releaseAt || (event.timestamp() != 0 && *held->second.releaseAt == event.timestamp())));
+    if (repeat) {
         // Every auto-repeat is taken; only the table's repeating keys send.
+        if (held != m_keysDown.end() && held->second.releaseAt) {
+            m_clock->cancelTimer(held->second.releaseTimer);
+            held->second.releaseAt.reset();
+        }
         if (press && key && key->repeats && m_client)
             m_client->sendKeyRepeat(key->keysym);
         return true;
     }
+    if (press && held != m_keysDown.end())
+        finishKeyRelease(id); // released, then pressed anew
+    if (!press) {
+        if (held == m_keysDown.end()) {
+            // A key that went down before the screen had the focus.
+            if (key && m_client)
+                m_client->sendKeyWithShift(key->keysym, false);
+            return key.has_value();
+        }
+        held->second.releaseAt = event.timestamp();
+        m_clock->cancelTimer(held->second.releaseTimer);
+        held->second.releaseTimer = m_clock->startTimer(VIEWER_KEY_RELEASE_WAIT_MS, false, [this, id] { finishKeyRelease(id); });
+        return key.has_value();
+    }
     if (key) {
+        m_keysDown[id] = HeldKey { key, std::nullopt, 0 };
         if (m_client)
-            m_client->sendKeyWithShift(key->keysym, press);
+            m_client->sendKeyWithShift(key->keysym, true);
         return true;
     }
     const QString text = event.text();
-    if (press && text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() <= 126) {
-        typeChar(text[0].unicode());
+    if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() <= 126) {
+        m_keysDown[id] = HeldKey {};
+        // The second half of a repeat whose release was already let go.
+        const auto released = m_typedReleasedAt.find(id);
+        if (released == m_typedReleasedAt.end() || event.timestamp() == 0 || released->second != event.timestamp())
+            typeChar(text[0].unicode());
         return true;
     }
     return false;
+}
+
+void CloudTabViewer::finishKeyRelease(int keyId)
+{
+    const auto held = m_keysDown.find(keyId);
+    if (held == m_keysDown.end())
+        return;
+    const HeldKey key = held->second;
+    m_keysDown.erase(held);
+    m_clock->cancelTimer(key.releaseTimer);
+    if (!key.key) {
+        if (key.releaseAt)
+            m_typedReleasedAt[keyId] = *key.releaseAt;
+        return;
+    }
+    if (m_client)
+        m_client->sendKeyWithShift(key.key->keysym, false);
+}
+
+void CloudTabViewer::releaseHeldKeys()
+{
+    while (!m_keysDown.empty())
+        finishKeyRelease(m_keysDown.begin()->first);
 }
 
 void CloudTabViewer::typeChar(std::uint32_t code)
@@ -769,8 +831,10 @@ void CloudTabViewer::onAppLifecycle(Qt::ApplicationState state)
 void CloudTabViewer::setAppPaused(bool paused)
 {
     m_appPaused = paused;
-    if (paused)
+    if (paused) {
         releasePointer();
+        releaseHeldKeys();
+    }
     if (m_client)
         m_client->setPaused(paused);
 }

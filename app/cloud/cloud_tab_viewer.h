@@ -40,6 +40,10 @@ class AppButton;
 }
 
 inline constexpr int VIEWER_SIDE_COLUMN_WIDTH = 324;
+// How long a computer key's release waits for the press X11 pairs with it
+// while the key repeats (same timestamp): only a release that no such press
+// follows is sent.
+inline constexpr int VIEWER_KEY_RELEASE_WAIT_MS = 40;
 inline constexpr int VIEWER_HEADER_HEIGHT = 48;
 
 // A computer key of the viewer's table: its keysym and whether its
@@ -87,8 +91,14 @@ public:
     void fitKeypadWindow(QSizeF size);
     void restoreWindow(QSizeF size);
     void onKeypadKey(int code, bool pressed);
-    // Keys from the screen area; true when handled.
+    // Keys from the screen area; true when handled. A held key is one press
+    // and one release however the platform marks its repeats: a press of a
+    // key already down is a repeat, and a release is held back until no
+    // press with its timestamp follows.
     bool onKey(const QKeyEvent& event);
+    // Lets go of every computer key held down (the screen lost the focus or
+    // the app went to the background): waiting releases are sent now.
+    void releaseHeldKeys();
     void typeChar(std::uint32_t code);
     // Every key, keypad key and pointer event first: input always meets the
     // newest screen.
@@ -154,6 +164,7 @@ private:
     void placeKeypad();
     double keypadPanelHeight() const;
     void cancelKeyRepeats();
+    void finishKeyRelease(int keyId);
     void disposeClient();
 
     AccountService& m_account;
@@ -179,6 +190,17 @@ private:
     std::optional<WindowGrowth> m_growth;
     std::optional<QPoint> m_heldPointer;
     std::map<std::uint32_t, int> m_keyRepeats; // keysym -> timer id
+    // Computer keys down, by Qt key: a table key, or a typed character
+    // (sent whole at the press), and the release waiting for its pair.
+    struct HeldKey {
+        std::optional<ViewerKey> key;
+        std::optional<quint64> releaseAt;
+        int releaseTimer = 0;
+    };
+    std::map<int, HeldKey> m_keysDown;
+    // Typed characters' last releases: a press with the same timestamp is
+    // the other half of a repeat that came after the wait.
+    std::map<int, quint64> m_typedReleasedAt;
     bool m_appPaused = false;
     QImage m_shown;
     std::uint64_t m_framesShown = 0;

@@ -147,6 +147,11 @@ ScreenSocket::~ScreenSocket()
     if (m_socket) {
         disconnect(m_socket.get(), nullptr, this, nullptr);
         m_socket->abort();
+        // The owner may let go of this socket from inside one of the
+        // WebSocket's own signals (its end reaches the RFB client's
+        // listeners at once); Qt still uses the WebSocket after that
+        // signal returns, so it goes on the next turn of the event loop.
+        m_socket.release()->deleteLater();
     }
 }
 

@@ -206,6 +206,12 @@ void TabPreviewTile::show(const CloudTab& tab, bool live, std::function<void()> 
     m_onTap = std::move(onTap);
     setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFixedSize(sizeHint());
+    rebuild();
+    reconcile();
+}
+
+void TabPreviewTile::rebuild()
+{
     const bool picture = !m_image.isNull() && m_tab.canShowScreen();
     if (!picture)
         buildPlaceholder();
@@ -213,7 +219,6 @@ void TabPreviewTile::show(const CloudTab& tab, bool live, std::function<void()> 
         m_placeholder->setGeometry(rect());
         m_placeholder->setVisible(!picture);
     }
-    reconcile();
     update();
 }
 
@@ -274,10 +279,13 @@ void TabPreviewTile::connectClient()
 void TabPreviewTile::disconnectClient()
 {
     ++m_generation;
-    std::unique_ptr<RfbClient> client = std::move(m_client);
-    if (client) {
+    // Deleted later: this may run inside the client's own notice, which
+    // itself comes from inside its socket's signal; the socket would be
+    // freed under Qt's feet.
+    if (RfbClient* client = m_client.release()) {
         client->disconnect(this);
         client->dispose();
+        client->deleteLater();
     }
 }
 
@@ -286,9 +294,11 @@ void TabPreviewTile::onClientChanged()
     if (!m_client)
         return;
     if (m_client->state() == RfbState::closed) {
-        // The last picture stays; the next reconcile connects again.
+        // The last picture stays; the card's next rebuild (at least every
+        // 15 s while the page loads quietly) connects again, so a server
+        // that keeps ending the screen is not asked again at once.
         disconnectClient();
-        show(m_tab, m_live, m_onTap);
+        rebuild();
         return;
     }
     decodeFrame();
@@ -314,7 +324,7 @@ void TabPreviewTile::decodeFrame()
         self->m_image = done.result();
         self->m_lastDecodedUpdate = decoding;
         ++self->m_decodes;
-        self->show(self->m_tab, self->m_live, self->m_onTap);
+        self->rebuild();
         // Updates that came during the decode fold into one of the newest.
         if (self->m_client && std::int64_t(self->m_client->updateCount()) != decoding)
             self->decodeFrame();

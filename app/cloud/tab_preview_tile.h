@@ -68,6 +68,8 @@ private:
     void connectClient();
     void disconnectClient();
     void onClientChanged();
+    // The picture or the placeholder from the state; no reconnecting.
+    void rebuild();
     void decodeFrame();
     void onApplicationState(Qt::ApplicationState state);
     void buildPlaceholder();

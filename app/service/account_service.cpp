@@ -171,9 +171,9 @@ Json AccountService::cacheJson() const
     Json cache = Json::object();
     cache["config"] = appConfigToJson(m_appConfig);
     cache["user"] = m_user ? accountUserToJson(*m_user) : Json();
-    // In UTC with "Z": a local time without a zone would move under a change
-    // of time zone or daylight saving and announce items twice, or never.
-    cache["notifiedAt"] = m_notifiedAt ? Json(formatUtcIsoDateTime(*m_notifiedAt).toStdString()) : Json();
+    // Local time without a zone designator, as game-window processes and
+    // earlier versions read it.
+    cache["notifiedAt"] = m_notifiedAt ? Json(formatIsoDateTime(m_notifiedAt->toLocal()).toStdString()) : Json();
     return cache;
 }
 
@@ -291,6 +291,11 @@ QFuture<LoginResult> AccountService::requestTokenRefresh(const QString& refreshT
 
 QFuture<void> AccountService::dropSession(const AccountException& error)
 {
+    // Only a session that is still held is dropped: after a refused refresh
+    // has dropped it, the caller's own 401 comes here again and must not set
+    // the replaced flag (and so the notice) a second time.
+    if (!m_tokens)
+        return readyTask();
     if (error.code() == SESSION_REPLACED)
         m_sessionReplaced = true;
     QFuture<void> cleared = clearSignedInState();

@@ -120,6 +120,7 @@ public:
     QFuture<LoginResult> requestTokenRefresh(const QString& refreshToken);
     // Ends the local session after the service refused it: sessionReplaced
     // for "AUTH_SESSION_REPLACED", signed out, cache written, notified.
+    // Nothing once no session is held (the same refusal arriving twice).
     QFuture<void> dropSession(const AccountException& error);
 
     // The full refresh from the service: the configuration, and when signed

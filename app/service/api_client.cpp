@@ -153,12 +153,8 @@ QFuture<ApiResponse> ApiClient::sendRequest(ApiRequest request)
         .unwrap();
 }
 
-QFuture<ApiResponse> ApiClient::startExchange(const ApiRequest& call)
+QNetworkRequest ApiClient::baseRequest(const QUrl& url) const
 {
-    const QUrl url(m_baseUrl + call.path, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return failedTask<ApiResponse>(std::make_exception_ptr(std::invalid_argument("not a service address")));
-
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -171,6 +167,28 @@ QFuture<ApiResponse> ApiClient::startExchange(const ApiRequest& call)
         request.setSslConfiguration(tls);
     }
     request.setRawHeader("user-agent", m_userAgent.toUtf8());
+    return request;
+}
+
+QFuture<ApiResponse> ApiClient::fetchAddress(const QUrl& address, const QString& accept)
+{
+    if (!address.isValid() || address.host().isEmpty()
+        || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
+        return failedTask<ApiResponse>(std::make_exception_ptr(std::invalid_argument("not a web address")));
+    QNetworkRequest request = baseRequest(address);
+    request.setRawHeader("accept", accept.toUtf8());
+    auto* exchange = new Exchange(m_network.get(request), m_waits, m_waits.response, m_waits.read);
+    exchange->setParent(this);
+    return exchange->future();
+}
+
+QFuture<ApiResponse> ApiClient::startExchange(const ApiRequest& call)
+{
+    const QUrl url(m_baseUrl + call.path, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return failedTask<ApiResponse>(std::make_exception_ptr(std::invalid_argument("not a service address")));
+
+    QNetworkRequest request = baseRequest(url);
     request.setRawHeader("accept", call.accept.toUtf8());
     if (m_deviceMacHeader)
         request.setRawHeader("X-Device-Mac", m_deviceMacHeader->toLatin1());

@@ -81,6 +81,11 @@ public:
     // Redirects are answers too, never followed.
     QFuture<ApiResponse> sendRequest(ApiRequest request);
 
+    // A GET of an address outside the API (a picture at the service's web
+    // origin, say): the user agent and accept only, never a token or the
+    // device headers, with the same waits and without following redirects.
+    QFuture<ApiResponse> fetchAddress(const QUrl& address, const QString& accept);
+
     // A JSON request (accept "application/json") whose answer is unwrapped
     // from the service's envelope: the envelope's data, null when absent.
     QFuture<Json> sendJson(const QString& method, const QString& path, std::optional<Json> body = std::nullopt,
@@ -100,6 +105,8 @@ public:
 
 private:
     QFuture<ApiResponse> startExchange(const ApiRequest& request);
+    // The attributes, trust and user agent every request of the client has.
+    QNetworkRequest baseRequest(const QUrl& url) const;
 
     QString m_baseUrl;
     QString m_userAgent;

@@ -37,6 +37,15 @@ QString folderPath(const QUrl& url)
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
+// Whether an address lies under the API endpoint. Compared as parsed
+// addresses, not as text: "https://api.host.evil/..." begins with the text
+// "https://api.host" and must not get the token.
+bool isUnderEndpoint(const QUrl& base, const QUrl& resolved)
+{
+    return resolved.isValid() && resolved.scheme() == base.scheme() && resolved.host() == base.host()
+        && resolved.port(-1) == base.port(-1) && resolved.userInfo().isEmpty() && resolved.path().startsWith(folderPath(base));
+}
+
 } // namespace
 
 QString webSiteAddress()
@@ -132,13 +141,10 @@ QString resolveMediaUrl(const QString& address, const QString& endpoint)
 QFuture<std::optional<QByteArray>> fetchServiceImage(
     ApiClient& api, const std::optional<QString>& token, const QString& address)
 {
-    // Compared as parsed addresses, not as text: "https://api.host.evil/..."
-    // begins with the text "https://api.host" and must not get the token.
     const QUrl base(api.baseUrl());
     const QUrl resolved = base.resolved(QUrl(address));
     const QString basePath = folderPath(base);
-    if (!resolved.isValid() || resolved.scheme() != base.scheme() || resolved.host() != base.host()
-        || resolved.port(-1) != base.port(-1) || !resolved.userInfo().isEmpty() || !resolved.path().startsWith(basePath))
+    if (!isUnderEndpoint(base, resolved))
         return readyTask(std::optional<QByteArray>());
 
     ApiRequest request;
@@ -160,22 +166,23 @@ namespace {
 
 using IconBytes = std::optional<QByteArray>;
 
-// The account service's icons by address; a child of the service, so it
-// lives exactly as long.
+// The account service's pictures by address; a child of the service, so it
+// lives exactly as long. One cache for the game icons, one for the media of
+// the service's answers (fetched by other rules).
 class ServiceIconCache : public QObject {
 public:
-    explicit ServiceIconCache(AccountService& account)
+    ServiceIconCache(AccountService& account, const QString& name)
         : QObject(&account)
     {
-        setObjectName(QStringLiteral("serviceIconCache"));
+        setObjectName(name);
     }
     std::map<QString, SharedTask<IconBytes>> icons;
 };
 
-ServiceIconCache& iconCacheOf(AccountService& account)
+ServiceIconCache& cacheOf(AccountService& account, const QString& name)
 {
-    auto* cache = account.findChild<ServiceIconCache*>(QStringLiteral("serviceIconCache"), Qt::FindDirectChildrenOnly);
-    return cache ? *cache : *new ServiceIconCache(account);
+    auto* cache = account.findChild<ServiceIconCache*>(name, Qt::FindDirectChildrenOnly);
+    return cache ? *cache : *new ServiceIconCache(account, name);
 }
 
 QFuture<IconBytes> requestIcon(AccountService& account, const QString& address)
@@ -188,17 +195,28 @@ QFuture<IconBytes> requestIcon(AccountService& account, const QString& address)
     return startTask<IconBytes>([&] { return fetchServiceImage(account.apiClient(), std::nullopt, address); });
 }
 
-} // namespace
-
-QFuture<std::optional<QByteArray>> serviceIconBytes(AccountService& account, const QString& address)
+// A picture outside the API endpoint: a plain GET, never with the token.
+QFuture<IconBytes> requestElsewhere(AccountService& account, const QString& address)
 {
-    ServiceIconCache& cache = iconCacheOf(account);
-    if (const auto found = cache.icons.find(address); found != cache.icons.end())
-        return found->second.subscribe();
+    return startTask<IconBytes>([&] {
+        return account.apiClient()
+            .fetchAddress(QUrl(address, QUrl::StrictMode), QStringLiteral("image/png,image/*"))
+            .then([](const ApiResponse& response) -> IconBytes {
+                if (response.status >= 200 && response.status <= 299 && !response.body.isEmpty())
+                    return response.body;
+                return std::nullopt;
+            });
+    });
+}
+
+// One request per address, shared by every caller; a failed one is
+// forgotten so the next caller asks again, an answer is kept.
+QFuture<IconBytes> sharedBytes(ServiceIconCache& cache, const QString& address, QFuture<IconBytes> request)
+{
     SharedTask<IconBytes> pending;
     cache.icons.emplace(address, pending);
     QPointer<ServiceIconCache> guard(&cache);
-    requestIcon(account, address).then([guard, address, pending](QFuture<IconBytes> done) {
+    request.then([guard, address, pending](QFuture<IconBytes> done) {
         if (taskFailure(done)) {
             if (guard)
                 guard->icons.erase(address);
@@ -208,6 +226,27 @@ QFuture<std::optional<QByteArray>> serviceIconBytes(AccountService& account, con
         pending.settle(done);
     });
     return pending.subscribe();
+}
+
+} // namespace
+
+QFuture<std::optional<QByteArray>> serviceIconBytes(AccountService& account, const QString& address)
+{
+    ServiceIconCache& cache = cacheOf(account, QStringLiteral("serviceIconCache"));
+    if (const auto found = cache.icons.find(address); found != cache.icons.end())
+        return found->second.subscribe();
+    return sharedBytes(cache, address, requestIcon(account, address));
+}
+
+QFuture<std::optional<QByteArray>> serviceMediaBytes(AccountService& account, const QString& address)
+{
+    const QUrl base(account.apiClient().baseUrl());
+    if (isUnderEndpoint(base, base.resolved(QUrl(address))))
+        return serviceIconBytes(account, address);
+    ServiceIconCache& cache = cacheOf(account, QStringLiteral("serviceMediaCache"));
+    if (const auto found = cache.icons.find(address); found != cache.icons.end())
+        return found->second.subscribe();
+    return sharedBytes(cache, address, requestElsewhere(account, address));
 }
 
 std::function<QFuture<std::optional<QByteArray>>(const QString& address)> serviceIcons(AccountService& account)

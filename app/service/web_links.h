@@ -55,4 +55,10 @@ QFuture<std::optional<QByteArray>> serviceIconBytes(AccountService& account, con
 // serviceIconBytes of the account, as the icon views take it.
 std::function<QFuture<std::optional<QByteArray>>(const QString& address)> serviceIcons(AccountService& account);
 
+// A picture the service's answers name (an avatar), made absolute by
+// resolveMediaUrl: under the API endpoint as serviceIconBytes; anywhere
+// else (the web origin's "/uploads/...") a plain GET without the token or
+// the device headers. Shared and kept per address alike. Never fails.
+QFuture<std::optional<QByteArray>> serviceMediaBytes(AccountService& account, const QString& address);
+
 } // namespace zrv::app

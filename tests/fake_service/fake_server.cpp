@@ -71,6 +71,8 @@ HttpRequest parseHead(const QByteArray& head, const QString& listener, qsizetype
     // The service's REST paths live under the endpoint's "/api".
     if (request.path.startsWith("/api/"))
         request.path = request.path.mid(4);
+    else
+        request.atOrigin = true;
     if (question >= 0)
         request.query = target.mid(question + 1);
     length = 0;

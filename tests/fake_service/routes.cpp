@@ -102,7 +102,8 @@ HttpAnswer avatar(RouteCall& call)
     const int version = account.value("avatarVersion", 0) + 1;
     account["avatarVersion"] = version;
     Json data = Json::object();
-    data["avatarUrl"] = "/api/v1/app/media/" + name + "?v=" + std::to_string(version);
+    const std::string folder = call.state.scenario.value("avatarsAtOrigin", false) ? "/uploads/" : "/api/v1/app/media/";
+    data["avatarUrl"] = folder + name + "?v=" + std::to_string(version);
     account["avatarUrl"] = data["avatarUrl"];
     return envelopeOk(data);
 }
@@ -402,6 +403,34 @@ Routed downloadRequest(const HttpRequest& request, const FakeState& state)
     return Routed { answer, {} };
 }
 
+// Pictures at the web origin, outside the API ("/uploads/<name>"): the
+// uploaded avatars, else the scenario's "media". Public files: a bearer
+// token sent here is a violation, as it would leave the API.
+Routed originMediaRequest(const HttpRequest& request, const FakeState& state)
+{
+    if (request.header("authorization")) {
+        const QString text = QStringLiteral("a token sent outside the API: ") + QString::fromLatin1(request.path);
+        return Routed { envelopeError(400, "FAKE_VIOLATION", text), text };
+    }
+    const std::string name = request.path.mid(QByteArrayLiteral("/uploads/").size()).toStdString();
+    HttpAnswer answer;
+    answer.contentType = "image/png";
+    if (const auto upload = state.uploads.find(name); upload != state.uploads.end()) {
+        answer.body = upload->second;
+        return Routed { answer, {} };
+    }
+    const Json files = state.scenario.value("media", Json::object());
+    const auto found = files.find(name);
+    if (request.method != "GET" || found == files.end() || !found->is_string()) {
+        answer.status = 404;
+        answer.contentType = "text/plain";
+        answer.body = "not found";
+        return Routed { answer, {} };
+    }
+    answer.body = QByteArray::fromBase64(QByteArray::fromStdString(found->get<std::string>()));
+    return Routed { answer, {} };
+}
+
 } // namespace
 
 Routed routeRequest(const HttpRequest& request, FakeState& state)
@@ -411,6 +440,8 @@ Routed routeRequest(const HttpRequest& request, FakeState& state)
     };
     if (request.path.startsWith("/downloads/"))
         return downloadRequest(request, state);
+    if (request.atOrigin && request.path.startsWith("/uploads/"))
+        return originMediaRequest(request, state);
     for (const Route& route : ROUTES) {
         std::map<std::string, std::string> params;
         if (request.method != route.method || !pathMatches(route.path, request.path, params))

@@ -27,7 +27,8 @@ using Json = nlohmann::ordered_json;
 struct HttpRequest {
     QString listener; // "http", "https", "selfsigned"
     QByteArray method;
-    QByteArray path;
+    QByteArray path; // under the endpoint's "/api": without that prefix
+    bool atOrigin = false; // the path lies outside "/api" (the web origin's own)
     std::optional<QByteArray> query; // raw, without "?"; none without "?"
     QList<QPair<QByteArray, QByteArray>> headers; // as sent, in order
     QByteArray body;
@@ -57,6 +58,8 @@ struct IssuedToken {
 //  "deviceHeaders": "required" | "optional", "downloads": {file name: base64},
 //  "loginLimit": n (failed sign-ins of one identifier before RATE_LIMITED;
 //  none without it)}.
+//  "avatarsAtOrigin": true (uploaded avatars are named "/uploads/<name>",
+//  at the web origin outside the API, as the real service names them),
 //  "refreshReplaced": true (every refresh is refused with
 //  AUTH_SESSION_REPLACED, as when the account signed in on another
 //  machine)}.

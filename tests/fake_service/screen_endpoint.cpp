@@ -141,6 +141,12 @@ void ScreenEndpoint::runSteps(const std::shared_ptr<Session>& session)
         } else if (!bytes.isEmpty()) {
             session->socket->sendBinaryMessage(bytes);
         }
+        // The link dropped without a close frame (a proxy killed, a
+        // cloud machine gone).
+        if (step.value("abort", false)) {
+            session->socket->abort();
+            return;
+        }
         if (step.contains("close")) {
             const Json close = step["close"];
             session->socket->close(QWebSocketProtocol::CloseCode(close.value("code", 1000)),

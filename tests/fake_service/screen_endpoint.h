@@ -9,7 +9,8 @@
 //     empty binary one first)
 //     scripted RFB bytes: each step waits until the client has sent n
 //     messages, sends its bytes (whole, or one message per byte), and may
-//     close with a code;
+//     close with a code, or drop the link without a close frame
+//     ("abort": true);
 //   {"proxy": port}: every byte relayed to and from a real RFB server on
 //     127.0.0.1:port;
 //   {"status": n}: the opening is answered with that HTTP status instead;

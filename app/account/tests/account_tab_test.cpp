@@ -11,10 +11,12 @@
 #include "app/account/tests/screen_fixture.h"
 #include "app/core/appcore/shell_pages.h"
 #include "app/core/shell/tests/shell_fixture.h"
+#include "app/core/views/memory_image.h"
 #include "app/core/views/refresh_list.h"
 #include "app/service/system_notifications.h"
 #include "app/service/tests/private_bus.h"
 
+#include <QBuffer>
 #include <QProcess>
 
 namespace zrv::app::testing {
@@ -32,7 +34,10 @@ protected:
         installed.accountTab = [](const shell::HomePageContext& context) {
             return new AccountTab(*context.core.account, *context.core.library, *context.core.runningGames, true);
         };
-        installed.showSessionReplacedDialog = [](shell::MainShell& shell) { showSessionReplacedDialog(shell); };
+        installed.showSessionReplacedDialog = [this](shell::MainShell& shell) {
+            ++m_notices;
+            showSessionReplacedDialog(shell);
+        };
         installed.notificationsScreen = [](AppCore& core) { return new NotificationsScreen(*core.account); };
     }
     void TearDown() override
@@ -50,6 +55,7 @@ protected:
     void answer(bool confirm) { answerDialog(m_window, confirm); }
 
     shell::ScreenSlots m_savedSlots;
+    int m_notices = 0; // session-replaced notices the shell raised
 };
 
 TEST_F(AccountTabTest, TheHeaderFollowsTheLibraryAndTheGamesOfEveryProcess)
@@ -169,6 +175,60 @@ TEST_F(AccountTabTest, SigningOutAsksThenTellsTheService)
     }
 }
 
+// The header's avatar wherever the service puts it: under the API (asked
+// with the token), or at the web origin by an absolute or a relative path
+// (asked without it). Each is fetched once however often the page rebuilds.
+TEST_F(AccountTabTest, TheHeaderShowsTheAvatarFetchedOnce)
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(QColor(0xD9, 0x77, 0x06));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    m_fake.setScenarioKey(QStringLiteral("media"),
+        Json { { "a.png", png.toBase64().toStdString() }, { "b.png", png.toBase64().toStdString() },
+            { "c.png", png.toBase64().toStdString() } });
+    const struct {
+        const char* avatarUrl;
+        const char* requested; // the path the fake sees
+        bool withToken;
+    } CASES[] = {
+        { "/api/v1/app/media/a.png", "/v1/app/media/a.png", true },
+        { "/uploads/b.png", "/uploads/b.png", false },
+        { "uploads/c.png", "/uploads/c.png", false },
+    };
+    for (const auto& c : CASES) {
+        SCOPED_TRACE(c.avatarUrl);
+        Json accounts = Json::parse(R"([{"id": "u1", "username": "lan", "password": "x", "unread": 150}])");
+        accounts[0]["avatarUrl"] = c.avatarUrl;
+        m_fake.setScenarioKey(QStringLiteral("accounts"), accounts);
+        const std::string user = Json { { "id", "u1" }, { "username", "lan" }, { "avatarUrl", c.avatarUrl } }.dump();
+        signIn(user.c_str());
+        delete m_window;
+        m_window = nullptr;
+        makeCore();
+        m_fake.clear();
+        showRoot().shell()->selectHomeTab(HomeTab::account);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const AccountTab* tab = accountTab();
+            const auto* avatar = tab && tab->header() ? tab->header()->findChild<MemoryImageView*>() : nullptr;
+            return avatar && avatar->showsImage();
+        }, 10000)) << pathsOf(m_fake.requests()).join(" | ").toStdString();
+        // The sync after the switch rebuilds the page; the picture is not
+        // asked for again.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pathsOf(m_fake.requests()).contains("GET /v1/notifications/unread-count"); }));
+        spin(200);
+        QList<RecordedRequest> asked;
+        for (const RecordedRequest& request : m_fake.requests()) {
+            if (request.path == QLatin1String(c.requested))
+                asked.append(request);
+        }
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].header("authorization").has_value(), c.withToken);
+    }
+}
+
 TEST_F(AccountTabTest, APushedPageSyncsWhenMadeTheEmbeddedOneOnAPull)
 {
     signIn();
@@ -200,9 +260,13 @@ TEST_F(AccountTabTest, AReplacedSessionTellsTheUserAndOffersTheLogin)
         showRoot();
         ASSERT_EQ(m_root->shell()->tab(), HomeTab::games);
         m_fake.expireAccessTokens();
+        const int noticesBefore = m_notices;
         awaitDone(core.account->syncAccount());
         DialogSurface* notice = openDialog();
         ASSERT_NE(notice, nullptr);
+        // The refused refresh and the sync's own 401 are one replaced session.
+        spin(100);
+        EXPECT_EQ(m_notices - noticesBefore, 1);
         EXPECT_TRUE(shownTexts(notice).contains(QStringLiteral("Đã Đăng Nhập Ở Máy macOS Khác")));
         EXPECT_FALSE(core.account->isSignedIn());
         EXPECT_FALSE(core.account->sessionReplaced()) << "the shell clears the flag when it tells";

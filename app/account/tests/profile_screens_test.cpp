@@ -128,6 +128,20 @@ TEST_F(Profile, APictureAtTheLimitArrivesByteForByte)
     EXPECT_EQ(*m_account->user(), expected) << "only the avatar changed";
 }
 
+// The service names the new picture at its web origin ("/uploads/..."):
+// fetched from there, without the token, and shown.
+TEST_F(Profile, ANewPictureAtTheWebOriginShows)
+{
+    m_fake.setScenarioKey(QStringLiteral("avatarsAtOrigin"), true);
+    auto* page = show(new EditProfileScreen(*m_account));
+    pickInDialog(page, pictureOf(4096));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->avatarEditor()->showsPicture(); })) << "the new picture shows";
+    EXPECT_TRUE(m_account->user()->avatarUrl->startsWith(QStringLiteral("/uploads/avatar-u1.png")));
+    const QList<RecordedRequest> fetched = requestsTo("GET", "/uploads/avatar-u1.png");
+    ASSERT_EQ(fetched.size(), 1);
+    EXPECT_FALSE(fetched[0].header("authorization"));
+}
+
 TEST_F(Profile, APictureOverTheLimitIsRefusedUnsent)
 {
     auto* page = show(new EditProfileScreen(*m_account));

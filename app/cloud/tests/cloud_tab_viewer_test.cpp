@@ -1,7 +1,7 @@
 // Tests of the cloud tab viewer: pacing with a driven clock (one table),
 // the key, keypad and stats tables, and the viewer itself against the fake
-// service's screen socket: close texts, a socket that arrives after the
-// viewer went, the keypad beside or below with the fake window channel,
+// service's screen socket: close texts, a held key, a socket that arrives
+// after the viewer went, the keypad beside or below with the fake window channel,
 // and offscreen grabs of its states (ZRV_WRITE_GOLDENS=1 rewrites
 // tests/golden/cloud/viewer-*.png).
 #include "app/cloud/cloud_tab_viewer.h"
@@ -175,6 +175,81 @@ TEST_F(ViewerTest, ACloseCodeShowsItsTextWithReconnect)
     viewer.connectScreen();
     waitPlaying(viewer);
     EXPECT_EQ(m_fake.screenConnections(), 2);
+}
+
+// A computer key held down as X11 delivers it: auto-repeat pairs of a
+// release and a press with one timestamp, marked as such, and under load
+// the same pairs unmarked, one of them with its press late. The game gets
+// one press and one release; the table's repeating keys get their repeats
+// in between. A second tap is a second press and release.
+TEST_F(ViewerTest, AHeldKeyIsOnePressAndOneRelease)
+{
+    scriptScreen(Json::array({ sendStep(serverHandshake(240, 320) + rawFrame(240, 320), false) }));
+    CloudTabViewer& viewer = openViewer();
+    waitPlaying(viewer);
+    const struct {
+        const char* name;
+        int key;
+        const char* text;
+        std::uint32_t keysym;
+        int repeats; // key-down repeats sent while held
+    } KEYS[] = {
+        { "letter", Qt::Key_A, "a", 'a', 0 },
+        { "arrow", Qt::Key_Up, "", 0xFF52, 4 },
+    };
+    std::size_t before = 0;
+    for (const auto& held : KEYS) {
+        SCOPED_TRACE(held.name);
+        const auto deliver = [&](QEvent::Type type, quint64 timestamp, bool marked) {
+            QKeyEvent event(type, held.key, Qt::NoModifier, QString::fromLatin1(held.text), marked);
+            event.setTimestamp(timestamp);
+            EXPECT_TRUE(viewer.onKey(event) || (type == QEvent::KeyRelease && held.keysym == 'a'));
+        };
+        deliver(QEvent::KeyPress, 1000, false);
+        m_clock->advance(500);
+        // Two repeats as Qt marks them when it sees the pair at once.
+        for (const quint64 at : { 1500, 1533 }) {
+            deliver(QEvent::KeyRelease, at, true);
+            deliver(QEvent::KeyPress, at, true);
+            m_clock->advance(33);
+        }
+        // A busy machine: the pair comes unmarked, the press soon after...
+        deliver(QEvent::KeyRelease, 1566, false);
+        m_clock->advance(5);
+        deliver(QEvent::KeyPress, 1566, false);
+        m_clock->advance(28);
+        // ...or only a press, the release lost in the guess.
+        deliver(QEvent::KeyPress, 1599, false);
+        m_clock->advance(33);
+        // The real release, then a second tap.
+        deliver(QEvent::KeyRelease, 1700, false);
+        m_clock->advance(100);
+        deliver(QEvent::KeyPress, 2000, false);
+        deliver(QEvent::KeyRelease, 2080, false);
+        m_clock->advance(100);
+
+        std::vector<Bytes> expected { keyEvent(held.keysym, true) };
+        if (held.keysym == 'a')
+            expected.push_back(keyEvent(held.keysym, false)); // typed whole at the press
+        for (int i = 0; i < held.repeats; ++i)
+            expected.push_back(keyEvent(held.keysym, true));
+        if (held.keysym != 'a')
+            expected.push_back(keyEvent(held.keysym, false));
+        expected.push_back(keyEvent(held.keysym, true));
+        expected.push_back(keyEvent(held.keysym, false));
+        std::vector<Bytes> sent;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            sent.clear();
+            for (const auto& [connection, data] : m_fake.screenLog()) {
+                if (!data.isEmpty() && data[0] == 4)
+                    sent.emplace_back(data.begin(), data.end());
+            }
+            return sent.size() >= before + expected.size();
+        }, 5000)) << sent.size();
+        spin(100);
+        EXPECT_EQ(std::vector<Bytes>(sent.begin() + qsizetype(before), sent.end()), expected);
+        before = sent.size();
+    }
 }
 
 TEST_F(ViewerTest, ASocketThatArrivesAfterTheViewerWentIsClosed)

@@ -370,6 +370,66 @@ TEST_F(PreviewTile, UpdatesDuringADecodeFoldIntoOneMoreDecodeOfTheNewest)
     EXPECT_EQ(tile->image().pixelColor(0, 1), QColor(0, 0, 255));
 }
 
+// The server ends the screen while the tile shows it: with a close frame,
+// by dropping the link, or in the middle of an update. The tile lets go of
+// the client (whose socket is still inside its own signal then), keeps the
+// last picture and tries again only at the card's next rebuild.
+TEST_F(PreviewTile, AServerThatEndsTheScreenLeavesTheLastPicture)
+{
+    Bytes green;
+    for (int i = 0; i < 4; ++i)
+        append(green, { 0, 255, 0, 0 });
+    Bytes halfUpdate = updateMessage(body({ rect(0, 0, 2, 2, 0, green) }));
+    halfUpdate.resize(halfUpdate.size() / 2);
+    // The handshake burst (5), the full request (6), then the first poll (7):
+    // the red picture has arrived by then.
+    constexpr int POLLED = 7;
+    const struct {
+        const char* name;
+        Json ending;
+    } ENDINGS[] = {
+        { "close frame", Json::array({ closeStep(4423, "", POLLED) }) },
+        { "link dropped", Json::array({ abortStep(POLLED) }) },
+        { "half an update, then dropped", Json::array({ sendStep(halfUpdate, false, POLLED), abortStep(POLLED) }) },
+        { "half an update, then a close frame", Json::array({ sendStep(halfUpdate, false, POLLED), closeStep(1000, "", POLLED) }) },
+    };
+    Bytes red;
+    for (int i = 0; i < 4; ++i)
+        append(red, { 255, 0, 0, 0 });
+    const Json first = sendStep(serverHandshake(2, 2) + updateMessage(body({ rect(0, 0, 2, 2, 0, red) })), false);
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    showWindow(holder, QSize(300, 300));
+    int connections = 0;
+    for (const auto& ending : ENDINGS) {
+        SCOPED_TRACE(ending.name);
+        Json steps = Json::array({ first });
+        for (const Json& step : ending.ending)
+            steps.push_back(step);
+        m_fake.setScenarioKey(QStringLiteral("screens"), Json { { "t1", Json { { "steps", steps } } } });
+        auto tile = std::make_unique<TabPreviewTile>(*m_account, tab("RUNNING"), true, std::function<void()>(), holder);
+        tile->setPollInterval(20);
+        column->addWidget(tile.get());
+        ++connections;
+        // The picture, then the end: both may come within one turn.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tile->image().isNull(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_fake.screenConnections() >= connections && !tile->hasClient(); }))
+            << "the tile lets go of the ended client";
+        spin(100);
+        EXPECT_FALSE(tile->isConnecting()) << "no new attempt before the next rebuild";
+        EXPECT_EQ(m_fake.screenConnections(), connections);
+        EXPECT_EQ(tile->image().pixelColor(1, 1), QColor(255, 0, 0)) << "the last whole picture stays";
+        EXPECT_FALSE(tile->showsConnecting());
+        if (&ending != &ENDINGS[std::size(ENDINGS) - 1])
+            continue;
+        // The page goes on: the card's next rebuild connects again.
+        m_fake.setScenarioKey(QStringLiteral("screens"), Json { { "t1", Json { { "steps", Json::array({ first }) } } } });
+        tile->show(tab("RUNNING"), true, {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tile->client() && tile->client()->state() == RfbState::connected; }));
+        EXPECT_EQ(m_fake.screenConnections(), connections + 1);
+    }
+}
+
 TEST_F(PreviewTile, ASocketThatComesAfterTheTileWentQuietIsClosed)
 {
     auto* tile = new TabPreviewTile(*m_account, tab("RUNNING"), true, {});

@@ -113,4 +113,10 @@ inline nlohmann::ordered_json closeStep(int code, const char* reason = "", int a
     return { { "afterClient", afterClient }, { "close", { { "code", code }, { "reason", reason } } } };
 }
 
+// The link dropped without a close frame.
+inline nlohmann::ordered_json abortStep(int afterClient = 0)
+{
+    return { { "afterClient", afterClient }, { "abort", true } };
+}
+
 } // namespace zrv::app::testing

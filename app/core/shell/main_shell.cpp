@@ -9,9 +9,11 @@
 #include "app/core/views/app_scope.h"
 #include "app/core/views/badges.h"
 #include "app/core/views/confirm_dialog.h"
+#include "app/core/views/memory_image.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/panels.h"
 #include "app/service/system_notifications.h"
+#include "app/service/web_links.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -50,6 +52,23 @@ const std::array<TabLook, 5>& tabLooks()
     } };
     return looks;
 }
+
+// Pictures named by the service's answers, through the account service:
+// one request per address, the token only for addresses under the API.
+class AccountImageCache : public views::ImageCache {
+public:
+    explicit AccountImageCache(AccountService& account)
+        : m_account(account)
+    {
+    }
+    QFuture<std::optional<QByteArray>> imageBytes(const QString& address) override
+    {
+        return serviceMediaBytes(m_account, address);
+    }
+
+private:
+    AccountService& m_account;
+};
 
 constexpr double TAB_BAR_HEIGHT = 36;
 constexpr double TAB_ICON_SIZE = 20;
@@ -250,6 +269,11 @@ MainShell::MainShell(AppCore& core, HomeTab initialTab, QWidget* parent)
     , m_tab(initialTab)
 {
     setObjectName(QStringLiteral("MainShell"));
+    // Before the pages are built: the account page's header asks at once.
+    if (core.account) {
+        m_imageCache = std::make_unique<AccountImageCache>(*core.account);
+        screenSlots().imageCache = m_imageCache.get();
+    }
     setFocusPolicy(Qt::StrongFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -291,6 +315,12 @@ QWidget* MainShell::buildPage(HomeTab tab)
         return buildFromSlot(screens.settings, tab, context);
     }
     return placeholderPage(tab);
+}
+
+MainShell::~MainShell()
+{
+    if (m_imageCache && screenSlots().imageCache == m_imageCache.get())
+        screenSlots().imageCache = nullptr;
 }
 
 QWidget* MainShell::page(HomeTab tab) const

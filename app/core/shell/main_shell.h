@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QStackedWidget;
 
@@ -22,6 +23,7 @@ struct AppCore;
 
 namespace zrv::app::views {
 class CountBadge;
+class ImageCache;
 class PageNavigator;
 }
 
@@ -64,6 +66,7 @@ class MainShell : public QWidget {
     Q_OBJECT
 public:
     explicit MainShell(AppCore& core, HomeTab initialTab = HomeTab::games, QWidget* parent = nullptr);
+    ~MainShell() override;
 
     AppCore& core() const { return m_core; }
     HomeTab tab() const { return m_tab; }
@@ -102,6 +105,10 @@ private:
     void onAccountChanged();
 
     AppCore& m_core;
+    // The service's pictures of the shell's pages (the account header's
+    // avatar, the settings page's logos); the screen slot points here while
+    // the shell lives.
+    std::unique_ptr<views::ImageCache> m_imageCache;
     HomeTab m_tab;
     QStackedWidget* m_pages = nullptr;
     HomeTabBar* m_tabBar = nullptr;
