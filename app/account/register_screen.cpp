@@ -189,7 +189,9 @@ std::optional<QString> RegisterScreen::bannerText() const
 
 void RegisterScreen::refresh()
 {
-    setWindowTitle(m_codeStep ? QStringLiteral("Xác Thực Email") : QStringLiteral("Đăng Ký"));
+    const QString title = m_codeStep ? QStringLiteral("Xác Thực Email") : QStringLiteral("Đăng Ký");
+    setWindowTitle(title);
+    setTitle(title); // the top bar names the step too
     m_form->setVisible(!m_codeStep);
     m_codeView->setVisible(m_codeStep);
     for (const auto& [key, f] : m_fields) {

@@ -5,6 +5,7 @@
 #include "app/core/views/badges.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/confirm_dialog.h"
+#include "app/core/views/popup_menu.h"
 #include "app/library/import_texts.h"
 
 #include <QContextMenuEvent>
@@ -231,17 +232,14 @@ bool GameCard::isHighlighted() const
 
 QMenu* GameCard::buildMenu()
 {
-    auto* menu = new QMenu(this);
-    menu->setFont(appFont(14, 600));
+    auto* menu = new PopupMenu(this);
     const QList<GameActionEntry> entries = gameActions(m_state.mayOpenWindow, m_state.running);
     for (const GameActionEntry& entry : entries) {
         if (entry.action == GameAction::remove)
-            menu->addSeparator();
+            menu->addDivider();
         const ActionLook look = lookOf(entry.action);
-        QPixmap tile(ipx(28), ipx(28));
-        tile.fill(Qt::transparent);
-        IconTile(look.icon, look.colour, 28).render(&tile, QPoint(), QRegion(), QWidget::DrawChildren);
-        QAction* item = menu->addAction(QIcon(tile), entry.label);
+        QAction* item = menu->addEntry(entryTile(look.icon, look.colour), entry.label,
+            entry.action == GameAction::remove ? EntryTone::destructive : EntryTone::plain);
         const GameAction action = entry.action;
         connect(item, &QAction::triggered, this, [this, action] { emit actionChosen(m_game.id, action); });
     }

@@ -6,6 +6,7 @@
 #include "app/core/text_format.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/panels.h"
+#include "app/core/views/popup_menu.h"
 #include "app/core/views/toast.h"
 #include "app/library/library_maintenance.h"
 #include "app/library/library_search.h"
@@ -217,8 +218,8 @@ QWidget* LibraryHome::buildHeader()
 
 QMenu* LibraryHome::buildSortMenu()
 {
-    auto* menu = new QMenu(this);
-    menu->setFont(appFont(14, 600));
+    const AppTheme& theme = currentTheme();
+    auto* menu = new PopupMenu(this);
     const LibrarySort current = m_deps.settings ? m_deps.settings->settings().librarySort : LibrarySort::fixed;
     const QList<QPair<QString, LibrarySort>> sorts = {
         { QStringLiteral("Thứ Tự Mặc Định"), LibrarySort::fixed },
@@ -226,14 +227,17 @@ QMenu* LibraryHome::buildSortMenu()
         { QStringLiteral("Mở Gần Đây"), LibrarySort::recent },
     };
     for (const auto& [label, sort] : sorts) {
-        QAction* item = menu->addAction(label);
+        const bool checked = sort == current;
+        QAction* item = menu->addEntry(checked ? entryGlyph(AppIcon::radioChecked, theme.primary)
+                                               : entryGlyph(AppIcon::radioUnchecked, theme.muted),
+            label);
         item->setCheckable(true);
-        item->setChecked(sort == current);
+        item->setChecked(checked);
         const LibrarySort chosen = sort;
         connect(item, &QAction::triggered, this, [this, chosen] { chooseSort(chosen); });
     }
-    menu->addSeparator();
-    QAction* manual = menu->addAction(iconText(AppIcon::swapVert) + QStringLiteral("  Sắp Xếp Tay"));
+    menu->addDivider();
+    QAction* manual = menu->addEntry(entryGlyph(AppIcon::swapVert, theme.text), QStringLiteral("Sắp Xếp Tay"));
     connect(manual, &QAction::triggered, this, [this] { enterReorderMode(); });
     return menu;
 }

@@ -8,8 +8,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QWidgetAction>
 
 #include <cmath>
 #include <memory>
@@ -22,7 +20,7 @@ namespace {
 
 const QColor KEYPAD_ICON_GREEN = QColor::fromRgba(0xFF16A34A);
 constexpr double MENU_ICON_SIZE = 22;
-constexpr double MENU_ENTRY_HEIGHT = 48;
+constexpr double MENU_DIVIDER_HEIGHT = 6;
 constexpr double MENU_MIN_WIDTH = 220;
 // How far the keypad-settings badge reaches past the glyph's box.
 constexpr double KEYPAD_BADGE_OVERHANG_X = 4.84;
@@ -127,27 +125,6 @@ QWidget* glyph(AppIcon icon, const QColor& colour)
     return label;
 }
 
-// A thin line in a 6 px box between the menu's groups.
-class MenuDivider : public QWidget {
-public:
-    MenuDivider() { setFixedHeight(ipx(6)); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRectF(px(12), height() / 2.0 - px(0.5), width() - px(24), std::max(1.0, px(1))),
-            withAlpha(currentTheme().border, 0.9));
-    }
-};
-
-void addWidgetEntry(QMenu* menu, QWidget* widget)
-{
-    auto* action = new QWidgetAction(menu);
-    action->setDefaultWidget(widget);
-    menu->addAction(action);
-}
-
 } // namespace
 
 GameToolbar::GameToolbar(GameToolbarConfig config, QWidget* parent)
@@ -236,51 +213,13 @@ void KeypadSettingsIcon::paintEvent(QPaintEvent*)
 
 GameMenuEntry::GameMenuEntry(GameMenu action, QWidget* icon, const QString& label, GameMenuHandler onChoose,
     std::optional<QColor> colour, QWidget* parent)
-    : QWidget(parent)
+    : PopupEntry(icon, label, colour.value_or(currentTheme().text), parent)
     , m_action(action)
-    , m_onChoose(std::move(onChoose))
 {
-    setFixedHeight(ipx(MENU_ENTRY_HEIGHT));
-    setMinimumWidth(ipx(MENU_MIN_WIDTH));
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(label);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(ipx(14), 0, ipx(16), 0);
-    row->setSpacing(ipx(12));
-    row->addWidget(icon, 0, Qt::AlignVCenter);
-    QLabel* text = themedLabel(label, appFont(14, 600), colour.value_or(currentTheme().text));
-    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    text->setMinimumWidth(0);
-    row->addWidget(text, 1);
-}
-
-void GameMenuEntry::paintEvent(QPaintEvent*)
-{
-    if (!m_hovered)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(px(4), px(2), -px(4), -px(2)), px(10), px(10));
-    painter.fillPath(box, withAlpha(currentTheme().primary, 0.1));
-}
-
-void GameMenuEntry::enterEvent(QEnterEvent*)
-{
-    m_hovered = true;
-    update();
-}
-
-void GameMenuEntry::leaveEvent(QEvent*)
-{
-    m_hovered = false;
-    update();
-}
-
-void GameMenuEntry::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onChoose)
-        m_onChoose(m_action);
+    connect(this, &PopupEntry::chosen, this, [this, onChoose = std::move(onChoose)] {
+        if (onChoose)
+            onChoose(m_action);
+    });
 }
 
 GameMenuEntry* gameMenuEntry(GameMenu action, AppIcon icon, const QString& label, GameMenuHandler onChoose,
@@ -293,11 +232,8 @@ QWidget* showGameWindowMenu(QWidget* anchor, GameMenuHandler onChoose)
 {
     const AppTheme& theme = currentTheme();
     // Not the anchor's child: the choice may rebuild the bar the anchor is in.
-    auto* menu = new QMenu;
+    auto* menu = new PopupMenu(nullptr, MENU_DIVIDER_HEIGHT);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; padding: %3px 0; }")
-                            .arg(theme.surface.name(), theme.border.name())
-                            .arg(ipx(6)));
     // Exactly one answer: the chosen action, or close when dismissed.
     auto answered = std::make_shared<bool>(false);
     auto answer = [answered, onChoose](GameMenu action) {
@@ -310,13 +246,13 @@ QWidget* showGameWindowMenu(QWidget* anchor, GameMenuHandler onChoose)
         answer(action);
         menu->close();
     };
-    addWidgetEntry(menu, gameMenuEntry(GameMenu::settings, AppIcon::tune, QStringLiteral("Cài Đặt Game"), choose));
-    addWidgetEntry(menu, new GameMenuEntry(GameMenu::keypadSettings, new KeypadSettingsIcon, QStringLiteral("Cài Đặt Bàn Phím"), choose));
-    addWidgetEntry(menu, gameMenuEntry(GameMenu::arrangeKeypad, AppIcon::openWith, QStringLiteral("Sắp Xếp Bàn Phím"), choose));
-    addWidgetEntry(menu, gameMenuEntry(GameMenu::restart, AppIcon::restartAlt, QStringLiteral("Khởi Động Lại"), choose));
-    addWidgetEntry(menu, new MenuDivider);
-    addWidgetEntry(menu, gameMenuEntry(GameMenu::exit, AppIcon::logout, QStringLiteral("Thoát Game"), choose, theme.warning));
-    addWidgetEntry(menu, gameMenuEntry(GameMenu::close, AppIcon::close, QStringLiteral("Đóng"), choose));
+    menu->addEntryWidget(gameMenuEntry(GameMenu::settings, AppIcon::tune, QStringLiteral("Cài Đặt Game"), choose));
+    menu->addEntryWidget(new GameMenuEntry(GameMenu::keypadSettings, new KeypadSettingsIcon, QStringLiteral("Cài Đặt Bàn Phím"), choose));
+    menu->addEntryWidget(gameMenuEntry(GameMenu::arrangeKeypad, AppIcon::openWith, QStringLiteral("Sắp Xếp Bàn Phím"), choose));
+    menu->addEntryWidget(gameMenuEntry(GameMenu::restart, AppIcon::restartAlt, QStringLiteral("Khởi Động Lại"), choose));
+    menu->addDivider();
+    menu->addEntryWidget(gameMenuEntry(GameMenu::exit, AppIcon::logout, QStringLiteral("Thoát Game"), choose, theme.warning));
+    menu->addEntryWidget(gameMenuEntry(GameMenu::close, AppIcon::close, QStringLiteral("Đóng"), choose));
     QObject::connect(menu, &QMenu::aboutToHide, menu, [answer] { answer(GameMenu::close); });
     menu->popup(anchor ? anchor->mapToGlobal(QPoint(anchor->width(), anchor->height())) - QPoint(ipx(MENU_MIN_WIDTH), 0)
                        : QPoint());

@@ -9,6 +9,7 @@
 #include "app/core/enum_texts.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
+#include "app/core/views/popup_menu.h"
 
 #include <QWidget>
 
@@ -64,22 +65,14 @@ protected:
 // One entry of the game menu, 48 high: the icon (a glyph, or a widget such
 // as KeypadSettingsIcon), 12 px, the label on one line. Activating it calls
 // the handler with its action.
-class GameMenuEntry : public QWidget {
+class GameMenuEntry : public views::PopupEntry {
 public:
     GameMenuEntry(GameMenu action, QWidget* icon, const QString& label, GameMenuHandler onChoose,
         std::optional<QColor> colour = std::nullopt, QWidget* parent = nullptr);
     GameMenu action() const { return m_action; }
 
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     GameMenu m_action;
-    GameMenuHandler m_onChoose;
-    bool m_hovered = false;
 };
 
 GameMenuEntry* gameMenuEntry(GameMenu action, views::AppIcon icon, const QString& label, GameMenuHandler onChoose,

@@ -5,6 +5,7 @@
 #include "app/core/views/badges.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/panels.h"
+#include "app/core/views/popup_menu.h"
 #include "app/play/game_navigation.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_sizing.h"
@@ -34,14 +35,6 @@ constexpr double ADD_BUTTON_ROOM = 40;
 constexpr double TAB_SEPARATION = 1.5;
 const QColor VIOLET(0x7C, 0x3A, 0xED);
 const QColor AMBER(0xF5, 0x9E, 0x0B);
-
-QIcon tileIcon(AppIcon icon, const QColor& colour)
-{
-    QPixmap tile(ipx(24), ipx(24));
-    tile.fill(Qt::transparent);
-    views::IconTile(icon, colour, 24).render(&tile, QPoint(), QRegion(), QWidget::DrawChildren);
-    return QIcon(tile);
-}
 
 } // namespace
 
@@ -291,18 +284,17 @@ MultiGameConfig multiGameConfig(GameScreen& screen)
 
 QMenu* showMultiGameMenu(QWidget* parent, QPoint globalPosition, const QString& gameId, const MultiGameConfig& config)
 {
-    auto* menu = new QMenu(parent);
+    auto* menu = new views::PopupMenu(parent);
     menu->setObjectName(QStringLiteral("multiGameMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setFont(views::appFont(14, 600));
     const auto moveToWindow = config.moveToWindow;
     const auto onExit = config.onExit;
-    QObject::connect(menu->addAction(tileIcon(AppIcon::openInNew, VIOLET), QStringLiteral("Mở Cửa Sổ Riêng")),
+    QObject::connect(menu->addEntry(views::entryTile(AppIcon::openInNew, VIOLET), QStringLiteral("Mở Cửa Sổ Riêng")),
         &QAction::triggered, menu, [moveToWindow, gameId] {
             if (moveToWindow)
                 QTimer::singleShot(0, [moveToWindow, gameId] { moveToWindow(gameId); });
         });
-    QObject::connect(menu->addAction(tileIcon(AppIcon::logout, AMBER), QStringLiteral("Thoát")), &QAction::triggered,
+    QObject::connect(menu->addEntry(views::entryTile(AppIcon::logout, AMBER), QStringLiteral("Thoát")), &QAction::triggered,
         menu, [onExit, gameId] {
             if (onExit)
                 QTimer::singleShot(0, [onExit, gameId] { onExit(gameId); });

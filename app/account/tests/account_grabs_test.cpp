@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <ctime>
@@ -162,26 +163,76 @@ TEST_F(Grabs, InboxWithCardsAndEmpty)
     compareWindow({ 480, 520 }, "inbox-empty");
 }
 
+// The code step names itself in the top bar; light and dark, at scales 1
+// and 2 (the light one at 1 keeps its first name).
 TEST_F(Grabs, RegisterCodeStep)
 {
     m_fake.setScenarioKey(QStringLiteral("config"), Json { { "requireEmailVerification", true } });
     awaitDone(m_account->syncAccount());
+    const QPalette before = QApplication::palette();
+    for (bool dark : { false, true }) {
+        for (double scale : { 1.0, 2.0 }) {
+            setCurrentTheme(dark ? AppTheme::darkTheme() : AppTheme::light());
+            applyThemeToApplication(); // the window behind the page too
+            setUiScale(scale);
+            const QString suffix = QStringLiteral("-%1-x%2").arg(dark ? "dark" : "light").arg(scale);
+            SCOPED_TRACE(suffix.toStdString());
+            auto* form = new RegisterScreen(*m_account);
+            form->countdown().setTickMs(3600 * 1000); // the count stays at the service's 45 s
+            const QSize size(ipx(480), ipx(600));
+            m_window.resize(size);
+            m_navigator->push(form);
+            QTest::qWait(50);
+            form->field(QStringLiteral("displayName"))->setText(QStringLiteral("Lan"));
+            form->field(QStringLiteral("username"))->setText(QStringLiteral("lan2"));
+            form->field(QStringLiteral("password"))->setText(QStringLiteral("pass"));
+            form->field(QStringLiteral("email"))->setText(QStringLiteral("moi@example.vn"));
+            form->submitRegister();
+            ASSERT_TRUE(form->isCodeStep());
+            QStringList texts;
+            for (QLabel* label : form->findChildren<QLabel*>())
+                if (label->isVisible())
+                    texts.append(label->text());
+            // The top bar names the step, not the form.
+            EXPECT_TRUE(texts.contains(QStringLiteral("Xác Thực Email")));
+            EXPECT_FALSE(texts.contains(QStringLiteral("Đăng Ký")));
+            form->sendRegisterCode();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return form->countdown().secondsLeft() > 0; }));
+            dismissToast(currentToast());
+            ASSERT_TRUE(QTest::qWaitFor([] { return currentToast() == nullptr; }));
+            const QString name = !dark && scale == 1.0 ? QStringLiteral("register-code-step") : QStringLiteral("register-code-step") + suffix;
+            compareWindow(size, name.toLatin1().constData());
+            m_navigator->popToFirst();
+            QTest::qWait(30);
+        }
+    }
+    setCurrentTheme(AppTheme::light());
+    QApplication::setPalette(before); // every other grab as it was
+    setUiScale(1.0);
+}
+
+// Side by side, a field with an error line keeps its input level with its
+// neighbour's.
+TEST_F(Grabs, SideBySideFieldsKeepTheirInputsOnOneLine)
+{
     auto* form = new RegisterScreen(*m_account);
-    form->countdown().setTickMs(3600 * 1000); // the count stays at the service's 45 s
-    m_window.resize(480, 600);
+    m_window.resize(560, 700);
     m_navigator->push(form);
     QTest::qWait(50);
     form->field(QStringLiteral("displayName"))->setText(QStringLiteral("Lan"));
-    form->field(QStringLiteral("username"))->setText(QStringLiteral("lan2"));
+    form->field(QStringLiteral("username"))->setText(QStringLiteral("l")); // too short: an error line
     form->field(QStringLiteral("password"))->setText(QStringLiteral("pass"));
     form->field(QStringLiteral("email"))->setText(QStringLiteral("moi@example.vn"));
     form->submitRegister();
-    ASSERT_TRUE(form->isCodeStep());
-    form->sendRegisterCode();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->countdown().secondsLeft() > 0; }));
-    dismissToast(currentToast());
-    ASSERT_TRUE(QTest::qWaitFor([] { return currentToast() == nullptr; }));
-    compareWindow({ 480, 600 }, "register-code-step");
+    QTest::qWait(50);
+    PasswordField* name = form->field(QStringLiteral("displayName"));
+    PasswordField* user = form->field(QStringLiteral("username"));
+    ASSERT_TRUE(user->error().has_value());
+    ASSERT_FALSE(name->error().has_value());
+    const auto inputTop = [form](PasswordField* f) { return f->lineEdit()->mapTo(form, QPoint(0, 0)); };
+    ASSERT_NE(inputTop(name).x(), inputTop(user).x()); // beside each other
+    EXPECT_EQ(inputTop(name).y(), inputTop(user).y());
+    EXPECT_EQ(name->lineEdit()->height(), user->lineEdit()->height());
 }
 
 TEST_F(Grabs, BrowserSignInStartingWaitingAndFailed)

@@ -125,6 +125,7 @@ void AppRoot::rebuild()
     }
     m_dark = wantsDark();
     views::setCurrentTheme(m_dark ? views::AppTheme::darkTheme() : views::AppTheme::light());
+    views::applyThemeToApplication(); // windows and popups outside this tree too
     m_core.engine->setUiDark(m_dark);
 
     QPalette palette = this->palette();

@@ -13,6 +13,7 @@
 #include "app/core/text_format.h"
 #include "app/core/views/app_scope.h"
 #include "app/core/views/buttons.h"
+#include "app/core/views/confirm_dialog.h"
 #include "app/core/views/headers.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/toast.h"
@@ -504,13 +505,11 @@ void TitleBar::paintEvent(QPaintEvent*)
 
 void showAboutBox(QWidget* context)
 {
-    auto* dialog = new QDialog(context->window());
+    // On the app's dialog card, which takes the height of its wrapped text.
+    auto* dialog = new views::DialogSurface(context->window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Thông Tin"));
-    dialog->setMaximumWidth(ipx(320));
-    QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, views::currentTheme().surface);
-    dialog->setPalette(palette);
+    dialog->setFixedWidth(ipx(320));
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(ipx(20), ipx(20), ipx(20), ipx(16));
     column->setSpacing(ipx(10));

@@ -1,6 +1,7 @@
 // app/core views theme: colours, fonts, icons and the UI scale.
 #include "app/core/views/app_theme.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
@@ -66,6 +67,43 @@ const AppTheme& currentTheme()
 void setCurrentTheme(const AppTheme& theme)
 {
     g_theme = theme;
+}
+
+QPalette themePalette(const AppTheme& theme)
+{
+    QPalette palette;
+    const QColor raised = theme.dark ? theme.surface.lighter(130) : theme.fill;
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        const bool disabled = group == QPalette::Disabled;
+        const QColor text = disabled ? theme.muted : theme.text;
+        palette.setColor(group, QPalette::Window, theme.background);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Base, theme.surface);
+        palette.setColor(group, QPalette::AlternateBase, theme.background);
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::PlaceholderText, theme.muted);
+        palette.setColor(group, QPalette::Button, raised);
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::BrightText, Qt::white);
+        palette.setColor(group, QPalette::ToolTipBase, theme.surface);
+        palette.setColor(group, QPalette::ToolTipText, theme.text);
+        palette.setColor(group, QPalette::Highlight, theme.primary);
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::Link, theme.primary);
+        // The shades Fusion draws scroll bars, frames and grooves with.
+        palette.setColor(group, QPalette::Light, theme.dark ? raised.lighter(125) : Qt::white);
+        palette.setColor(group, QPalette::Midlight, theme.dark ? raised.lighter(110) : theme.border);
+        palette.setColor(group, QPalette::Mid, theme.dark ? theme.border.lighter(130) : theme.border.darker(115));
+        palette.setColor(group, QPalette::Dark, theme.dark ? theme.background.darker(130) : theme.border.darker(140));
+        palette.setColor(group, QPalette::Shadow, theme.dark ? QColor(0, 0, 0) : theme.muted);
+    }
+    return palette;
+}
+
+void applyThemeToApplication()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setPalette(themePalette(g_theme));
 }
 
 double uiScale()

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QPalette>
 #include <QRectF>
 #include <QString>
 
@@ -38,6 +39,13 @@ struct AppTheme {
 // The theme the views paint with; the app root switches it.
 const AppTheme& currentTheme();
 void setCurrentTheme(const AppTheme& theme);
+
+// The theme as a Qt palette, so the controls Qt draws itself (scroll bars,
+// menus, text fields, tooltips) take the same light or dark look.
+QPalette themePalette(const AppTheme& theme);
+// Gives the whole application the current theme's palette: every window,
+// popup menus and dialogs included.
+void applyThemeToApplication();
 
 // The UI scale: 1 until the app root applies its zoom. Views lay out and
 // paint at logical size times this, so a larger scale is drawn sharp, never

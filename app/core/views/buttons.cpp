@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace zrv::app::views {
 
 namespace {
@@ -18,6 +20,8 @@ bool g_ringsStill = false;
 
 constexpr int HOVER_MS = 160;
 constexpr double COMPACT_BELOW = 46;
+// An icon-only button's glyph never crowds its square's edge.
+constexpr double ICON_SHARE_OF_SQUARE = 0.7;
 
 QColor mix(const QColor& from, const QColor& to, double t)
 {
@@ -68,6 +72,20 @@ void paintButtonLabel(QPainter& painter, const QRectF& rect, const QString& labe
         painter.drawText(QRectF(x, -natural.height() / 2.0, natural.width() - (x + natural.width() / 2.0), natural.height()),
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
     }
+    painter.restore();
+}
+
+double iconOnlyGlyphSize(double height)
+{
+    return std::min(height < COMPACT_BELOW ? 16.0 : 20.0, height * ICON_SHARE_OF_SQUARE);
+}
+
+void paintButtonIcon(QPainter& painter, const QRectF& rect, const QColor& colour, AppIcon icon, double height)
+{
+    painter.save();
+    painter.setPen(colour);
+    painter.setFont(iconFont(iconOnlyGlyphSize(height)));
+    painter.drawText(rect, Qt::AlignCenter, iconText(icon));
     painter.restore();
 }
 
@@ -203,7 +221,12 @@ void AppButton::paintEvent(QPaintEvent*)
         painter.restore();
     }
     const QColor foreground = mix(m_palette.foreground(theme), ButtonPalette::hoverForeground(), t);
-    paintButtonLabel(painter, rect.adjusted(px(12), 0, -px(12), 0), m_label, foreground, m_icon, m_height < COMPACT_BELOW);
+    // The square of an icon-only button holds its icon whole: the label
+    // padding of a pill would leave it a few pixels to shrink into.
+    if (isIconOnly())
+        paintButtonIcon(painter, rect, foreground, m_icon, m_height);
+    else
+        paintButtonLabel(painter, rect.adjusted(px(12), 0, -px(12), 0), m_label, foreground, m_icon, m_height < COMPACT_BELOW);
 }
 
 void AppButton::enterEvent(QEnterEvent* event)

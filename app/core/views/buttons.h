@@ -33,6 +33,13 @@ using Action = std::function<void()>;
 // Draws an icon and a one-line label centred in rect, scaled down to fit.
 void paintButtonLabel(QPainter& painter, const QRectF& rect, const QString& label, const QColor& colour, AppIcon icon, bool compact);
 
+// The glyph size (logical pixels) of an icon-only button of a height: the
+// label's icon size unscaled (16 below 46 high, else 20), never more than
+// 70 % of the square.
+double iconOnlyGlyphSize(double height);
+// Draws the lone icon of an icon-only button centred in its square.
+void paintButtonIcon(QPainter& painter, const QRectF& rect, const QColor& colour, AppIcon icon, double height);
+
 // The natural size of a button label.
 QSize labelSize(const QString& label, AppIcon icon, bool compact);
 

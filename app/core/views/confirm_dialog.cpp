@@ -9,12 +9,32 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zrv::app::views {
 
 DialogSurface::DialogSurface(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void DialogSurface::fitToContent()
+{
+    QLayout* content = layout();
+    if (!content || !content->hasHeightForWidth() || minimumHeight() == maximumHeight())
+        return;
+    content->activate();
+    // Grows only: a dialog that chose a taller size keeps it.
+    const int needed = content->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), std::min(needed, maximumHeight()));
+}
+
+void DialogSurface::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fitToContent();
 }
 
 void DialogSurface::paintEvent(QPaintEvent*)

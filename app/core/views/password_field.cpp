@@ -67,6 +67,10 @@ PasswordField::PasswordField(Options options, QWidget* parent)
     m_error->setMaximumHeight(QFontMetrics(m_error->font()).lineSpacing() * 2 + 2);
     m_error->hide();
     column->addWidget(m_error);
+    // Beside a taller field (one showing an error line) the content stays
+    // at the top of the row instead of spreading label and input apart, so
+    // the two inputs stay on one line.
+    column->setAlignment(Qt::AlignTop);
     applyHidden();
 }
 

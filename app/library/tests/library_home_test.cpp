@@ -297,6 +297,46 @@ TEST_F(Home, AnOpenMenuHighlightsItsCardOnly)
     EXPECT_FALSE(zoo->isHighlighted());
 }
 
+// The header with a search typed (its clear button shows its icon whole),
+// a card's open menu and the sort menu, light and dark, at scales 1 and 2.
+TEST_F(Home, HeaderAndMenusInBothThemesAtScalesOneAndTwo)
+{
+    addThreeGames();
+    running = { "zoo" };
+    for (bool dark : { false, true }) {
+        for (double scale : { 1.0, 2.0 }) {
+            setCurrentTheme(dark ? AppTheme::darkTheme() : AppTheme::light());
+            setUiScale(scale);
+            const QString suffix = QStringLiteral("%1_x%2").arg(dark ? "dark" : "light").arg(scale);
+            SCOPED_TRACE(suffix.toStdString());
+            QCursor::setPos(QPoint(5000, 5000)); // nothing drawn hovered
+            auto home = makeHome(ipx(560));
+            home->searchField()->setText("zoo");
+            settle();
+            const QLineEdit* search = home->searchField();
+            const int below = search->mapTo(home.get(), QPoint(0, search->height())).y() + ipx(8);
+            testing::compareWithGolden(home->grab(QRect(0, 0, home->width(), below)).toImage(), "library",
+                "header_search_" + suffix);
+
+            GameCard* zoo = home->cards()[0];
+            zoo->openMenuAt(zoo->mapToGlobal(QPoint(40, 20)));
+            auto* menu = zoo->findChild<QMenu*>();
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            testing::compareWithGolden(menu->grab().toImage(), "library", "card_menu_" + suffix);
+            menu->close();
+            settle();
+
+            std::unique_ptr<QMenu> sorts(home->buildSortMenu());
+            sorts->popup(QPoint(0, 0));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(sorts.get()));
+            testing::compareWithGolden(sorts->grab().toImage(), "library", "sort_menu_" + suffix);
+            sorts->close();
+        }
+    }
+    setUiScale(1.0);
+}
+
 TEST_F(Home, CardActionsRenameDuplicateAndDelete)
 {
     addThreeGames();

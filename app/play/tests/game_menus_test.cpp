@@ -152,21 +152,28 @@ TEST(GameWindowPopup, AChoiceOrADismissalAnswersOnce)
     EXPECT_EQ(openMenu(), nullptr);
 }
 
-TEST(GameWindowPopup, LooksInBothThemes)
+TEST(GameWindowPopup, LooksInBothThemesAtScalesOneAndTwo)
 {
     for (bool dark : { false, true }) {
-        setTheme(dark);
-        QWidget anchor;
-        anchor.resize(32, 38);
-        anchor.show();
-        showGameWindowMenu(&anchor, [](GameMenu) {});
-        QMenu* menu = openMenu();
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        testing::compareWithGolden(menu->grab().toImage(), QStringLiteral("game_menu_popup_%1").arg(dark ? "dark" : "light"));
-        menu->close();
-        QTest::qWait(1);
+        for (double scale : { 1.0, 2.0 }) {
+            setTheme(dark);
+            views::setUiScale(scale);
+            QWidget anchor;
+            anchor.resize(32, 38);
+            anchor.show();
+            showGameWindowMenu(&anchor, [](GameMenu) {});
+            QMenu* menu = openMenu();
+            ASSERT_NE(menu, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            for (GameMenuEntry* entry : menu->findChildren<GameMenuEntry*>())
+                EXPECT_EQ(entry->height(), views::ipx(48));
+            const QString name = QStringLiteral("game_menu_popup_%1").arg(dark ? "dark" : "light");
+            testing::compareWithGolden(menu->grab().toImage(), scale == 1.0 ? name : name + QStringLiteral("_x2"));
+            menu->close();
+            QTest::qWait(1);
+        }
     }
+    views::setUiScale(1.0);
     setTheme(false);
 }
 

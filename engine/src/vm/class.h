@@ -108,6 +108,9 @@ struct QuickSite {
     RtClass* owner = nullptr;
     std::uint32_t slot = 0;
     Tag tag = Tag::Int;
+    // Static field: its entry in the owner's statics, which stay where they
+    // are for the class's life (a slot reset copies the initial values in).
+    Value* cell = nullptr;
     // Call: the resolved method, its argument count with the receiver, and
     // the method the receiver class last seen selected (none yet: null).
     std::uint32_t nargs = 0;

@@ -168,6 +168,10 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     // spares RUN_START the subtraction of the code's start.
     std::uintptr_t runs_bias = 0;
     CpSlot* cp = nullptr;
+    // The frame's method's quick sites. Taken again after every call out of
+    // the loop (RESTORE) and every quickening, either of which may add a
+    // site and so move them.
+    QuickSite* sites = nullptr;
     ClassIndex cur_class = 0;
     RtMethod* target = nullptr;
     std::uint32_t nargs = 0;
@@ -226,7 +230,8 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define SAVE() \
     (fr->pc = std::uint64_t(pc - code), fr->sp = sp >= sbase ? std::uint32_t(sp - sbase) : 0)
 #define RESTORE() \
-    (pc = fr->code_bytes + fr->pc, locals = fr->locals.data(), sp = fr->stack_base() + fr->sp)
+    (pc = fr->code_bytes + fr->pc, locals = fr->locals.data(), sp = fr->stack_base() + fr->sp, \
+        sites = fr->method->quick_sites.data())
 // A call out of the loop whose result is used here.
 #define OUT(expr) \
     ({ \
@@ -335,11 +340,10 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
             RESTORE(); \
         } \
     } while (0)
-#define QUICKEN(quick_op, site) quicken(*fr->method, std::uint32_t(pc - code), quick_op, site)
-// The quick site the instruction at pc names. Looked up through the frame
-// rather than kept in a register of the loop: the loop's other registers
-// are worth more to every instruction than these loads to a few.
-#define SITE() (fr->method->quick_sites[U2(1)])
+#define QUICKEN(quick_op, site) \
+    (quicken(*fr->method, std::uint32_t(pc - code), quick_op, site), sites = fr->method->quick_sites.data())
+// The quick site the instruction at pc names.
+#define SITE() (sites[U2(1)])
 #define RESOLVE_CLASS(cp_index, out) \
     do { \
         const CpSlot& rs = cp[cp_index]; \
@@ -429,6 +433,7 @@ enter_frame:
     room = fr->stack_capacity();
     cur_class = fr->method->class_index;
     cp = fr->method->cp;
+    sites = fr->method->quick_sites.data();
     runs_bias = reinterpret_cast<std::uintptr_t>(fr->method->runs.data()) -
         sizeof(RunInfo) * reinterpret_cast<std::uintptr_t>(code);
     RUN_START();
@@ -675,7 +680,7 @@ L_zrv_iinc_goto: {
 L_zrv_aload0_getfield: {
     SINGLE_WHEN_CAREFUL(L_aload_0);
     if (pc[1] == op_zrv_getfield) [[likely]] {
-        const QuickSite& q = fr->method->quick_sites[U2(2)];
+        const QuickSite& q = sites[U2(2)];
         const Value o = locals[0];
         ASSERT_TAG(o, Ref);
         const std::uint32_t index = objid_index(o.ref);
@@ -1404,6 +1409,7 @@ L_putstatic: {
         QuickSite q;
         q.owner = &owner;
         q.slot = std::uint32_t(s->slot);
+        q.cell = &owner.statics[s->slot];
         QUICKEN(is_get ? op_zrv_getstatic : op_zrv_putstatic, q);
     }
     NEXT(3);
@@ -1486,14 +1492,14 @@ L_zrv_getstatic: {
     const QuickSite& q = SITE();
     if (q.owner->init.state != ClassInit::Done) [[unlikely]]
         INIT_GATE(q.owner->index);
-    copy_value(*sp++, q.owner->statics[q.slot]);
+    copy_value(*sp++, *q.cell);
     NEXT(3);
 }
 L_zrv_putstatic: {
     const QuickSite& q = SITE();
     if (q.owner->init.state != ClassInit::Done) [[unlikely]]
         INIT_GATE(q.owner->index);
-    copy_value(q.owner->statics[q.slot], *--sp);
+    copy_value(*q.cell, *--sp);
     NEXT(3);
 }
 

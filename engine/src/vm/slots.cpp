@@ -236,7 +236,9 @@ void Vm::reset_slot(ThreadIndex t, std::string_view name, const SlotNamespace& n
         for (RtClass& c : classes) {
             if (!owned[c.index])
                 continue;
-            c.statics = c.static_initial;
+            // Copied into place: quickened static field sites point into
+            // the statics (vm/class.h: QuickSite::cell).
+            std::copy(c.static_initial.begin(), c.static_initial.end(), c.statics.begin());
             c.init = ClassInit { ClassInit::Pending, 0 };
         }
     }

@@ -6,6 +6,7 @@
 #include "app/core/shell/tests/shell_fixture.h"
 #include "app/core/views/tests/golden_image.h"
 
+#include <QApplication>
 #include <QExposeEvent>
 #include <QImage>
 
@@ -148,8 +149,12 @@ TEST_F(ShellTest, SystemModeFollowsTheDesktopAndTellsTheEngine)
     EXPECT_TRUE(root.isDark());
     EXPECT_TRUE(views::currentTheme().dark);
     EXPECT_NE(root.content(), before); // rebuilt
+    // Qt's own controls everywhere (scroll bars, menus, dialogs) go dark too.
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), views::AppTheme::darkTheme().background);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Button), views::themePalette(views::AppTheme::darkTheme()).color(QPalette::Button));
     core.settings->setThemeMode(ThemeMode::light);
     EXPECT_FALSE(root.isDark());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), views::AppTheme::light().background);
     shell::SystemAppearance::instance().setColorScheme(0);
 }
 
