@@ -1,3 +1,13 @@
+# A developer's tree compiles through ccache when it is there (the dev
+# preset); a tree for one CI run gains nothing from it.
+if(ZRV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  find_program(ZRV_CCACHE_PROGRAM ccache)
+  if(ZRV_CCACHE_PROGRAM)
+    set(CMAKE_C_COMPILER_LAUNCHER ${ZRV_CCACHE_PROGRAM})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${ZRV_CCACHE_PROGRAM})
+  endif()
+endif()
+
 # Compiler flags shared by every target of the project.
 add_compile_options(-Wall -Wextra)
 if(ZRV_WERROR)

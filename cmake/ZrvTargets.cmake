@@ -25,6 +25,15 @@
 #   its ZRV_NO_* variable; the variants carry only the label "rewrites"
 #   (ctest -L rewrites runs them alone).
 #   Results must not depend on the rewrites, so the variants must pass too.
+# zrv_test_library(NAME SOURCES ... [DEPS ...] [INCLUDE_AS PATH [INCLUDE_DIR DIR]] [REGISTERS])
+#   A small static library of helpers shared by test executables, compiled
+#   once instead of into each of them. With INCLUDE_AS its headers are
+#   included as "PATH/header.h" through an include root of its own (as for
+#   engine modules) whose PATH is DIR (by default the current source
+#   directory); without, from the source tree's top. REGISTERS: the
+#   library registers itself with GoogleTest (an environment made by a
+#   static initializer) in objects no test references, so every test linking
+#   it takes the whole archive.
 # zrv_fuzzer(NAME SOURCES ... [DEPS ...] CORPUS DIR)
 #   A libFuzzer target, built only with ZRV_FUZZ on a clang build. DIR (from
 #   the current source directory) holds its checked-in seed inputs. Every
@@ -129,6 +138,34 @@ function(zrv_test name)
       gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "/no_${suffix}"
         PROPERTIES LABELS rewrites ENVIRONMENT "ZRV_NO_${switch}=1")
     endforeach()
+  endif()
+endfunction()
+
+function(zrv_test_library name)
+  if(NOT ZRV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "REGISTERS" "INCLUDE_AS;INCLUDE_DIR" "SOURCES;DEPS" ${ARGN})
+  set(archive ${name})
+  if(ARG_REGISTERS)
+    set(archive ${name}_archive)
+  endif()
+  add_library(${archive} STATIC ${ARG_SOURCES})
+  if(ARG_INCLUDE_AS)
+    if(NOT ARG_INCLUDE_DIR)
+      set(ARG_INCLUDE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    cmake_path(ABSOLUTE_PATH ARG_INCLUDE_DIR BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    zrv_include_root(${archive} ${ARG_INCLUDE_AS} ${ARG_INCLUDE_DIR})
+  else()
+    target_include_directories(${archive} PUBLIC ${CMAKE_SOURCE_DIR})
+  endif()
+  target_link_libraries(${archive} PUBLIC ${ARG_DEPS} GTest::gtest)
+  target_compile_definitions(${archive} PRIVATE
+    ZRV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZRV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(ARG_REGISTERS)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${archive}>")
   endif()
 endfunction()
 

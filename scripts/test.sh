@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a release build, a debug build with
-# AddressSanitizer and UBSan, a clang build of the whole tree whose fuzzers
-# each run for a fixed short time, and a ThreadSanitizer pass over the
-# session, engine API, scheduler and engine bridge tests.
+# Builds and runs every test, one tree per purpose (see CMakePresets.json):
+# - release: GCC with warnings as errors on CI; every test, the rewrite
+#   variants included (their results do not depend on the sanitizers);
+# - asan-fuzz: clang Debug with AddressSanitizer and UBSan; every test but
+#   the rewrite variants, then every fuzzer for a fixed short time;
+# - tsan: ThreadSanitizer over the tests labelled tsan (the session, engine
+#   API, scheduler and engine bridge), which alone are built.
+# ZRV_FUZZ_SECONDS sets each fuzzer's time (20 s).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -12,34 +16,41 @@ werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 fuzz_seconds=${ZRV_FUZZ_SECONDS:-20}
 
-# CI machines have little disk: the four trees together do not fit, so each
-# is removed once its phase has passed.
+# CI machines have little disk: the trees together do not fit, so each is
+# removed once its phase has passed.
 finished_with() {
-  if [ "${CI:-}" = "true" ]; then rm -rf "$1"; fi
+  if [ "${CI:-}" = "true" ]; then rm -rf "$root/build-$1"; fi
 }
 
-echo "== release build"
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRV_WERROR=$werror
-(cd "$root/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
-finished_with "$root/build"
+phase_started=0
+phase() {
+  phase_started=$SECONDS
+  echo "== $1"
+}
+phase_done() {
+  echo "== $1 took $((SECONDS - phase_started)) s"
+}
 
-echo "== debug build with AddressSanitizer and UBSan"
-"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DZRV_SANITIZE=ON -DZRV_WERROR=$werror
-(cd "$root/build-asan" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$jobs")
-finished_with "$root/build-asan"
+# Configures, builds and tests one preset's tree.
+run_preset() {
+  local preset=$1
+  (cd "$root" && cmake --preset "$preset" -DZRV_WERROR=$werror >/dev/null)
+  (cd "$root" && cmake --build --preset "$preset" --parallel "$jobs")
+  (cd "$root" && ctest --preset "$preset" -j "$jobs")
+}
 
-echo "== clang build with the fuzzers, each run for ${fuzz_seconds} s"
-"$root/scripts/build.sh" "$root/build-clang" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRV_WERROR=$werror \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZRV_FUZZ=ON
-"$root/scripts/fuzz.sh" "$root/build-clang" "$fuzz_seconds"
-finished_with "$root/build-clang"
+phase "release build (GCC), every test with the rewrite variants"
+run_preset release
+phase_done release
+finished_with release
 
-echo "== ThreadSanitizer pass over the session, engine API, scheduler and engine bridge tests"
-# The UI is configured (the engine bridge's tests need Qt); only the tests
-# labelled tsan and what they link are built.
-cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRV_TSAN=ON \
-  -DZRV_WERROR=$werror >/dev/null
-cmake --build "$root/build-tsan" --parallel "$jobs" --target tsan_tests
-(cd "$root/build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan-suppressions.txt" \
-  ctest --output-on-failure -j "$jobs" -L tsan)
+phase "clang debug build with AddressSanitizer and UBSan: every test, then each fuzzer for ${fuzz_seconds} s"
+run_preset asan-fuzz
+"$root/scripts/fuzz.sh" "$root/build-asan-fuzz" "$fuzz_seconds"
+phase_done asan-fuzz
+finished_with asan-fuzz
+
+phase "ThreadSanitizer pass over the session, engine API, scheduler and engine bridge tests"
+run_preset tsan
+phase_done tsan
+finished_with tsan

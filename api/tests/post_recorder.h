@@ -16,10 +16,13 @@ namespace zrv::api::test {
 
 class PostRecorder {
 public:
+    // Never destroyed: the engine's threads (a stopped game's audio sink
+    // saying its end, say) may still post while the test process exits and
+    // runs its static destructors.
     static PostRecorder& instance()
     {
-        static PostRecorder recorder;
-        return recorder;
+        static PostRecorder* recorder = new PostRecorder;
+        return *recorder;
     }
 
     // The function handed to the engine.

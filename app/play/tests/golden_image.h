@@ -1,14 +1,14 @@
-// app/play tests: a grabbed image compared exactly with its golden PNG in
-// tests/golden/play/. With ZRV_UPDATE_GOLDEN set the golden is rewritten
-// instead; look at it before committing.
+// app/play tests: a grab compared with its golden PNG in tests/golden/play/
+// (see app/core/views/tests/golden_image.h).
 #pragma once
 
-#include <QImage>
-#include <QString>
+#include "app/core/views/tests/golden_image.h"
 
 namespace zrv::app::testing {
 
-// Fails the test (and writes the image into the build tree) on a mismatch.
-void compareWithGolden(const QImage& actual, const QString& name);
+inline void compareWithGolden(const QImage& actual, const QString& name)
+{
+    compareWithGolden(actual, QStringLiteral("play"), name);
+}
 
 } // namespace zrv::app::testing

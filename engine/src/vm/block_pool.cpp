@@ -1,12 +1,14 @@
 // vm/block_pool: size-class chunks for small blocks, calloc for the rest.
 #include "vm/block_pool.h"
 
+#include "common/sanitizer.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZRV_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 // A released block stays poisoned until it is handed out again, so that a
 // use through a stale pointer is still caught under AddressSanitizer.

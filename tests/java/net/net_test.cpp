@@ -19,6 +19,7 @@
 #include <openssl/pem.h>
 #include <openssl/sha.h>
 
+#include "vm/midp/tests/http_server.h"
 #include "vm/midp/tests/program_runner.h"
 #include "vm/midp/tests/test_pki.h"
 
@@ -56,8 +57,11 @@ std::string without_cr(const std::string& text)
 }
 
 // The whole response for a request, sent as is; then the connection closes.
-std::string response_for(const std::string& path)
+// "/silent" is answered by nothing until the client gives up.
+std::optional<std::string> response_for(const std::string& path)
 {
+    if (path == "/silent")
+        return std::nullopt;
     struct Answer {
         const char* path;
         const char* response;
@@ -89,53 +93,6 @@ std::string response_for(const std::string& path)
     return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
 }
 
-std::string path_of(const std::string& head)
-{
-    std::size_t start = head.find(' ') + 1;
-    std::string target = head.substr(start, head.find(' ', start) - start);
-    return target.substr(0, target.find('?'));
-}
-
-std::size_t content_length(const std::string& head)
-{
-    std::size_t at = head.find("Content-Length: ");
-    return at == std::string::npos ? 0 : std::stoul(head.substr(at + 16));
-}
-
-// Records every request (head and body) in arrival order. "/silent" is
-// answered by nothing until the client gives up.
-class HttpServer {
-public:
-    HttpServer()
-        : m_server([this](Peer& peer) {
-              std::string head = peer.receive_head();
-              std::string body = peer.receive(content_length(head));
-              {
-                  std::lock_guard lock(m_mutex);
-                  m_transcript += head + body + "----\n";
-              }
-              if (path_of(head) == "/silent") {
-                  char c;
-                  ::recv(peer.fd, &c, 1, 0); // until the client closes
-                  return;
-              }
-              peer.send_all(response_for(path_of(head)));
-          })
-    {
-    }
-    std::uint16_t port() const { return m_server.port(); }
-    std::string transcript()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_transcript;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::string m_transcript;
-    LoopbackServer m_server;
-};
-
 std::string run_demo(const std::string& program, std::vector<std::string> arguments)
 {
     return run_program(CLASSES, std::nullopt, program, arguments);
@@ -143,7 +100,7 @@ std::string run_demo(const std::string& program, std::vector<std::string> argume
 
 TEST(HttpClient, EveryFramingAndTheExactRequestBytes)
 {
-    HttpServer server;
+    HttpServer server { response_for };
     const std::string port = std::to_string(server.port());
     const Ports ports { { "PORT", server.port() } };
     expect_text("HttpClientDemo.http.txt", run_demo("HttpClientDemo", { "http", port }), ports);
@@ -152,7 +109,7 @@ TEST(HttpClient, EveryFramingAndTheExactRequestBytes)
 
 TEST(HttpClient, BrokenAnswersAndRefusedControlCharacters)
 {
-    HttpServer server;
+    HttpServer server { response_for };
     const std::string port = std::to_string(server.port());
     expect_text("HttpClientDemo.failures.txt",
         run_demo("HttpClientDemo", { "failures", port, std::to_string(unused_port()) }), { { "PORT", server.port() } });

@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/sanitizer.h"
 #include "tests/java/runner/openjdk.h"
 #include "tests/java/vm/harness.h"
 #include "tests/support/files.h"
@@ -335,10 +336,11 @@ zrv::Expected<void, VmError> run_stepped(Vm& vm, std::chrono::seconds real_limit
 }
 
 // Only a hang guard. Programs that spend the regular-expression step
-// budget run several seconds in a release build and ten times that in an
-// unoptimised sanitizer build.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::chrono::seconds HANG_GUARD { 300 };
+// budget run several seconds in a release build, ten times that in GCC's
+// unoptimised sanitizer build and longer still in clang's, whose code also
+// carries the fuzzers' coverage counters.
+#if defined(ZRV_ADDRESS_SANITIZER)
+constexpr std::chrono::seconds HANG_GUARD { 1200 };
 #else
 constexpr std::chrono::seconds HANG_GUARD { 60 };
 #endif

@@ -15,6 +15,7 @@
 
 #include "harness.h"
 #include "common/fault.h"
+#include "common/sanitizer.h"
 #include "tests/java/runner/openjdk.h"
 #include "tests/support/class_builder.h"
 #include "vm/interp.h"
@@ -843,7 +844,7 @@ TEST(VmRun, ExitStatusAndConsole)
 
 // A sanitizer's shadow memory needs far more address space than any limit,
 // and its slower machine is too slow for ten million objects.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZRV_ADDRESS_SANITIZER)
 constexpr const char* ADDRESS_SPACE_LIMIT = "";
 constexpr bool SANITIZED = true;
 #else

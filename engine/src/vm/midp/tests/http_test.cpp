@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "vm/midp/tests/http_server.h"
 #include "vm/midp/tests/program_runner.h"
 #include "vm/midp/tests/test_pki.h"
 #include "vm/midp/tls.h"
@@ -76,50 +77,9 @@ std::string response_for(const std::string& path)
     return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
 }
 
-std::string path_of(const std::string& head)
-{
-    std::size_t start = head.find(' ') + 1;
-    std::string target = head.substr(start, head.find(' ', start) - start);
-    return target.substr(0, target.find('?'));
-}
-
-std::size_t content_length(const std::string& head)
-{
-    std::size_t at = head.find("Content-Length: ");
-    return at == std::string::npos ? 0 : std::stoul(head.substr(at + 16));
-}
-
-// Records every request (head and body) in arrival order.
-class HttpServer {
-public:
-    HttpServer()
-        : m_server([this](test::Peer& peer) {
-              std::string head = peer.receive_head();
-              std::string body = peer.receive(content_length(head));
-              {
-                  std::lock_guard lock(m_mutex);
-                  m_transcript += head + body + "----\n";
-              }
-              peer.send_all(response_for(path_of(head)));
-          })
-    {
-    }
-    std::uint16_t port() const { return m_server.port(); }
-    std::string transcript()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_transcript;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::string m_transcript;
-    test::LoopbackServer m_server;
-};
-
 TEST(HttpConnections, EveryFramingAndTheExactRequests)
 {
-    HttpServer server;
+    test::HttpServer server { response_for };
     EXPECT_EQ(run_scene("http", server.port()), expected_text("HttpDemo.http.txt", server.port()));
     std::string expected = expected_text("HttpDemo.requests.txt", server.port());
     std::string sent;
@@ -134,7 +94,7 @@ TEST(HttpConnections, FailuresStayFailuresAndControlsAreRefused)
     // Before, a failed request answered -1 and null to every later call, and
     // the game met a NullPointerException far from the cause; a chunk size
     // past an int was a NumberFormatException.
-    HttpServer server;
+    test::HttpServer server { response_for };
     std::uint16_t closed = test::unused_port();
     EXPECT_EQ(run_scene("failures", server.port(), { std::to_string(closed) }),
         expected_text("HttpDemo.failures.txt", server.port()));
@@ -148,7 +108,7 @@ TEST(HttpConnections, NetworkTraceShowsRequestAndStatusLinesWithoutQueries)
 {
     // The switch is read once per process, so a vm-run of its own runs the
     // scene with it set; the program's own output is dropped.
-    HttpServer server;
+    test::HttpServer server { response_for };
     std::string command = "ZRV_TRACE_NET=1 " ZRV_BINARY_DIR "/bin/vm-run -cp " + CLASSES + " HttpDemo http "
         + std::to_string(server.port()) + " 2>&1 >/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -198,7 +158,7 @@ protected:
             head += c;
         if (!head.empty())
             s_requests++;
-        std::string answer = response_for(path_of(head));
+        std::string answer = response_for(test::path_of(head));
         SSL_write(ssl, answer.data(), int(answer.size()));
         SSL_shutdown(ssl);
     }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,6 +170,28 @@ pid_t start_saver(const fs::path& folder, int& console)
     return pid;
 }
 
+// The console up to its first whole "saved <n>" line (or all of it, when the
+// program ends or ten seconds pass before one).
+std::string read_until_saved(int console)
+{
+    std::string got;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    char chunk[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::size_t at = got.find("saved ");
+        if (at != std::string::npos && got.find('\n', at) != std::string::npos)
+            break;
+        pollfd p { console, POLLIN, 0 };
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        const ssize_t n = ::read(console, chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        got.append(chunk, std::size_t(n));
+    }
+    return got;
+}
+
 // The number of the last whole "saved <n>" line that reached the console.
 int last_saved(std::string console)
 {
@@ -191,11 +214,14 @@ TEST_F(SaveFolder, KilledWhileSavingTheStoreOpensWithOldOrNewContents)
         int console_fd = -1;
         pid_t pid = start_saver(folder, console_fd);
         ASSERT_GT(pid, 0);
+        // The random moment counts from the first save that returned, not
+        // from the start: a slow start (a sanitizer build, a loaded machine)
+        // would otherwise leave every round killed before any save.
+        std::string console = read_until_saved(console_fd);
         std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        std::string console;
         char chunk[4096];
         for (ssize_t n; (n = ::read(console_fd, chunk, sizeof chunk)) > 0;)
             console.append(chunk, std::size_t(n));
