@@ -89,5 +89,8 @@ private:
 };
 
 using NativeFn = NResult (*)(Vm& vm, Ctx& ctx, std::span<const Value> args);
+// A native that computes its answer from its arguments alone (never throws,
+// parks, allocates or reads the machine), given its argument entries.
+using PureNativeFn = Value (*)(const Value* args);
 
 } // namespace zrv

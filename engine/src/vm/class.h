@@ -160,6 +160,7 @@ struct RtMethod {
     std::string descriptor;
     std::shared_ptr<Code> code;            // rewritten copy; null for native and abstract methods
     NativeFn native = nullptr;             // bound on first call
+    PureNativeFn pure_native = nullptr;    // bound with `native` when it only computes from its arguments
     DispatchMemo dispatch_memo;
     // The quickened instructions of `code`, numbered as their operands name
     // them; only the loop appends, and only while it runs this method.

@@ -1825,8 +1825,14 @@ call_target: {
             goto enter_frame; // admitted, and a new frame starts at pc 0
         goto reload;
     }
-    // A native already bound and taking no lock goes straight to its call
-    // (Math.sqrt in a physics loop); the rest goes through invoke_slow.
+    // A native that only computes from its arguments (Math.sqrt in a
+    // physics loop) answers in place of its arguments: it cannot throw,
+    // park or allocate, so no frame, capping or hand-back is needed. The
+    // frame is taken up again as after a return.
+    if (target->pure_native && answer_pure(*fr, *target, nargs))
+        goto enter_frame;
+    // A native already bound and taking no lock goes straight to its call;
+    // the rest goes through invoke_slow.
     constexpr std::uint16_t PLAIN_NATIVE = RtMethod::ACC_NATIVE | RtMethod::ACC_SYNCHRONIZED;
     const InvokeOutcome outcome =
         (target->access_flags & PLAIN_NATIVE) == RtMethod::ACC_NATIVE && target->native && nargs <= fr->sp

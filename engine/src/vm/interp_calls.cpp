@@ -87,6 +87,18 @@ NResult call_capped(Vm& vm, Ctx& ctx, NativeFn fn, std::span<const Value> args)
 
 } // namespace
 
+bool answer_pure(Frame& caller, const RtMethod& method, std::uint32_t nargs)
+{
+    if (nargs == 0 || nargs > caller.sp)
+        return false;
+    Value* args = caller.stack_base() + (caller.sp - nargs);
+    const Value answer = method.pure_native(args);
+    *args = answer;
+    caller.sp -= nargs - 1;
+    caller.pc += invoke_length(caller);
+    return true;
+}
+
 InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames, NativeFn fn, std::uint32_t nargs, ObjId lock)
 {
     const std::size_t caller_index = frames.size() - 1;

@@ -91,6 +91,11 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
 // frame below. Answers whether the top frame may run.
 [[gnu::cold, gnu::noinline]] bool admit_code(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames);
 
+// Answers a call of `method`, a pure native (RtMethod::pure_native), in
+// place of its nargs arguments on the top frame's stack and moves the pc past
+// the invoke; false (nothing done) when the stack holds fewer.
+[[gnu::noinline]] bool answer_pure(Frame& caller, const RtMethod& method, std::uint32_t nargs);
+
 // Calls the bound native `fn` with the top nargs entries of the top frame's
 // operand stack as its arguments, then releases `lock` (the monitor of a
 // synchronized native, taken by the caller; NULL_OBJ for none) and acts on

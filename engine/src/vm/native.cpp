@@ -306,28 +306,26 @@ NResult string_intern(Vm& vm, Ctx& ctx, std::span<const Value> args)
 
 // --- java/lang/Float, java/lang/Double: every NaN reads as the canonical one ---
 
-NResult float_to_bits(Vm&, Ctx&, std::span<const Value> args)
+Value float_to_bits(const Value* args)
 {
-    float f = arg(args, 0).as_float();
-    std::int32_t bits = std::isnan(f) ? 0x7FC00000 : std::bit_cast<std::int32_t>(f);
-    return NResult::ret(Value::of_int(bits));
+    float f = args[0].as_float();
+    return Value::of_int(std::isnan(f) ? 0x7FC00000 : std::bit_cast<std::int32_t>(f));
 }
 
-NResult float_from_bits(Vm&, Ctx&, std::span<const Value> args)
+Value float_from_bits(const Value* args)
 {
-    return NResult::ret(Value::of_float(std::bit_cast<float>(arg(args, 0).as_int())));
+    return Value::of_float(std::bit_cast<float>(args[0].as_int()));
 }
 
-NResult double_to_bits(Vm&, Ctx&, std::span<const Value> args)
+Value double_to_bits(const Value* args)
 {
-    double d = arg(args, 0).as_double();
-    std::int64_t bits = std::isnan(d) ? 0x7FF8000000000000 : std::bit_cast<std::int64_t>(d);
-    return NResult::ret(Value::of_long(bits));
+    double d = args[0].as_double();
+    return Value::of_long(std::isnan(d) ? 0x7FF8000000000000 : std::bit_cast<std::int64_t>(d));
 }
 
-NResult double_from_bits(Vm&, Ctx&, std::span<const Value> args)
+Value double_from_bits(const Value* args)
 {
-    return NResult::ret(Value::of_double(std::bit_cast<double>(arg(args, 0).as_long())));
+    return Value::of_double(std::bit_cast<double>(args[0].as_long()));
 }
 
 // --- java/lang/Throwable ---
@@ -523,15 +521,15 @@ NResult console_write_bytes(Vm& vm, Ctx& ctx, std::span<const Value> args)
 // --- java/lang/Math ---
 
 template <double (*F)(double)>
-NResult math1(Vm&, Ctx&, std::span<const Value> args)
+Value math1(const Value* args)
 {
-    return NResult::ret(Value::of_double(F(arg(args, 0).as_double())));
+    return Value::of_double(F(args[0].as_double()));
 }
 
 template <double (*F)(double, double)>
-NResult math2(Vm&, Ctx&, std::span<const Value> args)
+Value math2(const Value* args)
 {
-    return NResult::ret(Value::of_double(F(arg(args, 0).as_double(), arg(args, 1).as_double())));
+    return Value::of_double(F(args[0].as_double(), args[1].as_double()));
 }
 
 double c_sin(double x) { return std::sin(x); }
@@ -549,6 +547,45 @@ double c_ceil(double x) { return std::ceil(x); }
 double c_rint(double x) { return std::nearbyint(x); }
 double c_atan2(double y, double x) { return std::atan2(y, x); }
 double c_pow(double a, double b) { return std::pow(a, b); }
+
+// The general form of a pure native, for every path that goes through a
+// NativeFn (invoke_slow, reflection).
+template <PureNativeFn P, std::size_t N>
+NResult pure_call(Vm&, Ctx&, std::span<const Value> args)
+{
+    if (args.size() < N)
+        internal_fault("missing native argument " + std::to_string(args.size()));
+    return NResult::ret(P(args.data()));
+}
+
+// The natives that only compute their answer from their arguments: they
+// never throw, park, allocate or look at the machine, so the loop may call
+// them in place of an invoke. Found by their general form, so a later table
+// binding the same key to another native is never taken for one of them.
+struct PureNativeEntry {
+    NativeFn general;
+    PureNativeFn pure;
+};
+const PureNativeEntry PURE_TABLE[] = {
+    { pure_call<float_to_bits, 1>, float_to_bits },
+    { pure_call<float_from_bits, 1>, float_from_bits },
+    { pure_call<double_to_bits, 1>, double_to_bits },
+    { pure_call<double_from_bits, 1>, double_from_bits },
+    { pure_call<math1<c_sin>, 1>, math1<c_sin> },
+    { pure_call<math1<c_cos>, 1>, math1<c_cos> },
+    { pure_call<math1<c_tan>, 1>, math1<c_tan> },
+    { pure_call<math1<c_asin>, 1>, math1<c_asin> },
+    { pure_call<math1<c_acos>, 1>, math1<c_acos> },
+    { pure_call<math1<c_atan>, 1>, math1<c_atan> },
+    { pure_call<math1<c_sqrt>, 1>, math1<c_sqrt> },
+    { pure_call<math1<c_exp>, 1>, math1<c_exp> },
+    { pure_call<math1<c_log>, 1>, math1<c_log> },
+    { pure_call<math1<c_floor>, 1>, math1<c_floor> },
+    { pure_call<math1<c_ceil>, 1>, math1<c_ceil> },
+    { pure_call<math1<c_rint>, 1>, math1<c_rint> },
+    { pure_call<math2<c_atan2>, 2>, math2<c_atan2> },
+    { pure_call<math2<c_pow>, 2>, math2<c_pow> },
+};
 
 // --- small inline natives ---
 
@@ -620,29 +657,29 @@ const NativeEntry CORE_TABLE[] = {
     { "java/lang/Runtime.gc()V", runtime_gc },
     { "java/lang/Runtime.exit0(I)V", runtime_exit },
 
-    { "java/lang/Float.floatToIntBits(F)I", float_to_bits },
-    { "java/lang/Float.intBitsToFloat(I)F", float_from_bits },
+    { "java/lang/Float.floatToIntBits(F)I", pure_call<float_to_bits, 1> },
+    { "java/lang/Float.intBitsToFloat(I)F", pure_call<float_from_bits, 1> },
     { "java/lang/Float.toString(F)Ljava/lang/String;", native::float_to_string },
-    { "java/lang/Double.doubleToLongBits(D)J", double_to_bits },
-    { "java/lang/Double.longBitsToDouble(J)D", double_from_bits },
+    { "java/lang/Double.doubleToLongBits(D)J", pure_call<double_to_bits, 1> },
+    { "java/lang/Double.longBitsToDouble(J)D", pure_call<double_from_bits, 1> },
     { "java/lang/Double.toString(D)Ljava/lang/String;", native::double_to_string },
     { "java/lang/Double.parse(Ljava/lang/String;)D", native::double_parse },
     { "java/lang/Long.toString(JI)Ljava/lang/String;", native::long_to_string },
 
-    { "java/lang/Math.sin(D)D", math1<c_sin> },
-    { "java/lang/Math.cos(D)D", math1<c_cos> },
-    { "java/lang/Math.tan(D)D", math1<c_tan> },
-    { "java/lang/Math.asin(D)D", math1<c_asin> },
-    { "java/lang/Math.acos(D)D", math1<c_acos> },
-    { "java/lang/Math.atan(D)D", math1<c_atan> },
-    { "java/lang/Math.sqrt(D)D", math1<c_sqrt> },
-    { "java/lang/Math.exp(D)D", math1<c_exp> },
-    { "java/lang/Math.log(D)D", math1<c_log> },
-    { "java/lang/Math.floor(D)D", math1<c_floor> },
-    { "java/lang/Math.ceil(D)D", math1<c_ceil> },
-    { "java/lang/Math.rint(D)D", math1<c_rint> },
-    { "java/lang/Math.atan2(DD)D", math2<c_atan2> },
-    { "java/lang/Math.pow(DD)D", math2<c_pow> },
+    { "java/lang/Math.sin(D)D", pure_call<math1<c_sin>, 1> },
+    { "java/lang/Math.cos(D)D", pure_call<math1<c_cos>, 1> },
+    { "java/lang/Math.tan(D)D", pure_call<math1<c_tan>, 1> },
+    { "java/lang/Math.asin(D)D", pure_call<math1<c_asin>, 1> },
+    { "java/lang/Math.acos(D)D", pure_call<math1<c_acos>, 1> },
+    { "java/lang/Math.atan(D)D", pure_call<math1<c_atan>, 1> },
+    { "java/lang/Math.sqrt(D)D", pure_call<math1<c_sqrt>, 1> },
+    { "java/lang/Math.exp(D)D", pure_call<math1<c_exp>, 1> },
+    { "java/lang/Math.log(D)D", pure_call<math1<c_log>, 1> },
+    { "java/lang/Math.floor(D)D", pure_call<math1<c_floor>, 1> },
+    { "java/lang/Math.ceil(D)D", pure_call<math1<c_ceil>, 1> },
+    { "java/lang/Math.rint(D)D", pure_call<math1<c_rint>, 1> },
+    { "java/lang/Math.atan2(DD)D", pure_call<math2<c_atan2>, 2> },
+    { "java/lang/Math.pow(DD)D", pure_call<math2<c_pow>, 2> },
 
     { "java/lang/Thread.start0()V", native::thread_start },
     { "java/lang/Thread.currentThread()Ljava/lang/Thread;", native::thread_current },
@@ -709,6 +746,10 @@ NativeFn Vm::bind_native(RtMethod& method)
     if (it == natives.end())
         return nullptr;
     method.native = it->second;
+    if (method.is_static() && !method.is_synchronized())
+        for (const PureNativeEntry& entry : PURE_TABLE)
+            if (entry.general == method.native)
+                method.pure_native = entry.pure;
     return method.native;
 }
 

@@ -170,6 +170,7 @@ const Program PROGRAMS[] = {
     { "conformance", "Cards", Expected::OpenJdk },
     { "conformance", "LazyInit", Expected::OpenJdk },
     { "conformance", "Physics", Expected::OpenJdk },
+    { "conformance", "MathCalls", Expected::OpenJdk },
 
     // The java.lang natives and the number, character and formatting
     // classes. The *Rules programs follow the library's own rules (shortest

@@ -266,6 +266,40 @@ TEST(Natives, UnboundNativeIsLookedUpAgainEveryTime)
     EXPECT_EQ(vm->bind_native(m), yield);
 }
 
+// Only a static, unsynchronized method bound to one of the pure natives
+// themselves is answered in place by the loop; a key bound to another
+// native keeps the general call.
+TEST(Natives, PureFormFollowsTheBoundNative)
+{
+    ClassBuilder g("n/Pure");
+    g.method(ClassBuilder::NATIVE | ClassBuilder::STATIC, "root", "(D)D");
+    g.method(ClassBuilder::NATIVE | ClassBuilder::STATIC | ClassBuilder::SYNCHRONIZED, "lockedRoot", "(D)D");
+    g.method(ClassBuilder::NATIVE, "ownRoot", "(D)D");
+    g.method(ClassBuilder::NATIVE | ClassBuilder::STATIC, "pause", "()V");
+    auto vm = test::make_vm({ { "n/Pure.class", g.bytes() } });
+    const NativeFn sqrt = vm->natives.at("java/lang/Math.sqrt(D)D");
+    for (const char* key : { "n/Pure.root(D)D", "n/Pure.lockedRoot(D)D", "n/Pure.ownRoot(D)D" })
+        vm->natives.emplace(key, sqrt);
+    vm->natives.emplace("n/Pure.pause()V", vm->natives.at("java/lang/Thread.yield()V"));
+    auto& methods = vm->classes[must_load(*vm, "n/Pure")].methods;
+    for (auto& m : methods)
+        ASSERT_NE(vm->bind_native(*m), nullptr) << m->name;
+    ASSERT_NE(methods[0]->pure_native, nullptr);
+    const Value x = Value::of_double(6.25);
+    EXPECT_EQ(methods[0]->pure_native(&x).as_double(), 2.5);
+    EXPECT_EQ(methods[1]->pure_native, nullptr);
+    EXPECT_EQ(methods[2]->pure_native, nullptr);
+    EXPECT_EQ(methods[3]->pure_native, nullptr);
+
+    ClassIndex math = must_load(*vm, "java/lang/Math");
+    RtMethod* pow = vm->find_method(math, vm->nd("pow", "(DD)D"));
+    ASSERT_NE(pow, nullptr);
+    vm->bind_native(*pow);
+    ASSERT_NE(pow->pure_native, nullptr);
+    const Value args[] = { Value::of_double(2.0), Value::of_double(10.0) };
+    EXPECT_EQ(pow->pure_native(args).as_double(), 1024.0);
+}
+
 TEST(Natives, InlineMathAndDigits)
 {
     auto vm = test::make_vm();
