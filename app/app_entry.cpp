@@ -2,22 +2,22 @@
 // every area has put its screens into the shell's slots.
 #include "app/app_entry.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/shell/main_shell.h"
 #include "app/core/shell/settings_page.h"
-#include "app/core/shell/shell_pages.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/core/shell/update_dialog.h"
-#include "app/core/startup.h"
+#include "app/core/shell/startup.h"
 #include "app/account/account_tab.h"
 #include "app/account/login_screen.h"
 #include "app/account/notifications_screen.h"
 #include "app/cloud/cloud_tab_viewer.h"
 #include "app/cloud/cloud_tabs_page.h"
-#include "app/library/library_screens.h"
+#include "app/core/shell/library_screens.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_settings_screen.h"
 #include "app/play/game_window.h"
-#include "app/play/game_window_page.h"
+#include "app/core/shell/game_window_page.h"
 #include "app/play/keypad_settings_screen.h"
 #include "app/play/size_control.h"
 #include "app/play/key_mapping_screen.h"
@@ -57,7 +57,7 @@ void installScreens(shell::ScreenSlots& screens)
     screens.accountTab = [](const shell::HomePageContext& context) {
         return new AccountTab(*context.core.account, *context.core.library, *context.core.runningGames, true);
     };
-    screens.loginScreen = [](AppCore& core) { return new LoginScreen(*core.account); };
+    screens.loginScreen = [](AccountService& account) { return new LoginScreen(account); };
     screens.notificationsScreen = [](AppCore& core) { return new NotificationsScreen(*core.account); };
     installLibraryScreens(screens);
     screens.gameSettingsScreen = [](AppCore& core, const QString& gameId) {

@@ -9,6 +9,10 @@
 #   link, PATH, to the module's source folder. So a header of a module that is
 #   not below this one is simply not found, and a wrong-way include fails to
 #   compile.
+# zrv_header_root(TARGET PATH FILE ...)
+#   The same for a target that shares its folder: only its own headers
+#   (those among FILE) are found, as "PATH/header.h". The UI's modules
+#   (app/) are declared this way, several to a folder.
 # zrv_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [REWRITE_VARIANTS] [TIMING] [TSAN])
 #   TIMING: the tests measure wall-clock pacing and run alone (RUN_SERIAL).
 #   TSAN: the tests also run in the ThreadSanitizer pass: they carry the
@@ -47,6 +51,31 @@ function(zrv_include_root target path dir)
   get_filename_component(parent ${root}/${path} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${dir} ${root}/${path} SYMBOLIC)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# The include root of a target that shares its folder with other targets,
+# or whose folder holds the folders of other modules: <root>/<path>/<file>
+# is a link to each header among the files (paths relative to the current
+# source folder), so a header that is not the target's own is not found
+# there. The root is made afresh at each configure, so a header moved away
+# leaves no stale link behind.
+function(zrv_header_root target path)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(file ${ARGN})
+    if(file MATCHES "\\.h$" AND NOT IS_ABSOLUTE ${file})
+      get_filename_component(parent ${root}/${path}/${file} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${file} ${root}/${path}/${file} SYMBOLIC)
+    endif()
+  endforeach()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     target_include_directories(${target} INTERFACE ${root})

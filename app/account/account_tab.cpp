@@ -6,9 +6,8 @@
 #include "app/account/login_screen.h"
 #include "app/account/register_screen.h"
 #include "app/account/security_section.h"
-#include "app/core/app_core.h"
-#include "app/core/shell/main_shell.h"
-#include "app/core/shell/shell_pages.h"
+#include "app/core/appcore/app_core.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/core/text_format.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/confirm_dialog.h"
@@ -239,17 +238,15 @@ QFuture<void> confirmSignOut(QWidget* context, AccountService& account)
         });
 }
 
-QFuture<void> showSessionReplacedDialog(shell::MainShell& shell)
+QFuture<void> showSessionReplacedDialog(QWidget* context, std::function<void()> signInAgain)
 {
-    QPointer<shell::MainShell> guard(&shell);
-    return confirmDialog(&shell, QStringLiteral("Đã Đăng Nhập Ở Máy macOS Khác"),
+    return confirmDialog(context, QStringLiteral("Đã Đăng Nhập Ở Máy macOS Khác"),
         QStringLiteral("Tài Khoản Này Vừa Đăng Nhập Trên Một Máy macOS Khác. Mỗi Tài Khoản Chỉ Dùng 1 Máy macOS Cùng Lúc "
                        "Nên Máy Này Đã Đăng Xuất."),
         QStringLiteral("Đăng Nhập Lại"), AppIcon::devices, NOTICE_AMBER, QStringLiteral("Đóng"))
-        .then(continuationContext(), [guard](bool again) {
-            if (!again || !guard || !guard->isVisible() || !guard->core().account)
-                return;
-            guard->openAccountTab(new LoginScreen(*guard->core().account));
+        .then(continuationContext(), [signInAgain = std::move(signInAgain)](bool again) {
+            if (again && signInAgain)
+                signInAgain();
         });
 }
 

@@ -9,6 +9,7 @@
 
 #include <QFuture>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -18,10 +19,6 @@ namespace zrv::app {
 class AccountService;
 class LibraryStore;
 class RunningGames;
-
-namespace shell {
-class MainShell;
-}
 
 // The signed-in user's card: the avatar (56), the name, "Số Game: n · Đang
 // Chạy: m" following the library and every process's games, and the
@@ -83,9 +80,9 @@ private:
 // "Đăng Xuất?": signs out when confirmed; the page follows the service.
 QFuture<void> confirmSignOut(QWidget* context, AccountService& account);
 
-// The notice that the account signed in on another machine; "Đăng Nhập Lại"
-// shows the account page with the login on top, while the shell is on
-// screen.
-QFuture<void> showSessionReplacedDialog(shell::MainShell& shell);
+// The notice over context that the account signed in on another machine;
+// signInAgain runs when the user chose "Đăng Nhập Lại" (the shell shows the
+// account page with the login on top).
+QFuture<void> showSessionReplacedDialog(QWidget* context, std::function<void()> signInAgain);
 
 } // namespace zrv::app

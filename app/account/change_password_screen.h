@@ -4,7 +4,7 @@
 // after the change. Qt thread only.
 #pragma once
 
-#include "app/account/password_field.h"
+#include "app/core/views/password_field.h"
 #include "app/core/views/account_page.h"
 
 #include <exception>

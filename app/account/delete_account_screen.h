@@ -4,7 +4,7 @@
 // Qt thread only.
 #pragma once
 
-#include "app/account/password_field.h"
+#include "app/core/views/password_field.h"
 #include "app/core/views/account_page.h"
 #include "app/service/account_records.h"
 

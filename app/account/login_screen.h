@@ -7,7 +7,7 @@
 // them to. Qt thread only.
 #pragma once
 
-#include "app/account/password_field.h"
+#include "app/core/views/password_field.h"
 #include "app/core/views/account_page.h"
 #include "app/service/auth_tokens.h"
 

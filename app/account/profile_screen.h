@@ -4,7 +4,7 @@
 // shown and go back as stored. Qt thread only.
 #pragma once
 
-#include "app/account/password_field.h"
+#include "app/core/views/password_field.h"
 #include "app/core/views/account_page.h"
 
 #include <QByteArray>

@@ -2,9 +2,10 @@
 #include "app/cloud/cloud_tab_viewer.h"
 
 #include "app/core/game_windows.h"
+#include "app/core/keep_awake.h"
 #include "app/core/log.h"
 #include "app/core/settings_store.h"
-#include "app/core/shell/ui_zoom.h"
+#include "app/core/views/ui_zoom.h"
 #include "app/core/text_format.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
@@ -12,10 +13,10 @@
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/toast.h"
 #include "app/library/game_record.h"
-#include "app/play/game_window.h"
-#include "app/play/virtual_keypad.h"
-#include "app/play/window_sizing.h"
+#include "app/core/views/virtual_keypad.h"
+#include "app/core/window_sizing.h"
 #include "app/service/account_service.h"
+#include "app/service/api_error_text.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>
@@ -354,7 +355,7 @@ CloudTabViewer::~CloudTabViewer()
     m_clock->cancelTimer(m_reconnectTimer);
     m_statsText.reset();
     if (m_started)
-        releaseAwake();
+        decreaseKeepAwakeCount();
     cancelKeyRepeats();
     releaseHeldKeys();
     disposeClient();
@@ -466,7 +467,7 @@ void CloudTabViewer::showEvent(QShowEvent* event)
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &CloudTabViewer::onAppLifecycle);
     if (window() != this)
         window()->installEventFilter(this);
-    holdAwake();
+    increaseKeepAwakeCount();
     m_statsTimer = m_clock->startTimer(1000, true, [this] { updateStats(); });
     m_screen->setFocus();
     connectScreen();
@@ -534,8 +535,8 @@ void CloudTabViewer::showOpenFailure(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const AccountException& error) {
-        m_status = capitalizeWords(error.message());
+    } catch (const AccountException&) {
+        m_status = apiErrorText(failure);
     } catch (const ScreenSocketTlsError& error) {
         logFailure(QStringLiteral("Mở màn hình tab"), QString::fromStdString(error.what()));
         m_status = TLS_FAILED_TEXT;
@@ -907,19 +908,16 @@ void CloudTabViewer::fitKeypadWindow(QSizeF size)
         return;
     }
     QPointer<CloudTabViewer> self(this);
-    readWindowInfo().then([self, size, k](std::optional<WindowInfo> info) {
-        if (!self || !self->m_alive || !self->m_keypadShown)
-            return;
-        if (info && info->bottom + k * info->scale * currentUiZoom() > info->workBottom) {
+    growWindowForKeypad(size, k, VIEWER_SIDE_COLUMN_WIDTH,
+        [self] { return self && self->m_alive && self->m_keypadShown; },
+        [self] {
             self->m_keypadAtSide = true;
             self->rebuild();
-            setWindowSize(size.width() + VIEWER_SIDE_COLUMN_WIDTH, size.height());
-            self->m_growth = WindowGrowth { 0, VIEWER_SIDE_COLUMN_WIDTH };
-            return;
-        }
-        setWindowSize(size.width(), size.height() + k);
-        self->m_growth = WindowGrowth { k, 0 };
-    });
+        })
+        .then([self](const std::optional<KeypadPlacement>& placed) {
+            if (self && placed)
+                self->m_growth = WindowGrowth { placed->growth.height(), placed->growth.width() };
+        });
 }
 
 void CloudTabViewer::restoreWindow(QSizeF size)
@@ -972,8 +970,8 @@ void CloudTabViewer::runPowerAction(CloudTabAction action)
                 } else {
                     try {
                         std::rethrow_exception(failure);
-                    } catch (const AccountException& error) {
-                        views::showToast(self, capitalizeWords(error.message()), views::TOAST_MS, ToastType::error);
+                    } catch (const AccountException&) {
+                        views::showToast(self, apiErrorText(failure), views::TOAST_MS, ToastType::error);
                     } catch (...) {
                         logFailure(QStringLiteral("Lệnh nguồn tab"), failureDescription(failure));
                     }

@@ -22,6 +22,7 @@
 #include "app/core/views/toast.h"
 #include "app/service/account_exception.h"
 #include "app/service/account_service.h"
+#include "app/service/api_error_text.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -577,8 +578,8 @@ void CloudTabsPage::runPowerAction(const CloudTab& tab, CloudTabAction action)
             if (!self)
                 return;
             if (const std::exception_ptr failure = taskFailure(done)) {
-                if (const auto error = accountFailure(failure))
-                    showToast(self, capitalizeWords(error->message()), TOAST_MS, ToastType::error);
+                if (accountFailure(failure))
+                    showToast(self, apiErrorText(failure), TOAST_MS, ToastType::error);
             } else {
                 const QString title = shortTabTitle(tab);
                 showToast(self, action == CloudTabAction::start ? QStringLiteral("Đã Bật Tab ") + title
@@ -668,8 +669,8 @@ void CloudTabsPage::onMenuAction(const CloudTab& tab, TabMenu entry)
                     if (!self)
                         return;
                     if (const std::exception_ptr failure = taskFailure(done)) {
-                        if (const auto error = accountFailure(failure))
-                            showToast(self, capitalizeWords(error->message()), TOAST_MS, ToastType::error);
+                        if (accountFailure(failure))
+                            showToast(self, apiErrorText(failure), TOAST_MS, ToastType::error);
                         self->reload(false);
                         return;
                     }

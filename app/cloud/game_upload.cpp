@@ -7,6 +7,7 @@
 #include "app/service/account_service.h"
 #include "app/service/api_client.h"
 #include "app/service/envelope.h"
+#include "app/service/api_error_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -120,7 +121,7 @@ QString uploadErrorText(const AccountException& error)
         parts.append(QStringLiteral("Rộng: ") + width->second);
     if (const auto height = details.find(QStringLiteral("screenHeight")); height != details.end())
         parts.append(QStringLiteral("Cao: ") + height->second);
-    return capitalizeWords(parts.isEmpty() ? error.message() : parts.join(QStringLiteral(" · ")));
+    return parts.isEmpty() ? apiErrorText(std::make_exception_ptr(error)) : capitalizeWords(parts.join(QStringLiteral(" · ")));
 }
 
 } // namespace zrv::app

@@ -12,6 +12,7 @@
 #include "app/core/views/panels.h"
 #include "app/core/views/rows.h"
 #include "app/core/views/toast.h"
+#include "app/service/api_error_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,7 +49,7 @@ QFuture<void> GameVersionsScreen::loadCatalog()
     return fetchCatalog(m_account).then(continuationContext(),
         whileAlive<QFuture<CloudCatalog>>(this, [](GameVersionsScreen* self, QFuture<CloudCatalog> done) {
             if (const std::exception_ptr failure = taskFailure(done)) {
-                self->m_errorText = capitalizedMessage(failure);
+                self->m_errorText = apiErrorText(failure);
             } else {
                 self->m_catalog = done.result();
                 self->m_errorText.reset();
@@ -124,7 +125,7 @@ void GameVersionsScreen::confirmDeleteVersion(const CatalogGame& version)
             deleteGameVersion(self->m_account, version.id)
                 .then(continuationContext(), whileAlive<QFuture<void>>(self, [version](GameVersionsScreen* screen, QFuture<void> done) {
                     if (const std::exception_ptr failure = taskFailure(done)) {
-                        showToast(screen, capitalizedMessage(failure), TOAST_MS, ToastType::error);
+                        showToast(screen, apiErrorText(failure), TOAST_MS, ToastType::error);
                         return;
                     }
                     showToast(screen, QStringLiteral("Đã Xóa ") + version.name, TOAST_MS, ToastType::success);

@@ -6,6 +6,7 @@
 #include "app/core/views/buttons.h"
 #include "app/core/views/panels.h"
 #include "app/core/views/rows.h"
+#include "app/service/api_error_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -152,7 +153,7 @@ void NewTabDialog::submit()
         setErrorText(error);
         return;
     }
-    sendAndClose(createTab(m_account, version->id, m_name->text(), m_width->text().toInt(), m_height->text().toInt()), capitalizedMessage,
+    sendAndClose(createTab(m_account, version->id, m_name->text(), m_width->text().toInt(), m_height->text().toInt()), apiErrorText,
         [](const CloudTab& tab) { return QVariant::fromValue(tab); });
 }
 

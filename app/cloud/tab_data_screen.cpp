@@ -10,6 +10,7 @@
 #include "app/core/views/refresh_list.h"
 #include "app/core/views/rows.h"
 #include "app/core/views/toast.h"
+#include "app/service/api_error_text.h"
 
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -82,7 +83,7 @@ QFuture<void> TabDataScreen::loadTabSaveData()
     return fetchTabSaveData(m_account, m_tab.id)
         .then(continuationContext(), whileAlive<QFuture<SaveSuites>>(this, [](TabDataScreen* self, QFuture<SaveSuites> done) {
             if (const std::exception_ptr failure = taskFailure(done)) {
-                self->m_errorText = capitalizedMessage(failure);
+                self->m_errorText = apiErrorText(failure);
             } else {
                 self->m_data = done.result();
                 self->m_errorText.reset();
@@ -180,7 +181,7 @@ void TabDataScreen::runSaveDataAction(std::function<QFuture<void>()> action, con
                 action().then(continuationContext(),
                     whileAlive<QFuture<void>>(self, [question](TabDataScreen* screen, QFuture<void> done) {
                         if (const std::exception_ptr failure = taskFailure(done))
-                            showToast(screen, capitalizedMessage(failure), TOAST_MS, ToastType::error);
+                            showToast(screen, apiErrorText(failure), TOAST_MS, ToastType::error);
                         else
                             showToast(screen, question.successText, TOAST_MS, ToastType::success);
                         screen->setBusy(false);

@@ -8,7 +8,8 @@
 #include "app/core/views/buttons.h"
 #include "app/core/views/marks.h"
 #include "app/core/views/panels.h"
-#include "app/library/service_icon_view.h"
+#include "app/core/views/service_icon_view.h"
+#include "app/service/web_links.h"
 #include "app/service/account_exception.h"
 
 #include <QHBoxLayout>
@@ -149,7 +150,7 @@ QWidget* versionIcon(AccountService& account, const std::optional<QString>& icon
     std::optional<QColor> tint)
 {
     const QColor colour = tint.value_or(currentTheme().primary);
-    return new ServiceIconView(account, iconUrl, name, 34, [colour] { return new IconTile(AppIcon::gamepad, colour, 34); });
+    return new ServiceIconView(serviceIcons(account), iconUrl, name, 34, [colour] { return new IconTile(AppIcon::gamepad, colour, 34); });
 }
 
 TabFormPage::TabFormPage(const QString& title, QWidget* parent)
@@ -189,15 +190,6 @@ QWidget* sizeRow(SizeField* width, SizeField* height)
     row->addWidget(themedLabel(QStringLiteral("×"), appFont(16, 800), currentTheme().text));
     row->addWidget(height, 1);
     return sizes;
-}
-
-QString capitalizedMessage(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AccountException& error) {
-        return capitalizeWords(error.message());
-    }
 }
 
 QString fieldErrorsTextOf(const std::exception_ptr& failure)

@@ -3,7 +3,7 @@
 // handling of a form that sends one request. Qt thread only.
 #pragma once
 
-#include "app/account/password_field.h"
+#include "app/core/views/password_field.h"
 #include "app/cloud/game_catalog.h"
 #include "app/core/views/account_page.h"
 
@@ -111,8 +111,6 @@ void showFirstLoad(QVBoxLayout* column, const std::optional<QString>& error, App
 // The width and height fields side by side with "×" between them.
 QWidget* sizeRow(SizeField* width, SizeField* height);
 
-// The text of an AccountException, capitalised; other failures rethrown.
-QString capitalizedMessage(const std::exception_ptr& failure);
 // fieldErrorsText of an AccountException; other failures rethrown.
 QString fieldErrorsTextOf(const std::exception_ptr& failure);
 

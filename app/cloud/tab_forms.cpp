@@ -5,6 +5,7 @@
 #include "app/service/account_service.h"
 #include "app/service/api_client.h"
 #include "app/service/uri_component.h"
+#include "app/service/api_error_text.h"
 
 #include <algorithm>
 
@@ -189,7 +190,7 @@ QString fieldErrorsText(const AccountException& error)
         if (found != error.details().end())
             parts.append(QString::fromUtf8(label) + found->second);
     }
-    return capitalizeWords(parts.isEmpty() ? error.message() : parts.join(QStringLiteral(" · ")));
+    return parts.isEmpty() ? apiErrorText(std::make_exception_ptr(error)) : capitalizeWords(parts.join(QStringLiteral(" · ")));
 }
 
 QString cloneName(const CloudTab& source)

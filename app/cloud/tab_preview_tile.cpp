@@ -8,7 +8,8 @@
 #include "app/core/task.h"
 #include "app/core/views/account_page.h"
 #include "app/core/views/app_theme.h"
-#include "app/library/service_icon_view.h"
+#include "app/core/views/service_icon_view.h"
+#include "app/service/web_links.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -183,7 +184,7 @@ void TabPreviewTile::buildPlaceholder()
     column->addStretch(1);
     const QColor tone = badgeToneColour(badge.tone);
     const AppIcon icon = badge.icon;
-    column->addWidget(new ServiceIconView(m_account, m_tab.gameIconUrl, m_tab.gameName.value_or(tabTitle(m_tab)), 38,
+    column->addWidget(new ServiceIconView(serviceIcons(m_account), m_tab.gameIconUrl, m_tab.gameName.value_or(tabTitle(m_tab)), 38,
                           [tone, icon] { return themedLabel(iconText(icon), iconFont(38), tone, Qt::AlignCenter); }),
         0, Qt::AlignHCenter);
     if (expecting)

@@ -7,7 +7,7 @@
 #include "app/core/views/buttons.h"
 #include "app/core/views/panels.h"
 #include "app/core/views/rows.h"
-#include "app/library/open_files.h"
+#include "app/core/views/file_picker.h"
 #include "app/service/account_exception.h"
 
 #include <QFileInfo>

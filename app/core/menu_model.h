@@ -4,7 +4,9 @@
 // a description is built afresh on every rebuild, never edited in place.
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -62,5 +64,22 @@ struct TitleMenu {
     QString label;
     std::vector<MenuItem> entries;
 };
+
+// A check item ("checked" none is a plain one).
+inline MenuEntry checkEntry(const QString& label, bool checked, std::function<void()> action)
+{
+    return MenuEntry { label, std::nullopt, MenuIcon::none, std::move(action), checked };
+}
+
+// Runs an action once the menu that holds it has closed and the stores'
+// listeners are done (rebuilding deletes the menu a row lives in); nothing
+// once context is gone. No action gives none: the row shows disabled.
+inline std::function<void()> afterMenuClosed(QObject* context, std::function<void()> action)
+{
+    if (!action)
+        return {};
+    QPointer<QObject> guard(context);
+    return [guard, action = std::move(action)] { QTimer::singleShot(0, guard, action); };
+}
 
 } // namespace zrv::app

@@ -1,7 +1,7 @@
 // app/library account games bar.
 #include "app/library/account_games_bar.h"
 
-#include "app/account/login_screen.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/core/log.h"
 #include "app/core/text_format.h"
 #include "app/core/views/badges.h"
@@ -11,6 +11,7 @@
 #include "app/library/download_games_dialog.h"
 #include "app/library/library_store.h"
 #include "app/service/account_service.h"
+#include "app/service/api_error_text.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -57,15 +58,18 @@ QFuture<void> pushLoginScreen(QWidget* context, AccountService& account)
     PageNavigator* navigator = PageNavigator::of(context);
     if (!navigator)
         return readyTask();
-    return navigator->push(new LoginScreen(account)).then([](const QVariant&) {});
+    const auto& loginScreen = shell::screenSlots().loginScreen;
+    if (!loginScreen)
+        return readyTask();
+    return navigator->push(loginScreen(account)).then([](const QVariant&) {});
 }
 
 void showServiceFailure(const QWidget* context, const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const AccountException& error) {
-        showToast(context, capitalizeWords(error.message()), TOAST_MS, ToastType::error);
+    } catch (const AccountException&) {
+        showToast(context, apiErrorText(failure), TOAST_MS, ToastType::error);
         return;
     } catch (...) {
     }

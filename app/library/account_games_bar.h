@@ -40,7 +40,8 @@ public:
 
     AccountGamesBar(AccountGamesSync& sync, AccountService& account, LibraryStore& library, QWidget* parent = nullptr);
 
-    // The login screen pushed on the bar's navigator unless set.
+    // The login screen (the shell's slot) pushed on the bar's navigator
+    // unless set.
     void setSignInOpener(SignInOpener opener) { m_openSignIn = std::move(opener); }
 
     // "Cập Nhật": a pass, its detailed toast.

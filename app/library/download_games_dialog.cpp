@@ -4,7 +4,8 @@
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
 #include "app/library/download_size.h"
-#include "app/library/service_icon_view.h"
+#include "app/core/views/service_icon_view.h"
+#include "app/service/web_links.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ public:
         m_check->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_check->setFocusPolicy(Qt::NoFocus);
         row->addWidget(m_check);
-        row->addWidget(new ServiceIconView(account, entry.iconUrl, entry.name, 40));
+        row->addWidget(new ServiceIconView(serviceIcons(account), entry.iconUrl, entry.name, 40));
         auto* text = new QVBoxLayout;
         text->setSpacing(ipx(2));
         auto* name = themedLabel(QString(), appFont(14, 700), theme.text);

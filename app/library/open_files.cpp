@@ -5,7 +5,6 @@
 #include "app/core/views/toast.h"
 #include "app/library/import_views.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QSet>
 
@@ -142,12 +141,6 @@ void importNext(std::shared_ptr<PickedImport> run, int index)
 
 } // namespace
 
-QString fileNameOfPath(const QString& path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
 QFuture<void> openFileFromMainScreen(const OpenFilesContext& context, const QString& path, bool separate)
 {
     const QString fileName = fileNameOfPath(path);
@@ -193,31 +186,6 @@ QFuture<void> openInSeparateWindow(const OpenFilesContext& context, const GameRe
                 .unwrap();
         })
         .unwrap();
-}
-
-QFuture<QList<PickedFile>> pickJarFiles(QWidget* parent, bool multiple)
-{
-    auto* dialog = new QFileDialog(parent, QStringLiteral("Chọn File Game Java (.jar)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("Java (*.jar)"));
-    auto promise = std::make_shared<QPromise<QList<PickedFile>>>();
-    promise->start();
-    QFuture<QList<PickedFile>> picked = promise->future();
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, promise, multiple](int result) {
-        QList<PickedFile> files;
-        if (result == QDialog::Accepted) {
-            for (const QString& path : dialog->selectedFiles()) {
-                files.append({ fileNameOfPath(path), path });
-                if (!multiple)
-                    break;
-            }
-        }
-        promise->addResult(files);
-        promise->finish();
-    });
-    dialog->open();
-    return picked;
 }
 
 QFuture<void> importPickedJars(const OpenFilesContext& context)

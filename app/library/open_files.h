@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/core/task.h"
+#include "app/core/views/file_picker.h"
 #include "app/library/jar_import.h"
 
 #include <QPointer>
@@ -15,13 +16,6 @@
 #include <optional>
 
 namespace zrv::app {
-
-// One file chosen in the picker: its name, and its path (the desktop picker
-// always gives one).
-struct PickedFile {
-    QString fileName;
-    std::optional<QString> path;
-};
 
 // What the flows reach besides the library, installed by the main window's
 // shell (tests give their own).
@@ -52,15 +46,9 @@ struct OpenFilesContext {
 QFuture<void> openFileFromMainScreen(const OpenFilesContext& context, const QString& path, bool separate);
 // Stops the game here, then asks for its window and says how that went.
 QFuture<void> openInSeparateWindow(const OpenFilesContext& context, const GameRecord& game);
-// "Chọn File Game Java (.jar)": the .jar files the user picked (none when
-// cancelled).
-QFuture<QList<PickedFile>> pickJarFiles(QWidget* parent, bool multiple = true);
 // Picks and imports, then one result toast.
 QFuture<void> importPickedJars(const OpenFilesContext& context);
 // Picks and imports, then opens the first new game in library order.
 QFuture<void> importAndOpenJars(const OpenFilesContext& context);
-
-// The last part of a path after its last "/" or "\".
-QString fileNameOfPath(const QString& path);
 
 } // namespace zrv::app

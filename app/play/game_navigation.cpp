@@ -28,7 +28,7 @@ PendingRoute& pending()
 bool pendingStillWaiting(const views::PageNavigator& navigator)
 {
     QWidget* page = pending().page;
-    return page && navigator.holds(page) && page != GameScreen::currentMainGameScreen().data();
+    return page && navigator.holds(page) && page != GameScreen::mainGameScreen(&navigator);
 }
 
 QWidget* rememberRoute(const views::PageRoute& route, const QString& gameId)
@@ -42,7 +42,7 @@ QWidget* rememberRoute(const views::PageRoute& route, const QString& gameId)
 QWidget* pendingGameRoute()
 {
     QWidget* page = pending().page;
-    return page && page != GameScreen::currentMainGameScreen().data() ? page : nullptr;
+    return page && page != GameScreen::mainGameScreen(page) ? page : nullptr;
 }
 
 void showGameScreen(QWidget* context, const QString& gameId)
@@ -61,7 +61,7 @@ void showGameScreen(QWidget* context, const QString& gameId)
         return;
     }
     pending() = PendingRoute {};
-    GameScreen* current = GameScreen::currentMainGameScreen();
+    GameScreen* current = GameScreen::mainGameScreen(navigator);
     if (current && navigator->holds(current) && !current->isLeaving() && !current->isArranging()) {
         navigator->popAbove(current);
         if (current->gameId() != gameId)

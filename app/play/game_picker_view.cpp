@@ -1,7 +1,7 @@
 // app/play game picker view.
 #include "app/play/game_picker_view.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/views/avatars.h"
 #include "app/core/views/badges.h"
 #include "app/play/game_navigation.h"

@@ -2,7 +2,7 @@
 // its session, and its lifecycle.
 #include "app/play/game_screen.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/log.h"
 #include "app/core/task.h"
 #include "app/core/views/app_scope.h"
@@ -19,7 +19,7 @@
 #include "app/play/game_window.h"
 #include "app/play/lcdui_host.h"
 #include "app/play/size_control.h"
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -225,10 +225,10 @@ GameScreen::~GameScreen()
     dispose();
 }
 
-QPointer<GameScreen>& GameScreen::currentMainGameScreen()
+GameScreen* GameScreen::mainGameScreen(const QWidget* context)
 {
-    static QPointer<GameScreen> s_current;
-    return s_current;
+    AppCore* core = views::AppScope::find(context);
+    return core ? qobject_cast<GameScreen*>(core->window->mainGameScreen()) : nullptr;
 }
 
 GameScreenView* GameScreen::frameView() const
@@ -257,7 +257,7 @@ void GameScreen::takeDependencies()
     // The keypad shows only once the user switched it on.
     m_keypadShown = m_core->settings && m_core->settings->settings().keypadOn.value_or(false);
     if (!m_standalone)
-        currentMainGameScreen() = this;
+        m_core->window->setMainGameScreen(this);
     holdAwake();
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (app)
@@ -874,8 +874,8 @@ void GameScreen::dispose()
     if (!m_core)
         return;
     AppCore* core = m_core;
-    if (!m_standalone && currentMainGameScreen() == this)
-        currentMainGameScreen().clear();
+    if (!m_standalone)
+        core->window->clearMainGameScreen(this);
     for (const QMetaObject::Connection& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
@@ -889,7 +889,7 @@ void GameScreen::dispose()
         m_sizing->resetWindowTitle();
     }
     closeFloatingPanel(false);
-    GameScreen* current = currentMainGameScreen();
+    GameScreen* current = qobject_cast<GameScreen*>(core->window->mainGameScreen());
     const bool anotherShowsIt = current && current != this && current->m_gameId == m_gameId;
     if (!anotherShowsIt && core->runningGames->currentGameId() == m_gameId)
         core->runningGames->setCurrentGameId(std::nullopt);

@@ -130,8 +130,9 @@ public:
     GameScreenSizing& sizing() const { return *m_sizing; }
     GameScreenKeypad& keypad() const { return *m_keypad; }
 
-    // The play screen the main window shows, if any.
-    static QPointer<GameScreen>& currentMainGameScreen();
+    // The play screen the main window of context's process shows, if any
+    // (the process's WindowState keeps it).
+    static GameScreen* mainGameScreen(const QWidget* context);
 
 signals:
     // The session or its status changed (after the screen rebuilt).

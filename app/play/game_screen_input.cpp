@@ -4,7 +4,7 @@
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_sizing.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 
 namespace zrv::app {
 

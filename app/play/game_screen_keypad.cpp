@@ -1,7 +1,7 @@
 // app/play game screen keypad: see game_screen_keypad.h.
 #include "app/play/game_screen_keypad.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/log.h"
 #include "app/core/views/confirm_dialog.h"
@@ -14,8 +14,8 @@
 #include "app/play/keypad_options.h"
 #include "app/play/keypad_options_model.h"
 #include "app/play/keypad_templates.h"
-#include "app/play/virtual_keypad.h"
-#include "app/play/window_sizing.h"
+#include "app/core/views/virtual_keypad.h"
+#include "app/core/window_sizing.h"
 
 #include <QLayout>
 #include <QPointer>

@@ -8,7 +8,7 @@
 
 #include "app/core/task.h"
 #include "app/library/game_record.h"
-#include "app/play/keypad_model.h"
+#include "app/core/keypad_model.h"
 
 #include <QSize>
 #include <QSizeF>

@@ -1,17 +1,16 @@
 // app/play game screen menu: see game_screen_menu.h.
 #include "app/play/game_screen_menu.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/log.h"
-#include "app/core/shell/screen_size_menu.h"
-#include "app/core/shell/title_bar.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/toast.h"
+#include "app/core/views/ui_zoom.h"
 #include "app/library/jar_import.h"
 #include "app/library/jar_inspection.h"
-#include "app/library/open_files.h"
+#include "app/core/views/file_picker.h"
 #include "app/play/game_ended_view.h"
 #include "app/play/game_screen.h"
 #include "app/play/game_screen_keypad.h"
@@ -22,7 +21,8 @@
 #include "app/play/key_mapping_screen.h"
 #include "app/play/keypad_settings_screen.h"
 #include "app/play/multi_game_view.h"
-#include "app/play/window_sizing.h"
+#include "app/play/screen_size_menu.h"
+#include "app/core/window_sizing.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -31,8 +31,6 @@
 namespace zrv::app {
 
 namespace {
-
-bool s_alwaysOnTop = false;
 
 // Pushes a page over the play screen and gives the keyboard back to the
 // game once it closed. A separate window's play screen sits in the
@@ -53,14 +51,6 @@ QFuture<void> pushPage(GameScreen& screen, QWidget* page, std::function<void(Gam
             afterwards(*guard);
         guard->setFocus();
     });
-}
-
-// The title bar of the window the screen is in, told that what its menus
-// show changed outside the stores (always on top).
-void refreshTitleBar(GameScreen& screen)
-{
-    if (auto* bar = screen.window()->findChild<shell::TitleBar*>())
-        bar->rebuild();
 }
 
 } // namespace
@@ -193,15 +183,11 @@ void toggleAutoSleep(GameScreen& screen)
     screen.setFocus();
 }
 
-bool isAlwaysOnTop()
-{
-    return s_alwaysOnTop;
-}
-
 void toggleWindowTopmost(GameScreen& screen)
 {
-    s_alwaysOnTop = toggleTopmost(s_alwaysOnTop);
-    refreshTitleBar(screen);
+    // The window's title bar follows the window state.
+    if (AppCore* core = screen.core())
+        core->window->setAlwaysOnTop(toggleTopmost(core->window->alwaysOnTop()));
     screen.setFocus();
 }
 
@@ -255,7 +241,7 @@ QWidget* buildGameScreenToolbar(GameScreen& screen)
 
 void publishGameMenuItems(GameScreen& screen)
 {
-    if (screen.isStandalone() || GameScreen::currentMainGameScreen() != &screen)
+    if (screen.isStandalone() || GameScreen::mainGameScreen(&screen) != &screen)
         return;
     QPointer<GameScreen> guard(&screen);
     MenuActionRegistry::instance().setGameMenu(GameMenuState {
@@ -289,7 +275,7 @@ std::vector<TitleMenu> gameWindowMenus(GameScreen& screen)
     };
     GameWindowMenuState state;
     state.recent = recentGames(core->library->games(), screen.gameId());
-    state.alwaysOnTop = isAlwaysOnTop();
+    state.alwaysOnTop = core->window->alwaysOnTop();
     state.autoSleep = core->settings->settings().autoSleep.value_or(true);
     state.keypadShown = screen.isKeypadShown();
     GameWindowMenuActions actions;
@@ -304,7 +290,7 @@ std::vector<TitleMenu> gameWindowMenus(GameScreen& screen)
     });
     actions.closeFile = later([](GameScreen& shown) { shown.closeGameView(); });
     actions.zoomMenu = shell::zoomMenu(&screen, *core->settings);
-    actions.screenSizeMenu = shell::screenSizeMenu(&screen, [guard](std::optional<QSize> size) {
+    actions.screenSizeMenu = screenSizeSubMenu(&screen, [guard](std::optional<QSize> size) {
         if (guard)
             guard->sizing().applyScreenSize(size);
     }, screen.sizing().desiredScreenSize(),

@@ -31,8 +31,7 @@ QFuture<void> openJarInNewWindow(GameScreen& screen);
 // Brings forward the window that shows the game, or opens one for it.
 QFuture<void> openRecentFromGameWindow(GameScreen& screen, const QString& gameId);
 void toggleAutoSleep(GameScreen& screen);
-// The window's always-on-top flag (one window per process).
-bool isAlwaysOnTop();
+// Flips the window's always-on-top flag (kept by the process's WindowState).
 void toggleWindowTopmost(GameScreen& screen);
 
 // The bar above the game: in the main window always, in a separate window

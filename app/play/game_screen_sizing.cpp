@@ -2,7 +2,7 @@
 // in step with the game area, the size at a start, and sleep.
 #include "app/play/game_screen_sizing.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/log.h"
 #include "app/core/views/toast.h"
@@ -11,7 +11,7 @@
 #include "app/play/game_window.h"
 #include "app/play/screen_size_menu.h"
 #include "app/play/size_control.h"
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 
 #include <QCoreApplication>
 #include <QPointer>

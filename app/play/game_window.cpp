@@ -2,7 +2,7 @@
 // play screen's side of its window.
 #include "app/play/game_window.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/keep_awake.h"
 #include "app/core/views/app_scope.h"
@@ -14,7 +14,7 @@
 #include "app/play/game_screen_sizing.h"
 #include "app/play/screen_size_menu.h"
 #include "app/play/size_control.h"
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -298,25 +298,17 @@ QFuture<std::optional<QSize>> GameWindowBinding::growWindowForKeypad(QSizeF size
     const auto* panel = m_screen.findChild<QWidget*>(QStringLiteral("keypadPanel"));
     if (!panel || !m_screen.core())
         return readyTask(std::optional<QSize>());
-    const int panelHeight = panel->height();
     if (WindowMetrics::instance().windowMaximized()) {
         m_screen.setKeypadBeside(true);
         resizeWindowBy(size, 0, 0);
         return readyTask(std::optional<QSize>(QSize(0, 0)));
     }
     QPointer<GameScreen> screen(&m_screen);
-    return readWindowInfo().then(&m_screen, [screen, size, panelHeight](std::optional<WindowInfo> info) -> std::optional<QSize> {
-        if (!screen)
-            return std::nullopt;
-        if (info && !(info->bottom + panelHeight * info->scale * currentUiZoom() <= info->workBottom)) {
-            // Below it would pass the bottom of the screen: beside it.
-            screen->setKeypadBeside(true);
-            setWindowSize(size.width() + KEYPAD_BESIDE_GROWTH, size.height());
-            return QSize(KEYPAD_BESIDE_GROWTH, 0);
-        }
-        setWindowSize(size.width(), size.height() + panelHeight);
-        return QSize(0, panelHeight);
-    });
+    return zrv::app::growWindowForKeypad(size, panel->height(), KEYPAD_BESIDE_GROWTH,
+        [screen] { return !screen.isNull(); }, [screen] { screen->setKeypadBeside(true); })
+        .then([](const std::optional<KeypadPlacement>& placed) -> std::optional<QSize> {
+            return placed ? std::optional<QSize>(placed->growth.toSize()) : std::nullopt;
+        });
 }
 
 void GameWindowBinding::trackWindowSize(QSizeF size)

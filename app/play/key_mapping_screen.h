@@ -6,7 +6,7 @@
 
 #include "app/core/settings_store.h"
 #include "app/core/task.h"
-#include "app/play/keypad_model.h"
+#include "app/core/keypad_model.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "app/core/views/buttons.h"
 #include "app/core/views/toast.h"
 #include "app/play/keypad_options_model.h"
-#include "app/play/virtual_keypad.h"
+#include "app/core/views/virtual_keypad.h"
 #include "app/play/wrap_box.h"
 
 #include <QHBoxLayout>

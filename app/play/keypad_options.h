@@ -8,7 +8,7 @@
 #include "app/core/settings_store.h"
 #include "app/core/task.h"
 #include "app/core/views/confirm_dialog.h"
-#include "app/play/keypad_model.h"
+#include "app/core/keypad_model.h"
 
 #include <QSet>
 #include <QString>

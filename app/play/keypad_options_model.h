@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/library/game_record.h"
-#include "app/play/keypad_model.h"
+#include "app/core/keypad_model.h"
 
 #include <QSet>
 #include <QSize>

@@ -10,7 +10,7 @@
 #include "app/play/keypad_options.h"
 #include "app/play/keypad_options_model.h"
 #include "app/play/keypad_templates.h"
-#include "app/play/virtual_keypad.h"
+#include "app/core/views/virtual_keypad.h"
 #include "app/play/wrap_box.h"
 
 #include <QHBoxLayout>

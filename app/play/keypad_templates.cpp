@@ -1,7 +1,7 @@
 // app/play keypad templates: see keypad_templates.h.
 #include "app/play/keypad_templates.h"
 
-#include "app/play/keypad_model.h"
+#include "app/core/keypad_model.h"
 #include "app/play/keypad_options_model.h"
 
 #include <QPromise>

@@ -1,7 +1,7 @@
 // app/play multi-game view.
 #include "app/play/multi_game_view.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/views/badges.h"
 #include "app/core/views/buttons.h"
 #include "app/core/views/panels.h"

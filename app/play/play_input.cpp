@@ -1,7 +1,7 @@
 // app/play input: see play_input.h.
 #include "app/play/play_input.h"
 
-#include "app/play/keypad_model.h"
+#include "app/core/keypad_model.h"
 #include "app/play/physical_keys.h"
 
 #include <QAbstractSpinBox>

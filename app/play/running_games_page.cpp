@@ -1,7 +1,7 @@
 // app/play running games page.
 #include "app/play/running_games_page.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/log.h"
 #include "app/core/views/avatars.h"

@@ -3,7 +3,7 @@
 
 #include "app/core/views/app_theme.h"
 #include "app/core/views/buttons.h"
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

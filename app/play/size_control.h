@@ -6,7 +6,7 @@
 
 #include "app/core/task.h"
 #include "app/play/sound_player.h"
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -6,7 +6,6 @@
 #include "app/service/json_members.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -16,12 +15,6 @@ namespace zrv::app {
 
 namespace {
 
-class DesktopUrlLauncher : public UrlLauncher {
-public:
-    bool launch(const QUrl& address) override { return QDesktopServices::openUrl(address); }
-};
-
-UrlLauncher* g_launcher = nullptr;
 // One link at a time in the process: a second click while one opens is
 // dropped, not queued.
 bool g_openingLink = false;
@@ -58,22 +51,6 @@ bool isUnderEndpoint(const QUrl& base, const QUrl& resolved)
 QString webSiteAddress()
 {
     return QStringLiteral("https://") + webDomain();
-}
-
-UrlLauncher& desktopUrlLauncher()
-{
-    static DesktopUrlLauncher launcher;
-    return launcher;
-}
-
-void setUrlLauncher(UrlLauncher* launcher)
-{
-    g_launcher = launcher;
-}
-
-bool launchExternalUrl(const QUrl& address)
-{
-    return (g_launcher ? *g_launcher : desktopUrlLauncher()).launch(address);
 }
 
 bool isServiceWebAddress(const QUrl& address)
@@ -270,6 +247,14 @@ QFuture<std::optional<QByteArray>> serviceMediaBytes(AccountService& account, co
     if (const auto found = cache.icons.find(address); found != cache.icons.end())
         return found->second.subscribe();
     return sharedBytes(cache, address, requestElsewhere(account, address));
+}
+
+std::function<QFuture<std::optional<QByteArray>>(const QString& address)> serviceIcons(AccountService& account)
+{
+    QPointer<AccountService> guard(&account);
+    return [guard](const QString& address) {
+        return guard ? serviceIconBytes(*guard, address) : readyTask(std::optional<QByteArray>());
+    };
 }
 
 } // namespace zrv::app

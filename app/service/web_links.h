@@ -4,6 +4,7 @@
 // Qt thread only.
 #pragma once
 
+#include "app/core/url_launcher.h"
 #include "app/service/api_client.h"
 
 #include <QByteArray>
@@ -20,22 +21,6 @@ class AccountService;
 
 // The origin of the service's web site: "https://" + the web domain.
 QString webSiteAddress();
-
-// Opens an address in the system's browser; true when it opened.
-class UrlLauncher {
-public:
-    virtual ~UrlLauncher() = default;
-    virtual bool launch(const QUrl& address) = 0;
-};
-
-// The desktop's default browser (QDesktopServices, xdg-open underneath).
-UrlLauncher& desktopUrlLauncher();
-// Test seam: the launcher launchExternalUrl uses; null restores the desktop's.
-void setUrlLauncher(UrlLauncher* launcher);
-
-// Opens the address in the system's browser through the process's launcher;
-// true when it opened.
-bool launchExternalUrl(const QUrl& address);
 
 // Opens the web site's page at path, signed in when the account is
 // (account may be null): the signed address the service answers, else the
@@ -67,6 +52,8 @@ QFuture<std::optional<QByteArray>> fetchServiceImage(
 // the next caller asks again; an answer (bytes, or none for a missing
 // image) is kept. Never fails.
 QFuture<std::optional<QByteArray>> serviceIconBytes(AccountService& account, const QString& address);
+// serviceIconBytes of the account, as the icon views take it.
+std::function<QFuture<std::optional<QByteArray>>(const QString& address)> serviceIcons(AccountService& account);
 
 // A picture the service's answers name (an avatar), made absolute by
 // resolveMediaUrl: under the API endpoint as serviceIconBytes; anywhere

@@ -1,8 +1,8 @@
 // tools sign-update package writer.
 #include "tools/sign-update/package_writer.h"
 
-#include "app/core/update/package_signature.h"
-#include "app/core/update/self_update.h"
+#include "app/core/shell/update/package_signature.h"
+#include "app/core/shell/update/self_update.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -6,7 +6,7 @@
 #include "app/account/forgot_password_screen.h"
 #include "app/account/login_screen.h"
 #include "app/account/notifications_screen.h"
-#include "app/account/password_field.h"
+#include "app/core/views/password_field.h"
 #include "app/account/profile_screen.h"
 #include "app/account/register_screen.h"
 #include "app/account/tests/screen_fixture.h"

@@ -9,7 +9,7 @@
 #include "app/account/notifications_screen.h"
 #include "app/account/register_screen.h"
 #include "app/account/tests/screen_fixture.h"
-#include "app/core/shell/shell_pages.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/core/shell/tests/shell_fixture.h"
 #include "app/core/views/memory_image.h"
 #include "app/core/views/refresh_list.h"

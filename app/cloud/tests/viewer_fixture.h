@@ -7,7 +7,7 @@
 #include "app/cloud/tests/rfb_script.h"
 #include "app/core/game_windows.h"
 #include "app/core/settings_store.h"
-#include "app/core/shell/ui_zoom.h"
+#include "app/core/views/ui_zoom.h"
 #include "app/core/tests/test_window_channel.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/tests/golden_image.h"

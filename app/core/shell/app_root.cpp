@@ -1,19 +1,19 @@
 // app/core shell app root.
 #include "app/core/shell/app_root.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/shell/main_shell.h"
-#include "app/core/shell/shell_pages.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/core/shell/system_appearance.h"
 #include "app/core/shell/title_bar.h"
-#include "app/core/shell/ui_zoom.h"
+#include "app/core/views/ui_zoom.h"
 #include "app/core/views/app_scope.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/panels.h"
 #include "app/core/views/toast.h"
 #include "app/core/window_channel.h"
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>

@@ -1,9 +1,11 @@
 // app/core shell main shell.
 #include "app/core/shell/main_shell.h"
 
-#include "app/core/app_core.h"
+#include "app/account/account_tab.h"
+#include "app/account/login_screen.h"
+#include "app/core/appcore/app_core.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/core/log.h"
-#include "app/core/shell/shell_pages.h"
 #include "app/core/views/app_scope.h"
 #include "app/core/views/badges.h"
 #include "app/core/views/confirm_dialog.h"
@@ -437,7 +439,7 @@ void MainShell::setup()
         MainShell* shell = shown();
         if (!shell || shell->m_core.account->isSignedIn() || !screenSlots().loginScreen)
             return;
-        shell->openAccountTab(screenSlots().loginScreen(shell->m_core));
+        shell->openAccountTab(screenSlots().loginScreen(*shell->m_core.account));
     });
     if (!screens.addAndOpen)
         return;
@@ -504,6 +506,16 @@ QFuture<bool> quitApp(QWidget* context, std::function<void(int)> exit)
             });
         })
         .unwrap();
+}
+
+QFuture<void> showSessionReplacedDialog(MainShell& shell)
+{
+    QPointer<MainShell> guard(&shell);
+    return zrv::app::showSessionReplacedDialog(&shell, [guard] {
+        if (!guard || !guard->isVisible() || !guard->core().account)
+            return;
+        guard->openAccountTab(new LoginScreen(*guard->core().account));
+    });
 }
 
 } // namespace zrv::app::shell

@@ -125,6 +125,11 @@ MainShell* shellOf(const QWidget* context);
 // stayed. exit is what ends the process (tests give their own).
 QFuture<bool> quitApp(QWidget* context, std::function<void(int)> exit = {});
 
+// The account's notice that it signed in on another machine; "Đăng Nhập
+// Lại" shows the account page with the login on top, while the shell is on
+// screen.
+QFuture<void> showSessionReplacedDialog(MainShell& shell);
+
 // "Còn <n> Game Đang Chạy Sẽ Dừng. …" of the quit question.
 QString quitQuestion(int running);
 

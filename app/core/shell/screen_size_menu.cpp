@@ -3,7 +3,7 @@
 
 #include "app/core/shell/main_shell.h"
 #include "app/play/screen_size_menu.h"
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 
 #include <QPointer>
 #include <QTimer>

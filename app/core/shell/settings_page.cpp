@@ -1,11 +1,11 @@
 // app/core shell settings page.
 #include "app/core/shell/settings_page.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/build_settings.h"
 #include "app/core/game_windows.h"
 #include "app/core/log.h"
-#include "app/core/shell/shell_pages.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/core/views/app_scope.h"
 #include "app/core/views/badges.h"
 #include "app/core/views/confirm_dialog.h"

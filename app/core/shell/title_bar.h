@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/core/menu_model.h"
+#include "app/core/shell/title_bar_menus.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -33,14 +34,6 @@ inline constexpr double TITLE_BAR_HEIGHT = 30;
 inline constexpr double TITLE_LABEL_SIZE = 13.5;
 inline constexpr int RECENT_GAMES_SHOWN = 8;
 
-// The two menus, built from the stores (shell may be null before the shell
-// exists: the menus are then empty).
-std::vector<TitleMenu> titleMenus(AppCore& core, MainShell* shell);
-// The actions beside the menus: "Đăng Nhập" while signed out, else none.
-std::vector<MenuEntry> titleActions(AppCore& core, MainShell* shell);
-// "Phóng To": the UI zoom steps, the current one checked; a choice is
-// applied and stored once the menu has closed.
-SubMenu zoomMenu(QObject* context, SettingsStore& settings);
 
 // What a title bar shows when it is not the main window's: a separate game
 // window passes its own menus and actions (built afresh at every rebuild)

@@ -1,10 +1,10 @@
 // app/core shell update dialog.
 #include "app/core/shell/update_dialog.h"
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/shell/main_shell.h"
-#include "app/core/update/self_update.h"
+#include "app/core/shell/update/self_update.h"
 #include "app/core/views/badges.h"
 #include "app/core/views/buttons.h"
 

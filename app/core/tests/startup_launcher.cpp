@@ -17,10 +17,10 @@
 // leaves out the library's file opener, so paths handed to the main process
 // stay pending (or in their request files) for the test to read.
 #include "app/app_entry.h"
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/shell/main_shell.h"
-#include "app/core/shell/shell_pages.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/core/tests/test_window_channel.h"
 #include "app/core/window_channel.h"
 #include "app/play/engine_bridge.h"
@@ -111,13 +111,20 @@ void runTestActions(AppCore& core, const QString& openWindow, const QString& sho
     }
 }
 
+// The play screen the main window shows, as its window state keeps it.
+GameScreen* mainGameScreen()
+{
+    AppCore* core = appCore();
+    return core ? qobject_cast<GameScreen*>(core->window->mainGameScreen()) : nullptr;
+}
+
 // Shows the games one after another, each once the one before is on screen.
 void playInTurn(QMainWindow& window, QStringList ids)
 {
     if (ids.isEmpty())
         return;
     auto* shell = window.findChild<shell::MainShell*>();
-    GameScreen* current = GameScreen::currentMainGameScreen();
+    GameScreen* current = mainGameScreen();
     const bool previousShown = !current || current->session();
     // The shell is shown until its first play screen covers it.
     const bool started = shell && (shell->isVisible() || current);
@@ -136,7 +143,7 @@ void reportShownGame(QTimer& timer)
 {
     auto shown = std::make_shared<QString>();
     QObject::connect(&timer, &QTimer::timeout, [shown] {
-        GameScreen* current = GameScreen::currentMainGameScreen();
+        GameScreen* current = mainGameScreen();
         const QString id = current && current->session() ? current->gameId() : QString();
         if (id != *shown && !id.isEmpty())
             say(QStringLiteral("showing ") + id);

@@ -2,10 +2,10 @@
 // bootstrap against the real engine library (and a stand-in of another
 // content hash), game-window starts, the window-channel calls and the
 // wiring of the core.
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/keep_awake.h"
-#include "app/core/startup.h"
+#include "app/core/shell/startup.h"
 #include "app/core/tests/test_support.h"
 #include "app/core/tests/test_window_channel.h"
 #include "app/core/timing_log.h"

@@ -1,8 +1,8 @@
 // app/core views app scope: the scope lookup and the address opener.
 #include "app/core/views/app_scope.h"
 
+#include "app/core/url_launcher.h"
 #include "app/core/window_channel.h"
-#include "app/service/web_links.h"
 
 #include <QVariant>
 
@@ -29,12 +29,19 @@ void AppScope::install(QWidget* root, AppCore* core)
 
 AppCore& AppScope::of(const QWidget* context)
 {
+    if (AppCore* core = find(context))
+        return *core;
+    throw std::logic_error("AppScope.of: the widget has no AppScope above it");
+}
+
+AppCore* AppScope::find(const QWidget* context)
+{
     for (const QWidget* widget = context; widget; widget = widget->parentWidget()) {
         const QVariant core = widget->property(SCOPE_PROPERTY);
         if (core.isValid() && core.value<void*>())
-            return *static_cast<AppCore*>(core.value<void*>());
+            return static_cast<AppCore*>(core.value<void*>());
     }
-    throw std::logic_error("AppScope.of: the widget has no AppScope above it");
+    return nullptr;
 }
 
 QFuture<bool> openExternalUrl(const QString& address)

@@ -22,9 +22,11 @@ public:
     // The AppCore of the nearest scope at or above context. A widget with no
     // scope above it is a programming error: this throws std::logic_error.
     static AppCore& of(const QWidget* context);
+    // The same, or null when no scope is above context.
+    static AppCore* find(const QWidget* context);
 };
 
-// Opens the address in the system browser through the service layer's one
+// Opens the address in the system browser through the application's one
 // launcher (launchExternalUrl); true when it opened. Only http and https
 // addresses with a host are opened: a service-supplied link of another
 // scheme (file:, javascript:, a custom handler) would start a local program,

@@ -4,14 +4,16 @@
 // tests/golden/library/; to rebase after a deliberate change of the look,
 // run with ZRV_UPDATE_GOLDEN=1 and look at the new images first.
 #include "app/account/login_screen.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/core/views/app_theme.h"
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/tests/golden_image.h"
 #include "app/core/views/toast.h"
 #include "app/library/account_games_bar.h"
 #include "app/library/download_games_dialog.h"
-#include "app/library/service_icon_view.h"
+#include "app/core/views/service_icon_view.h"
 #include "app/library/tests/account_games_fixture.h"
+#include "app/service/web_links.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -205,6 +207,9 @@ TEST_F(AccountGamesViews, GamesTickedAfterTheSessionEndedDownloadOnceSignedIn)
 
 TEST_F(AccountGamesViews, TheLoginScreenOpensOnTheNavigator)
 {
+    // The bar takes the login screen from the shell's slot, which the UI
+    // library's entry fills.
+    shell::screenSlots().loginScreen = [](AccountService& account) { return new LoginScreen(account); };
     awaitValue(m_sync->syncAccountGames());
     TestWindow window;
     AccountGamesBar* bar = showBarOnNavigator(window);
@@ -228,17 +233,17 @@ TEST_F(AccountGamesViews, TheLoginScreenOpensOnTheNavigator)
 TEST_F(AccountGamesViews, IconsAreFetchedOncePerAddressAndAgainAfterAFailure)
 {
     const QString address = QStringLiteral("/api/v1/app/media/g2.png");
-    ServiceIconView first(*m_account, address, QStringLiteral("Rồng"), 40);
-    ServiceIconView second(*m_account, address, QStringLiteral("Rồng"), 40);
+    ServiceIconView first(serviceIcons(*m_account), address, QStringLiteral("Rồng"), 40);
+    ServiceIconView second(serviceIcons(*m_account), address, QStringLiteral("Rồng"), 40);
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.showsIcon() && second.showsIcon(); }));
-    ServiceIconView later(*m_account, address, QStringLiteral("Rồng"), 40);
+    ServiceIconView later(serviceIcons(*m_account), address, QStringLiteral("Rồng"), 40);
     ASSERT_TRUE(QTest::qWaitFor([&] { return later.showsIcon(); }));
     EXPECT_EQ(mediaRequests(), 1);
 
     // A missing image is an answer: kept, the placeholder stays.
-    ServiceIconView missing(*m_account, QStringLiteral("/api/v1/app/media/none.png"), QStringLiteral("Rồng"), 40);
+    ServiceIconView missing(serviceIcons(*m_account), QStringLiteral("/api/v1/app/media/none.png"), QStringLiteral("Rồng"), 40);
     QTest::qWait(200);
-    ServiceIconView missingAgain(*m_account, QStringLiteral("/api/v1/app/media/none.png"), QStringLiteral("Rồng"), 40);
+    ServiceIconView missingAgain(serviceIcons(*m_account), QStringLiteral("/api/v1/app/media/none.png"), QStringLiteral("Rồng"), 40);
     QTest::qWait(200);
     EXPECT_FALSE(missingAgain.showsIcon());
     EXPECT_EQ(mediaRequests(), 2);
@@ -249,13 +254,13 @@ TEST_F(AccountGamesViews, IconsAreFetchedOncePerAddressAndAgainAfterAFailure)
     m_fake.setFault(QStringLiteral("GET"), QStringLiteral("/v1/app/media/other.png"), Json { { "kind", "dropBeforeHeaders" } });
     const QString other = QStringLiteral("/api/v1/app/media/other.png");
     {
-        ServiceIconView failed(*m_account, other, QStringLiteral("Rồng"), 40);
+        ServiceIconView failed(serviceIcons(*m_account), other, QStringLiteral("Rồng"), 40);
         ASSERT_TRUE(QTest::qWaitFor([&] { return mediaRequests() >= 3; }));
         QTest::qWait(300);
         EXPECT_FALSE(failed.showsIcon());
     }
     m_fake.clear();
-    ServiceIconView retried(*m_account, other, QStringLiteral("Rồng"), 40);
+    ServiceIconView retried(serviceIcons(*m_account), other, QStringLiteral("Rồng"), 40);
     ASSERT_TRUE(QTest::qWaitFor([&] { return retried.showsIcon(); }));
     EXPECT_EQ(mediaRequests(), 1);
 }

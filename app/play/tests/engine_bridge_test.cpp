@@ -6,7 +6,7 @@
 // of another content hash), "fake" (the stand-in library of fake_engine.cpp,
 // which counts frame-copy capacities and session references) and "real"
 // (the engine library itself, running its built-in demo game).
-#include "app/core/engine_bootstrap.h"
+#include "app/core/appcore/engine_bootstrap.h"
 #include "app/core/tests/test_support.h"
 #include "app/play/demo_backend.h"
 #include "app/play/engine_api.h"

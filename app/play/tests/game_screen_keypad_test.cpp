@@ -3,7 +3,7 @@
 // channel that resizes the test's window as the launcher would. The
 // arranging grab is compared with tests/golden/play/ (ZRV_UPDATE_GOLDEN=1
 // rewrites it; look at it before committing).
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/tests/test_support.h"
 #include "app/core/tests/test_window_channel.h"
@@ -20,8 +20,8 @@
 #include "app/play/tests/fake_clock.h"
 #include "app/play/tests/golden_image.h"
 #include "app/play/tests/widget_clicks.h"
-#include "app/play/virtual_keypad.h"
-#include "app/play/window_sizing.h"
+#include "app/core/views/virtual_keypad.h"
+#include "app/core/window_sizing.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -7,8 +7,8 @@
 // change, run with ZRV_UPDATE_GOLDEN=1 and look at the new images before
 // committing them. The demo back end's grab is written to the build folder
 // as play_demo_grab.png for a look by eye.
-#include "app/core/app_core.h"
-#include "app/core/engine_bootstrap.h"
+#include "app/core/appcore/app_core.h"
+#include "app/core/appcore/engine_bootstrap.h"
 #include "app/core/tests/test_support.h"
 #include "app/core/tests/test_window_channel.h"
 #include "app/core/views/app_scope.h"
@@ -29,8 +29,8 @@
 #include "app/play/lcdui_json.h"
 #include "app/play/screen_size_menu.h"
 #include "app/play/size_control.h"
-#include "app/play/virtual_keypad.h"
-#include "app/play/window_sizing.h"
+#include "app/core/views/virtual_keypad.h"
+#include "app/core/window_sizing.h"
 #include "app/play/tests/fake_clock.h"
 #include "app/play/tests/golden_image.h"
 #include "app/play/tests/play_screen_fixture.h"

@@ -8,7 +8,7 @@
 #include "app/core/views/page_navigator.h"
 #include "app/play/game_screen_sizing.h"
 #include "app/play/game_window.h"
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 #include "app/play/tests/play_screen_fixture.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 // app/play keypad model: the key and binding tables, and the layout and
 // hidden-key functions over a table of stored forms.
-#include "app/play/keypad_model.h"
+#include "app/core/keypad_model.h"
 
 #include <gtest/gtest.h>
 

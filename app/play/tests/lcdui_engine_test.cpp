@@ -3,7 +3,7 @@
 // tap the game answers with a TextBox, and keeps every keystroke typed into
 // it while the game echoes each one back. Run with ZRV_ENGINE_DIR naming the
 // built engine library (CTest sets it).
-#include "app/core/engine_bootstrap.h"
+#include "app/core/appcore/engine_bootstrap.h"
 #include "app/core/tests/test_support.h"
 #include "app/core/views/app_theme.h"
 #include "app/play/engine_handle.h"

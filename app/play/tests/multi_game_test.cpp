@@ -2,8 +2,8 @@
 // ended view's countdown on a fake clock, the tab strip's widths, scrolling
 // and menu, and the game picker, over a core of fresh stores with demo
 // sessions, on the offscreen platform.
-#include "app/core/app_core.h"
-#include "app/core/engine_bootstrap.h"
+#include "app/core/appcore/app_core.h"
+#include "app/core/appcore/engine_bootstrap.h"
 #include "app/core/tests/test_support.h"
 #include "app/core/views/badges.h"
 #include "app/core/views/buttons.h"

@@ -5,8 +5,8 @@
 // files.
 #pragma once
 
-#include "app/core/app_core.h"
-#include "app/core/engine_bootstrap.h"
+#include "app/core/appcore/app_core.h"
+#include "app/core/appcore/engine_bootstrap.h"
 #include "app/core/tests/test_support.h"
 #include "app/core/tests/test_window_channel.h"
 #include "app/core/views/app_scope.h"

@@ -3,7 +3,7 @@
 // events on the offscreen platform. To rebase the images after a deliberate
 // change of the look, run this test with ZRV_UPDATE_GOLDEN=1 and look at the
 // new images before committing them.
-#include "app/play/virtual_keypad.h"
+#include "app/core/views/virtual_keypad.h"
 
 #include "app/core/tests/test_support.h"
 #include "app/core/views/app_theme.h"

@@ -1,7 +1,7 @@
 // app/core shell tests: the settings page — its goldens, its switches, the
 // delete-all against real game-window processes, and the link fallback.
 #include "app/core/shell/settings_page.h"
-#include "app/core/shell/shell_pages.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/core/shell/tests/shell_fixture.h"
 #include "app/core/views/app_scope.h"
 #include "app/core/views/rows.h"

@@ -3,15 +3,15 @@
 // real window on the offscreen platform.
 #pragma once
 
-#include "app/core/app_core.h"
+#include "app/core/appcore/app_core.h"
 #include "app/core/game_windows.h"
 #include "app/core/shell/app_root.h"
 #include "app/core/shell/main_shell.h"
 #include "app/core/shell/title_bar.h"
-#include "app/core/shell/ui_zoom.h"
+#include "app/core/views/ui_zoom.h"
 #include "app/core/tests/test_window_channel.h"
 #include "app/core/views/app_theme.h"
-#include "app/play/window_sizing.h"
+#include "app/core/window_sizing.h"
 #include "app/service/tests/account_fixture.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // app/core shell tests: the home tabs, back handling, the title bar's menus
 // and widths, the account chip and the quit path, in a real main window on
 // the offscreen platform with the fake service behind the account.
-#include "app/core/shell/shell_pages.h"
+#include "app/core/appcore/shell_pages.h"
 #include "app/core/shell/tests/shell_fixture.h"
 #include "app/core/views/badges.h"
 #include "app/core/views/page_navigator.h"

@@ -2,6 +2,7 @@
 // shared views (hover, clicks, busy, layout switches, wheel), the toast's
 // timing and teardown, the confirm dialog's answers and the address opener.
 #include "app/core/tests/test_support.h"
+#include "app/core/url_launcher.h"
 #include "app/core/views/app_scope.h"
 #include "app/core/views/avatars.h"
 #include "app/core/views/badges.h"
@@ -16,7 +17,6 @@
 #include "app/core/views/rows.h"
 #include "app/core/views/toast.h"
 #include "app/core/views/toggles.h"
-#include "app/service/web_links.h"
 
 #include <QApplication>
 #include <QBuffer>
