@@ -355,8 +355,9 @@ void GameScreen::startGame()
         return;
     }
     QPointer<GameScreen> self(this);
-    m_sizing->claimGame().then([self, game](bool claimed) {
-        if (!self)
+    const std::uint64_t attempt = ++m_startAttempt;
+    m_sizing->claimGame().then([self, game, attempt](bool claimed) {
+        if (!self || self->m_startAttempt != attempt)
             return;
         if (!claimed) {
             self->m_startUnderWay = false;
@@ -375,6 +376,7 @@ QFuture<void> GameScreen::runStart(GameRecord game)
     QPointer<GameScreen> self(this);
     AppCore* core = m_core;
     const QString gameId = m_gameId;
+    const std::uint64_t attempt = m_startAttempt;
     auto started = std::make_shared<std::shared_ptr<SessionBackend>>();
     return m_sizing->awaitStoredScreenSize()
         .then([self, core] {
@@ -414,7 +416,8 @@ QFuture<void> GameScreen::runStart(GameRecord game)
             });
         })
         .unwrap()
-        .then([self, core, gameId](QFuture<void> done) {
+        .then([self, core, gameId, attempt](QFuture<void> done) {
+            const bool current = self && self->m_startAttempt == attempt;
             try {
                 QFuture<void> copy = done;
                 copy.waitForFinished();
@@ -423,12 +426,15 @@ QFuture<void> GameScreen::runStart(GameRecord game)
                 const QString error = errorText(std::current_exception());
                 logFailure(QStringLiteral("Mở game"), error);
                 core->coordinator->unreserveGame(gameId);
-                if (self)
+                if (current)
                     self->m_startError = error;
             }
-            if (self) {
+            if (current) {
                 self->m_startUnderWay = false;
-                self->rebuild();
+                // A start that took its session has shown it already: building
+                // the screen again would let go of a keypad key held by then.
+                if (!self->m_session || self->m_startError)
+                    self->rebuild();
             }
         });
 }
@@ -448,6 +454,7 @@ QFuture<void> GameScreen::stopViewSession(const std::shared_ptr<SessionBackend>&
 void GameScreen::reloadGame()
 {
     m_startUnderWay = true;
+    ++m_startAttempt;
     std::shared_ptr<SessionBackend> old = std::move(m_session);
     m_session.reset();
     m_startError.reset();

@@ -10,6 +10,8 @@
 // (game_screen_sizing.h), each one per screen. Qt thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "app/library/game_record.h"
 #include "app/play/session_backend.h"
 #include "app/play/sound_player.h"
@@ -173,6 +175,9 @@ private:
     QSize m_currentSize;
 
     bool m_startUnderWay = false;
+    // Counts the starts asked for: the steps of a start that a newer one
+    // (a retry) has replaced must not end the newer one's start.
+    std::uint64_t m_startAttempt = 0;
     bool m_leaving = false;
     bool m_ended = false;
     bool m_picking = false;
