@@ -232,6 +232,19 @@ QString sha256Of(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
+// The text of the update error a download ends with; empty when it ends
+// without one.
+QString downloadFailure(const QFuture<QString>& download)
+{
+    EXPECT_TRUE(waitFinished(download, 10000));
+    try {
+        QFuture<QString>(download).waitForFinished();
+    } catch (const UpdateError& error) {
+        return error.text();
+    }
+    return QString();
+}
+
 
 TEST(UpdateDownload, StatusDigestStallAndReuse)
 {
@@ -240,15 +253,7 @@ TEST(UpdateDownload, StatusDigestStallAndReuse)
     server.body = QByteArray(100000, 'z');
     AppUpdateInfo info { 32, 0, server.url(), sha256Of(server.body), QString() };
     const QString folder = dir.path() + "/update";
-    auto failure = [](const QFuture<QString>& download) {
-        EXPECT_TRUE(waitFinished(download, 10000));
-        try {
-            QFuture<QString>(download).waitForFinished();
-        } catch (const UpdateError& error) {
-            return error.text();
-        }
-        return QString();
-    };
+    const auto failure = downloadFailure;
 
     server.status = 404;
     EXPECT_EQ(failure(downloadUpdate(info, folder)), QStringLiteral("Không Tải Được Bản Mới (Lỗi 404)"));
@@ -292,16 +297,7 @@ TEST(UpdateDownload, FromTheFakeServicesTestCaListener)
     DownloadHooks hooks;
     hooks.extraCas = zrv::fake::FakeService::testCa();
     hooks.stallMs = 300;
-    const auto failure = [&](const AppUpdateInfo& info) {
-        const QFuture<QString> download = downloadUpdate(info, folder, hooks);
-        EXPECT_TRUE(waitFinished(download, 10000));
-        try {
-            QFuture<QString>(download).waitForFinished();
-        } catch (const UpdateError& error) {
-            return error.text();
-        }
-        return QString();
-    };
+    const auto failure = [&](const AppUpdateInfo& info) { return downloadFailure(downloadUpdate(info, folder, hooks)); };
     AppUpdateInfo info { 32, 0, service.downloadUrl("Vantorelle-macOS-32.zip"), sha256Of(package), QString() };
     AppUpdateInfo missing = info;
     missing.downloadUrl = service.downloadUrl("Vantorelle-macOS-33.zip");
