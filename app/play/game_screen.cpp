@@ -729,6 +729,7 @@ void GameScreen::rebuild()
     if (m_content) {
         layout->removeWidget(m_content);
         discard(m_content);
+        m_core->window->setKeypadPanel(this, nullptr);
     }
     m_content = new QWidget(this);
     auto* column = new QVBoxLayout(m_content);
@@ -761,7 +762,6 @@ void GameScreen::rebuild()
     m_gameArea->show();
     if (QWidget* keypad = buildKeypadPanel(*this)) {
         auto* panel = new QWidget();
-        panel->setObjectName(QStringLiteral("keypadPanel"));
         const views::AppTheme& theme = views::currentTheme();
         if (theme.dark) {
             // Light keys sit on the page itself; dark ones on a veiled surface.
@@ -779,6 +779,7 @@ void GameScreen::rebuild()
         }
         panelLayout->addWidget(keypad);
         body->addWidget(panel);
+        m_core->window->setKeypadPanel(this, panel);
     }
     if (m_standalone) {
         auto* sizeControl = new GameSizeControl(m_sizing->sizeControlSize(),

@@ -271,7 +271,7 @@ QFuture<void> GameWindowBinding::fitWindowToGame(QSize size, bool onScreen, Stor
     if (!m_screen.core())
         return readyTask();
     int keypadExtent = 0;
-    const auto* panel = m_screen.findChild<QWidget*>(QStringLiteral("keypadPanel"));
+    const auto* panel = m_screen.core()->window->keypadPanel(&m_screen);
     const bool beside = m_screen.isKeypadBeside();
     if (m_screen.isKeypadShown() && panel)
         keypadExtent = beside ? panel->width() : panel->height();
@@ -295,8 +295,8 @@ QFuture<void> GameWindowBinding::fitWindowToGame(QSize size, bool onScreen, Stor
 
 QFuture<std::optional<QSize>> GameWindowBinding::growWindowForKeypad(QSizeF size)
 {
-    const auto* panel = m_screen.findChild<QWidget*>(QStringLiteral("keypadPanel"));
-    if (!panel || !m_screen.core())
+    const auto* panel = m_screen.core() ? m_screen.core()->window->keypadPanel(&m_screen) : nullptr;
+    if (!panel)
         return readyTask(std::optional<QSize>());
     if (WindowMetrics::instance().windowMaximized()) {
         m_screen.setKeypadBeside(true);

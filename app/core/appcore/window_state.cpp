@@ -25,4 +25,20 @@ void WindowState::clearMainGameScreen(const QWidget* screen)
         setMainGameScreen(nullptr);
 }
 
+QWidget* WindowState::keypadPanel(const QWidget* screen) const
+{
+    return m_keypadPanels.value(screen);
+}
+
+void WindowState::setKeypadPanel(const QWidget* screen, QWidget* panel)
+{
+    if (!screen || m_keypadPanels.value(screen) == panel)
+        return;
+    if (!m_keypadPanels.contains(screen)) {
+        connect(screen, &QObject::destroyed, this, [this, screen] { m_keypadPanels.remove(screen); });
+    }
+    m_keypadPanels.insert(screen, panel);
+    emit keypadPanelChanged(screen);
+}
+
 } // namespace zrv::app

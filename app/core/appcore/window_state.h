@@ -1,10 +1,12 @@
 // app/core appcore window state: what the screens of this process's window
-// share about it: whether it stays above other windows, and which play
-// screen shows in the main window. One per process on AppCore; each change
+// share about it: whether it stays above other windows, which play screen
+// shows in the main window, and the keypad panel each play screen laid out
+// (the window is sized around it). One per process on AppCore; each change
 // is signalled, and the bars and screens rebuild from it instead of finding
 // each other. Qt thread only.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -25,13 +27,20 @@ public:
     // Forgets screen when it is the main one.
     void clearMainGameScreen(const QWidget* screen);
 
+    // The on-screen keypad panel screen shows, or null while it shows none.
+    QWidget* keypadPanel(const QWidget* screen) const;
+    void setKeypadPanel(const QWidget* screen, QWidget* panel);
+
 signals:
     void alwaysOnTopChanged(bool on);
     void mainGameScreenChanged();
+    void keypadPanelChanged(const QWidget* screen);
 
 private:
     bool m_alwaysOnTop = false;
     QPointer<QWidget> m_mainGameScreen;
+    // By screen; an entry goes when its screen is destroyed.
+    QHash<const QWidget*, QPointer<QWidget>> m_keypadPanels;
 };
 
 } // namespace zrv::app

@@ -128,7 +128,7 @@ protected:
     }
 
     GameSettings stored(const char* id = "g1") const { return core.library->findGame(QString::fromLatin1(id))->settings; }
-    QWidget* panel() const { return screen->findChild<QWidget*>(QStringLiteral("keypadPanel")); }
+    QWidget* panel() const { return core.window->keypadPanel(screen); }
     GameToolbar* toolbar() const
     {
         settle();

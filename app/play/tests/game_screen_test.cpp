@@ -768,7 +768,7 @@ TEST_F(PlayScreenTest, TheKeypadShowsOnlyWhenSwitchedOnWithAKeyVisibleAndRelease
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->findChild<VirtualKeypad*>(); }, 2000));
     EXPECT_TRUE(game.waitFor([](const FrameWatch& seen) { return seen.keys() == QStringList({ "d53", "u53" }); }))
         << game.keys().join(' ').toStdString();
-    EXPECT_FALSE(screen->findChild<QWidget*>(QStringLiteral("keypadPanel")));
+    EXPECT_FALSE(core.window->keypadPanel(screen));
 
     settings.hiddenKeys.clear();
     awaitDone(core.library->updateGameSettings(QStringLiteral("g1"), settings));

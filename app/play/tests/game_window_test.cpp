@@ -82,12 +82,11 @@ protected:
         WindowMetrics::instance().setWindowMaximized(false);
     }
 
-    // A laid-out keypad panel of the given height, as the keypad part builds.
-    void addKeypadPanel(int height)
+    // The height of the keypad panel the screen laid out.
+    int keypadPanelHeight() const
     {
-        auto* panel = new QWidget(screen);
-        panel->setObjectName(QStringLiteral("keypadPanel"));
-        panel->setGeometry(0, 0, 300, height);
+        const QWidget* panel = core.window->keypadPanel(screen);
+        return panel ? panel->height() : 0;
     }
 
     // The watch on the session the screen started, once it runs.
@@ -100,30 +99,36 @@ protected:
         return engine.watches.last();
     }
 
-    // A separate window of a session-wide 800 x 600 with a 260 px keypad
-    // below, whose launcher answers setSize with answer: the game's size.
-    QSize fitWithAnswer(QSizeF answer)
+    // A separate window of a session-wide 800 x 600 with the keypad below,
+    // whose launcher gives at most a window short of the first one asked for
+    // by shortBy (as a screen too small would): the game's size.
+    QSize fitWithAnswer(QSize shortBy)
     {
         auto engine = std::make_shared<CountingEngine>();
         build(engine);
         core.settings->setScreenSize(QSize(800, 600), StoreSize::no);
         keypadGrowth() = KeypadGrowth {}; // the window was grown for the keypad before
-        channel.answer = [answer](const QString& method, const QVariant&) -> std::optional<QVariant> {
-            if (method == QStringLiteral("setSize"))
-                return sizeAnswer(answer.width(), answer.height());
-            return std::nullopt;
+        auto largest = std::make_shared<std::optional<QSize>>();
+        channel.answer = [shortBy, largest](const QString& method, const QVariant& argument) -> std::optional<QVariant> {
+            if (method != QStringLiteral("setSize"))
+                return std::nullopt;
+            const QSize asked = askedSize(argument);
+            if (!*largest)
+                *largest = asked - shortBy;
+            const QSize given = asked.boundedTo(**largest);
+            return sizeAnswer(given.width(), given.height());
         };
         open(QStringLiteral("g1"), true);
-        addKeypadPanel(260);
         startedSession(*engine);
-        EXPECT_EQ(setSizeCalls().value(0), QSize(800, 918)); // 600 + the top bar 58 + the keypad 260
+        EXPECT_GT(keypadPanelHeight(), 100);
+        EXPECT_EQ(setSizeCalls().value(0), QSize(800, 600 + 58 + keypadPanelHeight())); // the top bar is 58
         EXPECT_EQ(screen->currentSize(), core.settings->sessionScreenSize());
         EXPECT_EQ(engine->startSizes.value(0), core.settings->sessionScreenSize());
         return core.settings->sessionScreenSize().value_or(QSize());
     }
 
     // A separate window whose frame ends at bottom on a screen whose usable
-    // area ends at 1040, opened with a 260 px keypad shown.
+    // area ends at 1040, opened with the keypad shown.
     void growForKeypadWithBottom(int bottom)
     {
         build(std::make_shared<CountingEngine>());
@@ -134,7 +139,6 @@ protected:
             return std::nullopt;
         };
         open(QStringLiteral("g1"), true);
-        addKeypadPanel(260);
         ASSERT_TRUE(QTest::qWaitFor([] { return keypadGrowth().has_value(); }, 5000));
     }
 
@@ -151,17 +155,18 @@ protected:
 
 TEST_F(GameWindowTest, ASessionSizeWithTheKeypadBelowAsksForTheWholeWindowAndShrinksToWhatItGot)
 {
-    EXPECT_EQ(fitWithAnswer({ 800, 850 }), QSize(800, 532));
+    EXPECT_EQ(fitWithAnswer({ 0, 68 }), QSize(800, 532));
 }
 
 TEST_F(GameWindowTest, AWindowWithinTheLaunchersRoundingKeepsTheSessionSize)
 {
-    EXPECT_EQ(fitWithAnswer({ 799, 917 }), QSize(800, 600));
+    EXPECT_EQ(fitWithAnswer({ 1, 1 }), QSize(800, 600));
 }
 
 TEST_F(GameWindowTest, TheKeypadGoesBesideAndWidensTheWindowBy324WhenBelowWouldPassTheScreen)
 {
-    growForKeypadWithBottom(1000); // 1000 + 260 passes 1040
+    growForKeypadWithBottom(1000);
+    ASSERT_GT(1000 + keypadPanelHeight(), 1040);
     EXPECT_EQ(keypadGrowth()->width, 324);
     EXPECT_EQ(keypadGrowth()->height, 0);
     EXPECT_TRUE(keypadGrowth()->beside);
@@ -174,11 +179,12 @@ TEST_F(GameWindowTest, TheKeypadGrowsTheWindowBelowWhenTheScreenHoldsIt)
 {
     growForKeypadWithBottom(700);
     EXPECT_EQ(keypadGrowth()->width, 0);
-    EXPECT_EQ(keypadGrowth()->height, 260);
+    ASSERT_LE(700 + keypadPanelHeight(), 1040);
+    EXPECT_EQ(keypadGrowth()->height, keypadPanelHeight());
     EXPECT_FALSE(keypadGrowth()->beside);
     EXPECT_FALSE(screen->isKeypadBeside());
     const QSizeF window = screen->sizing().window().windowSize();
-    EXPECT_EQ(setSizeCalls(), QList<QSize> { QSize(window.width(), window.height() + 260) });
+    EXPECT_EQ(setSizeCalls(), QList<QSize> { QSize(window.width(), window.height() + keypadPanelHeight()) });
 }
 
 TEST_F(GameWindowTest, DraggingTheWindowMovesTheSessionSizeOnce200MsAfterTheLastResize)
