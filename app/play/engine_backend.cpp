@@ -3,6 +3,11 @@
 
 #include "app/core/log.h"
 
+#include <QPromise>
+
+#include <mutex>
+#include <vector>
+
 namespace zrv::app {
 
 void NativeFrameBuffer::grow(int32_t capacity)
@@ -53,6 +58,13 @@ struct EngineBackend::State {
     FrameBroadcast frames;
     NativeFrameBuffer frameBuffer;
     bool stopped = false;
+    // Set once the stop has finished; until then, the stops asked for again
+    // wait here (a future takes one continuation, so the first stop's own
+    // cannot be handed out twice).
+    // Guarded by stopLock: the stop's last step may run on a pool thread.
+    std::mutex stopLock;
+    bool stopFinished = false;
+    std::vector<std::shared_ptr<QPromise<void>>> laterStops;
 };
 
 EngineBackend::EngineBackend(std::shared_ptr<GameSession> session, std::shared_ptr<SoundPlayers> players)
@@ -195,8 +207,15 @@ QFuture<void> EngineBackend::stop()
 {
     std::shared_ptr<State> state = m_state;
     auto firstError = std::make_shared<std::exception_ptr>();
-    if (state->stopped)
-        return failedTask(std::make_exception_ptr(EngineError("a released GameSession handle cannot be passed to the engine")));
+    if (state->stopped) {
+        const std::lock_guard<std::mutex> lock(state->stopLock);
+        if (state->stopFinished)
+            return readyTask();
+        auto later = std::make_shared<QPromise<void>>();
+        later->start();
+        state->laterStops.push_back(later);
+        return later->future();
+    }
     state->stopped = true;
     // 1. No more audio events (not awaited). 2. Players and sound files go.
     state->audioSubscription.cancel();
@@ -211,6 +230,14 @@ QFuture<void> EngineBackend::stop()
             state->frameSubscription.cancel();
             state->frames.close();
             state->session->release();
+            std::vector<std::shared_ptr<QPromise<void>>> laterStops;
+            {
+                const std::lock_guard<std::mutex> lock(state->stopLock);
+                state->stopFinished = true;
+                laterStops.swap(state->laterStops);
+            }
+            for (const std::shared_ptr<QPromise<void>>& later : laterStops)
+                later->finish();
             if (*firstError)
                 std::rethrow_exception(*firstError);
         });

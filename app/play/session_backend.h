@@ -82,6 +82,8 @@ public:
     virtual std::optional<QByteArray> uiImage(int32_t imageId) = 0;
     virtual void uiAction(int32_t kind, int32_t index = 0, int32_t value = 0, const std::optional<QString>& text = {}) = 0;
     // Finishes once the session is stopped and its resources are released.
+    // A stop asked for again (the screen and the running list may both stop
+    // one game) finishes with the first.
     virtual QFuture<void> stop() = 0;
 };
 

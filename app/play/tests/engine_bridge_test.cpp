@@ -365,10 +365,15 @@ TEST_F(FakeEngine, EveryReferenceGoesBackAfterStopOrADroppedHandle)
     backend->keyDown(-4);
     backend->setVisible(false);
     (void)backend->stats();
-    testing::awaitDone(backend->stop());
+    // Two stops at once (the screen and the running list may both stop a
+    // game): the engine stops it once, and both finish when it is stopped.
+    QFuture<void> first = backend->stop();
+    QFuture<void> again = backend->stop();
+    testing::awaitDone(again);
     EXPECT_EQ(ended, 2);
-    EXPECT_EQ(references(), 0);
-    EXPECT_NE(testing::failureOf(backend->stop()), nullptr); // stopped once only
+    EXPECT_EQ(references(), 0) << "a second stop finished before the game was stopped";
+    testing::awaitDone(first);
+    EXPECT_EQ(testing::failureOf(backend->stop()), nullptr); // a stopped game stops at once
     EXPECT_THROW(backend->keyDown(1), EngineError); // refused before the engine
     EXPECT_EQ(references(), 0);
 
