@@ -455,6 +455,107 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
     }
 }
 
+// The bounds of the run from one instruction: how many instructions it
+// charges, and the most entries it can take from below its start's depth
+// (fall) and leave above it (rise).
+struct Exact {
+    std::uint32_t length = 0;
+    int rise = 0;
+    int fall = 0;
+};
+
+// Where a branch that ends its run can go on: its target, and the next
+// instruction for a conditional one. Only these edges go on unchecked
+// (Vm::run_frames: the loop's EDGE); every other run end starts its next
+// run with the full check.
+int edge_targets(const Code& code, std::uint32_t p, std::uint32_t next_start, std::uint32_t (&out)[2])
+{
+    const std::uint8_t op = code.code[p];
+    const std::int64_t here = p;
+    if ((op >= op_ifeq && op <= op_if_acmpne) || op == op_ifnull || op == op_ifnonnull) {
+        out[0] = std::uint32_t(here + static_cast<std::int16_t>(read_u2(code.code, p + 1)));
+        out[1] = next_start;
+        return 2;
+    }
+    if (op == op_goto) {
+        out[0] = std::uint32_t(here + static_cast<std::int16_t>(read_u2(code.code, p + 1)));
+        return 1;
+    }
+    if (op == op_goto_w) {
+        out[0] = std::uint32_t(here + read_s4(code.code, p + 1));
+        return 1;
+    }
+    return 0;
+}
+
+// Widens the stack bounds of every run that ends at a branch to cover the
+// runs it can go on into, and so on round every loop, until they no longer
+// grow: a charged run that has passed its start's check then proves the
+// next run's bounds too, and the loop's branches check only the budget.
+// A successor that is never charged adds nothing (it starts careful
+// anyway). False when a bound would pass `widest` of a run that is charged
+// (code whose stack grows round a loop): the method then runs careful.
+bool cover_edges(const Code& code, const std::vector<std::uint32_t>& starts, const std::vector<std::uint32_t>& next,
+    const std::vector<std::uint8_t>& charged, std::vector<Exact>& exact)
+{
+    constexpr std::uint32_t NONE = UINT32_MAX;
+    const std::size_t n = code.code.size();
+    const int widest = std::min<int>(0xFF, code.max_stack);
+    // Where each branch goes on, and who reads each instruction's bounds:
+    // the one before it in a run and the branches that go on into it.
+    std::vector<std::array<std::uint32_t, 2>> goes_on(n, { NONE, NONE });
+    std::vector<std::vector<std::uint32_t>> readers(n);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::uint32_t p = starts[k];
+        if (next[p] != NONE) {
+            readers[next[p]].push_back(p);
+            continue;
+        }
+        std::uint32_t to[2] = { NONE, NONE };
+        const int count = edge_targets(code, p, k + 1 < starts.size() ? starts[k + 1] : NONE, to);
+        for (int t = 0; t < count; ++t) {
+            goes_on[p][std::size_t(t)] = to[t];
+            if (to[t] != NONE)
+                readers[to[t]].push_back(p);
+        }
+    }
+    std::vector<std::uint32_t> work(starts.begin(), starts.end());
+    std::vector<std::uint8_t> queued(n, 0);
+    for (const std::uint32_t p : starts)
+        queued[p] = 1;
+    while (!work.empty()) {
+        const std::uint32_t p = work.back();
+        work.pop_back();
+        queued[p] = 0;
+        const StackEffect e = stack_effect(code, p);
+        Exact& x = exact[p];
+        int fall = x.fall, rise = x.rise;
+        auto cover = [&](std::uint32_t s) {
+            fall = std::max(fall, exact[s].fall - e.net_low);
+            rise = std::max(rise, e.net_high + exact[s].rise);
+        };
+        if (next[p] != NONE) {
+            cover(next[p]);
+        } else {
+            for (const std::uint32_t s : goes_on[p])
+                if (s != NONE && charged[s])
+                    cover(s);
+        }
+        if (fall == x.fall && rise == x.rise)
+            continue;
+        x.fall = fall;
+        x.rise = rise;
+        if (charged[p] && fall + rise > widest)
+            return false;
+        for (const std::uint32_t r : readers[p])
+            if (!queued[r]) {
+                queued[r] = 1;
+                work.push_back(r);
+            }
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<RunInfo> plan_runs(Code& code)
@@ -482,11 +583,6 @@ std::vector<RunInfo> plan_runs(Code& code)
     // end. A walk that comes back to itself went round a loop that only
     // gotos close (instructions go on forwards otherwise): the last goto of
     // the loop then ends its run instead, and the walk starts again.
-    struct Exact {
-        std::uint32_t length = 0;
-        int rise = 0;
-        int fall = 0;
-    };
     std::vector<Exact> exact(n);
     std::vector<std::uint8_t> state(n, 0); // 0 not seen, 1 on this walk, 2 planned
     std::vector<std::uint32_t> walk;
@@ -523,12 +619,16 @@ std::vector<RunInfo> plan_runs(Code& code)
         walk.clear();
     }
 
+    const int widest = std::min<int>(0xFF, code.max_stack);
+    std::vector<std::uint8_t> charged(n, 0);
+    for (const std::uint32_t p : starts)
+        charged[p] = exact[p].length < RUN_ALWAYS_CAREFUL && exact[p].fall + exact[p].rise <= widest;
+    const bool covered = cover_edges(code, starts, next, charged, exact);
     std::vector<RunInfo> runs(n);
     for (const std::uint32_t p : starts) {
         const Exact& x = exact[p];
-        const int span = x.fall + x.rise;
-        if (x.length < RUN_ALWAYS_CAREFUL && span <= 0xFF && span <= code.max_stack)
-            runs[p] = RunInfo { std::uint16_t(x.length), std::uint8_t(x.fall), std::uint8_t(span) };
+        if (covered && charged[p])
+            runs[p] = RunInfo { std::uint16_t(x.length), std::uint8_t(x.fall), std::uint8_t(x.fall + x.rise) };
         else
             runs[p] = RunInfo { RUN_ALWAYS_CAREFUL, 0, 0 };
         // The loop goes through such a goto without starting a new run.

@@ -19,9 +19,12 @@
 // that the operand stack's depth leaves room for the most the run can push
 // and pop; when the budget is shorter than the run or the depth does not
 // leave that room, the run's instructions go through careful_step one by
-// one, counted and checked as before. An instruction that leaves the loop in
-// the middle of a run gives back the charge of the instructions after it, so
-// a slice still ends after exactly its budget. Operand variants are trusted
+// one, counted and checked as before. A run that ends at a branch is planned
+// with bounds that cover the runs the branch goes on into, so a branch
+// reached in a charged run charges the next run without checking its depth
+// (a loop's back edge pays for the budget only). An instruction that leaves
+// the loop in the middle of a run gives back the charge of the instructions
+// after it, so a slice still ends after exactly its budget. Operand variants are trusted
 // (checked again in debug builds, as internal faults); a wrong variant can
 // never reach memory outside the heap's checked lookups.
 //
@@ -272,6 +275,23 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define JUMP(n) \
     do { \
         pc += (n); \
+        RUN_START(); \
+    } while (0)
+// A branch (taken or not) that ends a charged run: the planner widened the
+// run's bounds to cover the runs the branch goes on into, so the check its
+// start passed holds for the next run too, and only the budget is charged
+// here. A careful branch starts its next run in full.
+#define EDGE(n) \
+    do { \
+        pc += (n); \
+        if (CHARGED()) [[likely]] { \
+            const std::uint16_t length_ = RUN_AT(pc).length; \
+            if (budget >= length_) [[likely]] { \
+                budget -= length_; \
+                DISPATCH_TO(); \
+            } \
+            goto careful_run; \
+        } \
         RUN_START(); \
     } while (0)
 // Gives back what the run was charged beyond the instruction at pc when
@@ -1220,8 +1240,8 @@ L_dcmpg: {
         ASSERT_TAG(sp[-1], Int); \
         const std::int32_t x = (--sp)->i; \
         if (cond) \
-            JUMP(S2(1)); \
-        JUMP(3); \
+            EDGE(S2(1)); \
+        EDGE(3); \
     } while (0)
 #define IF_INT2(cond) \
     do { \
@@ -1230,8 +1250,8 @@ L_dcmpg: {
         const std::int32_t b = sp[-1].i, a = sp[-2].i; \
         sp -= 2; \
         if (cond) \
-            JUMP(S2(1)); \
-        JUMP(3); \
+            EDGE(S2(1)); \
+        EDGE(3); \
     } while (0)
 L_ifeq:
     IF_INT(x == 0);
@@ -1262,23 +1282,23 @@ L_if_acmpne: {
     const ObjId b = sp[-1].ref, a = sp[-2].ref;
     sp -= 2;
     if ((a == b) == (*pc == op_if_acmpeq))
-        JUMP(S2(1));
-    JUMP(3);
+        EDGE(S2(1));
+    EDGE(3);
 }
 L_ifnull:
 L_ifnonnull: {
     const ObjId a = (--sp)->ref;
     if (is_null(a) == (*pc == op_ifnull))
-        JUMP(S2(1));
-    JUMP(3);
+        EDGE(S2(1));
+    EDGE(3);
 }
 L_goto:
-    JUMP(S2(1));
+    EDGE(S2(1));
 // Charged with the run it goes on into.
 L_zrv_goto:
     NEXT(S2(1));
 L_goto_w:
-    JUMP(S4(1));
+    EDGE(S4(1));
 L_jsr:
     *sp++ = make_ret_addr(std::uint32_t(pc - code) + 3, fr->method);
     JUMP(S2(1));

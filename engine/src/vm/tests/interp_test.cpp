@@ -235,6 +235,20 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         { "goto to itself", { op_goto, 0, 0 }, 4, 0, { 1, 0, 0 } },
         // iinc 0 1; goto -3: the goto that closes the loop ends the run.
         { "loop of one run", { op_iinc, 0, 1, op_goto, 0xff, 0xfd }, 4, 0, { 2, 0, 0 } },
+        // iload_0; ifeq +9; iload_0; ireturn; iconst_1; iconst_2; iadd; ireturn:
+        // the branch's bounds cover both runs it goes on into, so a charged
+        // run that reaches it needs no check at the next run's start.
+        { "bounds cover the branch's runs", { op_iload_0, op_ifeq, 0, 5, op_iload_0, op_ireturn, op_iconst_1,
+            op_iconst_2, op_iadd, op_ireturn }, 4, 0, { 2, 0, 2 } },
+        { "the branch's own bounds", { op_iload_0, op_ifeq, 0, 5, op_iload_0, op_ireturn, op_iconst_1,
+            op_iconst_2, op_iadd, op_ireturn }, 4, 1, { 1, 1, 2 } },
+        // iload_0; ifeq +9; iinc 0 -1; goto -7; iconst_1; iconst_2; iadd;
+        // ireturn: round the loop and out of it.
+        { "round a loop", { op_iload_0, op_ifeq, 0, 9, op_iinc, 0, 0xff, op_goto, 0xff, 0xf9, op_iconst_1,
+            op_iconst_2, op_iadd, op_ireturn }, 4, 4, { 4, 0, 2 } },
+        // iconst_0; goto -1: each time round one entry more, which no bound
+        // covers; the method runs careful.
+        { "stack growing round a loop", { op_iconst_0, op_goto, 0xff, 0xff }, 4, 0, { RUN_ALWAYS_CAREFUL, 0, 0 } },
         { "too high to charge", pushes, 300, 0, { RUN_ALWAYS_CAREFUL, 0, 0 } },
         { "high enough", pushes, 300, 100, { 201, 0, 200 } },
     };
