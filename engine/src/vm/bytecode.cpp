@@ -171,6 +171,8 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
             targets.push_back(scan->exit);
             break;
         }
+        case op_zrv_ldc_number:
+        case op_zrv_ldc_w_number:
         case op_zrv_store_load:
         case op_zrv_store_load_n:
         case op_zrv_iinc_goto:
@@ -358,7 +360,7 @@ StackEffect stack_effect(const Code& code, std::size_t p)
         return ends(0, 1);
     case op_tableswitch: case op_lookupswitch: case op_ifnull: case op_ifnonnull: case op_athrow:
         return ends(1, -1);
-    case op_getstatic: case op_zrv_getstatic: case op_new:
+    case op_getstatic: case op_zrv_getstatic: case op_new: case op_zrv_ldc_number: case op_zrv_ldc_w_number:
         return flows(0, 1);
     case op_putstatic: case op_zrv_putstatic: case op_monitorenter: case op_monitorexit:
         return flows(1, -1);

@@ -560,6 +560,8 @@ ldc_any: {
     const CpSlot& s = cp[index];
     if (s.kind == CpSlot::Constant) [[likely]] {
         *sp++ = s.constant();
+        OUT_VOID(quicken_opcode(*fr->method, std::uint32_t(pc - code),
+            length == 2 ? op_zrv_ldc_number : op_zrv_ldc_w_number));
         NEXT(length);
     }
     if (s.kind == CpSlot::String) [[likely]] {
@@ -574,6 +576,15 @@ ldc_any: {
     *sp++ = v;
     NEXT(length);
 }
+
+// An ldc whose slot holds its number: no kind to look at again, and its
+// length is its own.
+L_zrv_ldc_number:
+    *sp++ = cp[U1(1)].constant();
+    NEXT(2);
+L_zrv_ldc_w_number:
+    *sp++ = cp[U2(1)].constant();
+    NEXT(3);
 
     // ------------------------------------------------------------ locals
 // The typed loads push their kind with the payload they read (one load
