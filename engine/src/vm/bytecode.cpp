@@ -171,6 +171,24 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
             targets.push_back(scan->exit);
             break;
         }
+        case op_zrv_cmp_load_eq:
+        case op_zrv_cmp_load_ne:
+        case op_zrv_cmp_load_lt:
+        case op_zrv_cmp_load_ge:
+        case op_zrv_cmp_load_gt:
+        case op_zrv_cmp_load_le:
+        case op_zrv_cmp_load_n_eq:
+        case op_zrv_cmp_load_n_ne:
+        case op_zrv_cmp_load_n_lt:
+        case op_zrv_cmp_load_n_ge:
+        case op_zrv_cmp_load_n_gt:
+        case op_zrv_cmp_load_n_le:
+        case op_zrv_cmp_const_eq:
+        case op_zrv_cmp_const_ne:
+        case op_zrv_cmp_const_lt:
+        case op_zrv_cmp_const_ge:
+        case op_zrv_cmp_const_gt:
+        case op_zrv_cmp_const_le:
         case op_zrv_ldc_number:
         case op_zrv_ldc_w_number:
         case op_zrv_store_load:
@@ -420,9 +438,30 @@ std::size_t next_instruction(const Code& code, std::size_t p)
     }
 }
 
+// The compare-and-branch form of iload, a second int operand and an
+// if_icmp in a row, or 0: the forms are numbered by the kind of the second
+// operand, then in the order of the if_icmp conditions.
+std::uint8_t compare_form(std::uint8_t first, std::uint8_t second, std::uint8_t third)
+{
+    if (first != op_iload || third < op_if_icmpeq || third > op_if_icmple)
+        return 0;
+    const int condition = third - op_if_icmpeq;
+    if (second == op_iload)
+        return std::uint8_t(op_zrv_cmp_load_eq + condition);
+    if (second >= op_iload_0 && second <= op_iload_3)
+        return std::uint8_t(op_zrv_cmp_load_n_eq + condition);
+    if (second == op_bipush)
+        return std::uint8_t(op_zrv_cmp_const_eq + condition);
+    return 0;
+}
+static_assert(op_zrv_cmp_load_le - op_zrv_cmp_load_eq == op_if_icmple - op_if_icmpeq);
+static_assert(op_zrv_cmp_load_n_eq == op_zrv_cmp_load_le + 1 && op_zrv_cmp_const_eq == op_zrv_cmp_load_n_le + 1);
+
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
-// and a goto inside a run): the first one's opcode becomes the pair's, its
+// and a goto inside a run), and the int compare-and-branch triples (iload,
+// then iload, a one-byte iload or bipush, then if_icmp, which go before
+// pairs): the first one's opcode becomes the pair's, its
 // operands and the second instruction stay as they are (a branch to the
 // second, and the careful one-by-one path, still find them). Pairs do not
 // overlap.
@@ -434,7 +473,20 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
     auto two_byte_load = [](std::uint8_t op) { return op >= op_iload && op <= op_aload; };
     auto one_byte_load = [](std::uint8_t op) { return op >= op_iload_0 && op <= op_aload_3; };
     auto two_byte_store = [](std::uint8_t op) { return op >= op_istore && op <= op_astore; };
+    // Triples first: one often starts where a store and a load would pair
+    // (x = ...; then the loop's test on x), and it saves more.
+    std::vector<std::uint8_t> taken(starts.size(), 0);
+    for (std::size_t k = 0; k + 2 < starts.size(); ++k) {
+        std::uint8_t& first = b[starts[k]];
+        if (const std::uint8_t compare = compare_form(first, b[starts[k + 1]], b[starts[k + 2]])) {
+            first = compare;
+            taken[k] = taken[k + 1] = taken[k + 2] = 1;
+            k += 2;
+        }
+    }
     for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+        if (taken[k] || taken[k + 1])
+            continue;
         std::uint8_t& first = b[starts[k]];
         const std::uint8_t second = b[starts[k + 1]];
         std::uint8_t pair = 0;

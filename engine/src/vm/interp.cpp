@@ -148,6 +148,8 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_store_load] = LABEL_POSITION[op_astore];
     position[op_zrv_store_load_n] = LABEL_POSITION[op_astore];
     position[op_zrv_iinc_goto] = LABEL_POSITION[op_iinc];
+    for (int form = op_zrv_cmp_load_eq; form <= op_zrv_cmp_const_le; ++form)
+        position[form] = LABEL_POSITION[op_iload];
     return position;
 }();
 #endif
@@ -726,6 +728,61 @@ L_zrv_aload0_getfield: {
     copy_value(*sp++, locals[0]);
     NEXT(1);
 }
+// The int compare-and-branch forms: iload, a second operand (iload, a
+// one-byte iload, bipush) and if_icmp<cond> in one dispatch, nothing pushed.
+// `at` is where the if_icmp stands, after the second operand.
+#define COMPARE_FORM(second, at, cond) \
+    do { \
+        SINGLE_WHEN_CAREFUL(L_iload); \
+        ASSERT_TAG(locals[U1(1)], Int); \
+        const std::int32_t a = locals[U1(1)].i, b = (second); \
+        if (cond) \
+            EDGE((at) + S2((at) + 1)); \
+        EDGE((at) + 3); \
+    } while (0)
+#define LOCAL_INT(k) \
+    ({ \
+        ASSERT_TAG(locals[k], Int); \
+        locals[k].i; \
+    })
+L_zrv_cmp_load_eq:
+    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a == b);
+L_zrv_cmp_load_ne:
+    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a != b);
+L_zrv_cmp_load_lt:
+    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a < b);
+L_zrv_cmp_load_ge:
+    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a >= b);
+L_zrv_cmp_load_gt:
+    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a > b);
+L_zrv_cmp_load_le:
+    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a <= b);
+L_zrv_cmp_load_n_eq:
+    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a == b);
+L_zrv_cmp_load_n_ne:
+    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a != b);
+L_zrv_cmp_load_n_lt:
+    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a < b);
+L_zrv_cmp_load_n_ge:
+    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a >= b);
+L_zrv_cmp_load_n_gt:
+    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a > b);
+L_zrv_cmp_load_n_le:
+    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a <= b);
+L_zrv_cmp_const_eq:
+    COMPARE_FORM(S1(3), 4, a == b);
+L_zrv_cmp_const_ne:
+    COMPARE_FORM(S1(3), 4, a != b);
+L_zrv_cmp_const_lt:
+    COMPARE_FORM(S1(3), 4, a < b);
+L_zrv_cmp_const_ge:
+    COMPARE_FORM(S1(3), 4, a >= b);
+L_zrv_cmp_const_gt:
+    COMPARE_FORM(S1(3), 4, a > b);
+L_zrv_cmp_const_le:
+    COMPARE_FORM(S1(3), 4, a <= b);
+#undef LOCAL_INT
+#undef COMPARE_FORM
 #undef SINGLE_WHEN_CAREFUL
 L_aload_1:
     copy_value(*sp++, locals[1]);

@@ -621,6 +621,7 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
         { "load pair", { op_zrv_load_load, 0, op_iload, 0, op_pop2, op_return }, "reserved opcode 0xef at 0" },
         { "getfield pair", { op_zrv_aload0_getfield, op_getfield, 0, 1, op_pop, op_return }, "reserved opcode 0xf1 at 0" },
         { "quickened ldc", { op_zrv_ldc_w_number, 0, 1, op_pop, op_return }, "reserved opcode 0xea at 0" },
+        { "compare form", { op_zrv_cmp_load_lt, 0, op_iload, 0, op_if_icmplt, 0, 3, op_return }, "reserved opcode 0xd2 at 0" },
     };
     for (const Broken& c : cases) {
         B cls("T");

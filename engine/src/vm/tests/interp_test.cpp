@@ -276,6 +276,17 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     EXPECT_EQ(three_loads, (std::vector<std::uint8_t> { op_zrv_load_load, 0, op_iload, 1, op_aload, 2, op_return }));
     EXPECT_EQ(planned({ op_iload, 1, op_lload_2, op_return })[0], op_zrv_load_load_n);
     EXPECT_EQ(planned({ op_iload_1, op_iload, 1, op_return })[0], op_iload_1);
+    // iload, a second int operand and if_icmp: one compare-and-branch form
+    // per kind of second operand and condition, before any pair.
+    EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_if_icmpge, 0, 3, op_return })[0], op_zrv_cmp_load_ge);
+    EXPECT_EQ(planned({ op_iload, 0, op_iload_1, op_if_icmpeq, 0, 3, op_return })[0], op_zrv_cmp_load_n_eq);
+    EXPECT_EQ(planned({ op_iload, 0, op_bipush, 9, op_if_icmple, 0, 3, op_return })[0], op_zrv_cmp_const_le);
+    const std::vector<std::uint8_t> store_then_test = planned({ op_iconst_0, op_istore, 0, op_iload, 0, op_iload, 1,
+        op_if_icmplt, 0, 3, op_return });
+    EXPECT_EQ(store_then_test[1], op_istore) << "the triple goes before the store and load pair";
+    EXPECT_EQ(store_then_test[3], op_zrv_cmp_load_lt);
+    EXPECT_EQ(planned({ op_iload, 0, op_sipush, 0, 9, op_if_icmplt, 0, 3, op_return })[0], op_iload);
+    EXPECT_EQ(planned({ op_fload, 0, op_iload, 1, op_if_icmplt, 0, 3, op_return })[0], op_zrv_load_load);
     EXPECT_EQ(planned({ op_aload_0, op_getfield, 0, 1, op_pop, op_return })[0], op_zrv_aload0_getfield);
     EXPECT_EQ(planned({ op_aload_0, op_putfield, 0, 1, op_return })[0], op_aload_0);
     EXPECT_EQ(planned({ op_wide, op_iload, 0, 1, op_iload, 1, op_return })[0], op_wide);
