@@ -189,6 +189,8 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_cmp_const_ge:
         case op_zrv_cmp_const_gt:
         case op_zrv_cmp_const_le:
+        case op_zrv_store_wide_load:
+        case op_zrv_store_wide_load_n:
         case op_zrv_ldc_number:
         case op_zrv_ldc_w_number:
         case op_zrv_store_load:
@@ -473,6 +475,7 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
     auto two_byte_load = [](std::uint8_t op) { return op >= op_iload && op <= op_aload; };
     auto one_byte_load = [](std::uint8_t op) { return op >= op_iload_0 && op <= op_aload_3; };
     auto two_byte_store = [](std::uint8_t op) { return op >= op_istore && op <= op_astore; };
+    auto wide_store = [](std::uint8_t op) { return op == op_lstore || op == op_dstore; };
     // Triples first: one often starts where a store and a load would pair
     // (x = ...; then the loop's test on x), and it saves more.
     std::vector<std::uint8_t> taken(starts.size(), 0);
@@ -495,9 +498,9 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
         else if (two_byte_load(first) && one_byte_load(second))
             pair = op_zrv_load_load_n;
         else if (two_byte_store(first) && two_byte_load(second))
-            pair = op_zrv_store_load;
+            pair = wide_store(first) ? op_zrv_store_wide_load : op_zrv_store_load;
         else if (two_byte_store(first) && one_byte_load(second))
-            pair = op_zrv_store_load_n;
+            pair = wide_store(first) ? op_zrv_store_wide_load_n : op_zrv_store_load_n;
         else if (first == op_aload_0 && second == op_getfield)
             pair = op_zrv_aload0_getfield;
         else if (first == op_iinc && second == op_zrv_goto)

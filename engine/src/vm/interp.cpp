@@ -147,6 +147,8 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_aload0_getfield] = LABEL_POSITION[op_aload_0];
     position[op_zrv_store_load] = LABEL_POSITION[op_astore];
     position[op_zrv_store_load_n] = LABEL_POSITION[op_astore];
+    position[op_zrv_store_wide_load] = LABEL_POSITION[op_astore];
+    position[op_zrv_store_wide_load_n] = LABEL_POSITION[op_astore];
     position[op_zrv_iinc_goto] = LABEL_POSITION[op_iinc];
     for (int form = op_zrv_cmp_load_eq; form <= op_zrv_cmp_const_le; ++form)
         position[form] = LABEL_POSITION[op_iload];
@@ -699,6 +701,26 @@ L_zrv_store_load_n:
     STORE_ANY(U1(1));
     copy_value(*sp++, locals[(pc[2] - op_iload_0) % 4]);
     NEXT(3);
+// A long or double store always writes its Top half, as lstore and dstore
+// do: the pair need not look at the value's kind.
+#define STORE_WIDE_ANY(k) \
+    do { \
+        const std::uint32_t k_ = (k); \
+        --sp; \
+        copy_value(locals[k_], *sp); \
+        locals[k_ + 1] = Value::top(); \
+    } while (0)
+L_zrv_store_wide_load:
+    SINGLE_WHEN_CAREFUL(L_astore);
+    STORE_WIDE_ANY(U1(1));
+    copy_value(*sp++, locals[U1(3)]);
+    NEXT(4);
+L_zrv_store_wide_load_n:
+    SINGLE_WHEN_CAREFUL(L_astore);
+    STORE_WIDE_ANY(U1(1));
+    copy_value(*sp++, locals[(pc[2] - op_iload_0) % 4]);
+    NEXT(3);
+#undef STORE_WIDE_ANY
 // The goto after the iinc goes on with the run at its target.
 L_zrv_iinc_goto: {
     SINGLE_WHEN_CAREFUL(L_iinc);

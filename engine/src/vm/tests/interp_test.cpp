@@ -291,7 +291,11 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     EXPECT_EQ(planned({ op_aload_0, op_putfield, 0, 1, op_return })[0], op_aload_0);
     EXPECT_EQ(planned({ op_wide, op_iload, 0, 1, op_iload, 1, op_return })[0], op_wide);
     EXPECT_EQ(planned({ op_iconst_0, op_istore, 1, op_aload, 1, op_areturn })[1], op_zrv_store_load);
-    EXPECT_EQ(planned({ op_dconst_0, op_dstore, 1, op_dload_1, op_dreturn })[1], op_zrv_store_load_n);
+    // A long or double store pairs in a form of its own, which writes the
+    // Top half without looking at the value.
+    EXPECT_EQ(planned({ op_dconst_0, op_dstore, 1, op_dload_1, op_dreturn })[1], op_zrv_store_wide_load_n);
+    EXPECT_EQ(planned({ op_lconst_0, op_lstore, 1, op_iload, 0, op_ireturn })[1], op_zrv_store_wide_load);
+    EXPECT_EQ(planned({ op_fconst_0, op_fstore, 1, op_fload_1, op_freturn })[1], op_zrv_store_load_n);
     EXPECT_EQ(planned({ op_iconst_0, op_istore_1, op_iload_1, op_ireturn })[1], op_istore_1);
     // iinc and a goto the run goes on through; not one that ends its run.
     const std::vector<std::uint8_t> counted = planned({ op_iinc, 0, 1, op_goto, 0, 4, op_nop, op_return });
