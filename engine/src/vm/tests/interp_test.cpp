@@ -125,11 +125,17 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
 {
     for (int op = 0; op <= 0xc9; ++op)
         EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
-    for (int op = 0xca; op <= 0xea; ++op)
-        EXPECT_FALSE(interp::opcode_known(std::uint8_t(op))) << op;
-    for (int op = 0xeb; op <= 0xfe; ++op)
-        EXPECT_EQ(interp::opcode_known(std::uint8_t(op)), op != 0xee) << op;
-    EXPECT_FALSE(interp::opcode_known(0xff));
+    // The private ones, and the codes neither the class-file format nor
+    // this machine gives a meaning.
+    const struct {
+        int first;
+        int last;
+        bool known;
+    } ranges[] = { { 0xca, 0xcf, false }, { 0xd0, 0xe3, true }, { 0xe4, 0xe8, false }, { 0xe9, 0xed, true },
+        { 0xee, 0xee, false }, { 0xef, 0xfe, true }, { 0xff, 0xff, false } };
+    for (const auto& range : ranges)
+        for (int op = range.first; op <= range.last; ++op)
+            EXPECT_EQ(interp::opcode_known(std::uint8_t(op)), range.known) << op;
     EXPECT_EQ(interp::opcode_name(op_invokeinterface), "invokeinterface");
     EXPECT_EQ(interp::opcode_length(op_invokeinterface), 5u);
     EXPECT_EQ(interp::opcode_length(op_multianewarray), 4u);
