@@ -298,6 +298,18 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
         } \
         RUN_START(); \
     } while (0)
+// The same for a form that runs only in a charged run (a careful step runs
+// its first instruction alone).
+#define EDGE_IN_RUN(n) \
+    do { \
+        pc += (n); \
+        const std::uint16_t length_ = RUN_AT(pc).length; \
+        if (budget >= length_) [[likely]] { \
+            budget -= length_; \
+            DISPATCH_TO(); \
+        } \
+        goto careful_run; \
+    } while (0)
 // Gives back what the run was charged beyond the instruction at pc when
 // that instruction leaves the loop (an exception, a pushed initialiser, a
 // block) and the rest of the run does not run now.
@@ -759,8 +771,8 @@ L_zrv_aload0_getfield: {
         ASSERT_TAG(locals[U1(1)], Int); \
         const std::int32_t a = locals[U1(1)].i, b = (second); \
         if (cond) \
-            EDGE((at) + S2((at) + 1)); \
-        EDGE((at) + 3); \
+            EDGE_IN_RUN((at) + S2((at) + 1)); \
+        EDGE_IN_RUN((at) + 3); \
     } while (0)
 #define LOCAL_INT(k) \
     ({ \
