@@ -191,6 +191,8 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_cmp_const_le:
         case op_zrv_store_wide_load:
         case op_zrv_store_wide_load_n:
+        case op_zrv_iload_iload:
+        case op_zrv_iload_iload_n:
         case op_zrv_ldc_number:
         case op_zrv_ldc_w_number:
         case op_zrv_store_load:
@@ -493,7 +495,11 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
         std::uint8_t& first = b[starts[k]];
         const std::uint8_t second = b[starts[k + 1]];
         std::uint8_t pair = 0;
-        if (two_byte_load(first) && two_byte_load(second))
+        if (first == op_iload && second == op_iload)
+            pair = op_zrv_iload_iload;
+        else if (first == op_iload && second >= op_iload_0 && second <= op_iload_3)
+            pair = op_zrv_iload_iload_n;
+        else if (two_byte_load(first) && two_byte_load(second))
             pair = op_zrv_load_load;
         else if (two_byte_load(first) && one_byte_load(second))
             pair = op_zrv_load_load_n;

@@ -148,6 +148,8 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_store_load] = LABEL_POSITION[op_astore];
     position[op_zrv_store_load_n] = LABEL_POSITION[op_astore];
     position[op_zrv_store_wide_load] = LABEL_POSITION[op_astore];
+    position[op_zrv_iload_iload] = LABEL_POSITION[op_iload];
+    position[op_zrv_iload_iload_n] = LABEL_POSITION[op_iload];
     position[op_zrv_store_wide_load_n] = LABEL_POSITION[op_astore];
     position[op_zrv_iinc_goto] = LABEL_POSITION[op_iinc];
     for (int form = op_zrv_cmp_load_eq; form <= op_zrv_cmp_const_le; ++form)
@@ -697,6 +699,18 @@ L_zrv_load_load:
     copy_value(sp[1], locals[U1(3)]);
     sp += 2;
     NEXT(4);
+// Two int loads push each payload with the Int tag, as iload does: one
+// load from each local instead of its whole entry.
+L_zrv_iload_iload:
+    SINGLE_WHEN_CAREFUL(L_iload);
+    LOAD_KIND(U1(1), i, of_int);
+    LOAD_KIND(U1(3), i, of_int);
+    NEXT(4);
+L_zrv_iload_iload_n:
+    SINGLE_WHEN_CAREFUL(L_iload);
+    LOAD_KIND(U1(1), i, of_int);
+    LOAD_KIND(pc[2] - op_iload_0, i, of_int);
+    NEXT(3);
 L_zrv_load_load_n:
     SINGLE_WHEN_CAREFUL(L_aload);
     copy_value(sp[0], locals[U1(1)]);

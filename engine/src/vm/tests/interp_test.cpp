@@ -131,7 +131,7 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
         int first;
         int last;
         bool known;
-    } ranges[] = { { 0xca, 0xcf, false }, { 0xd0, 0xe3, true }, { 0xe4, 0xe8, false }, { 0xe9, 0xed, true },
+    } ranges[] = { { 0xca, 0xcf, false }, { 0xd0, 0xe5, true }, { 0xe6, 0xe8, false }, { 0xe9, 0xed, true },
         { 0xee, 0xee, false }, { 0xef, 0xfe, true }, { 0xff, 0xff, false } };
     for (const auto& range : ranges)
         for (int op = range.first; op <= range.last; ++op)
@@ -281,6 +281,9 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     const std::vector<std::uint8_t> three_loads = planned({ op_dload, 0, op_iload, 1, op_aload, 2, op_return });
     EXPECT_EQ(three_loads, (std::vector<std::uint8_t> { op_zrv_load_load, 0, op_iload, 1, op_aload, 2, op_return }));
     EXPECT_EQ(planned({ op_iload, 1, op_lload_2, op_return })[0], op_zrv_load_load_n);
+    // Two int loads pair in a form of their own, which pushes the payloads.
+    EXPECT_EQ(planned({ op_iload, 1, op_iload, 2, op_return })[0], op_zrv_iload_iload);
+    EXPECT_EQ(planned({ op_iload, 1, op_iload_2, op_return })[0], op_zrv_iload_iload_n);
     EXPECT_EQ(planned({ op_iload_1, op_iload, 1, op_return })[0], op_iload_1);
     // iload, a second int operand and if_icmp: one compare-and-branch form
     // per kind of second operand and condition, before any pair.
