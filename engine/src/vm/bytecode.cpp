@@ -465,10 +465,9 @@ static_assert(op_zrv_cmp_load_n_eq == op_zrv_cmp_load_le + 1 && op_zrv_cmp_const
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
 // and a goto inside a run), and the int compare-and-branch triples (iload,
 // then iload, a one-byte iload or bipush, then if_icmp, which go before
-// pairs): the first one's opcode becomes the pair's, its
-// operands and the second instruction stay as they are (a branch to the
-// second, and the careful one-by-one path, still find them). Pairs do not
-// overlap.
+// pairs): the first one's opcode becomes the pair's, its operands and the
+// instructions after it stay as they are (a branch to them, and the careful
+// one-by-one path, still find them). Pairs do not overlap.
 // Loads never leave the loop, and the getfield after aload_0 runs on its own
 // whenever the pair's fast path does not hold, so an exception is always
 // raised at the instruction that causes it.

@@ -24,9 +24,9 @@
 // reached in a charged run charges the next run without checking its depth
 // (a loop's back edge pays for the budget only). An instruction that leaves
 // the loop in the middle of a run gives back the charge of the instructions
-// after it, so a slice still ends after exactly its budget. Operand variants are trusted
-// (checked again in debug builds, as internal faults); a wrong variant can
-// never reach memory outside the heap's checked lookups.
+// after it, so a slice still ends after exactly its budget. Operand variants
+// are trusted (checked again in debug builds, as internal faults); a wrong
+// variant can never reach memory outside the heap's checked lookups.
 //
 // A field or virtual call instruction that has run once runs on in its
 // quickened form (interp::quicken): what it resolved sits in a quick site of
@@ -148,9 +148,9 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_store_load] = LABEL_POSITION[op_astore];
     position[op_zrv_store_load_n] = LABEL_POSITION[op_astore];
     position[op_zrv_store_wide_load] = LABEL_POSITION[op_astore];
+    position[op_zrv_store_wide_load_n] = LABEL_POSITION[op_astore];
     position[op_zrv_iload_iload] = LABEL_POSITION[op_iload];
     position[op_zrv_iload_iload_n] = LABEL_POSITION[op_iload];
-    position[op_zrv_store_wide_load_n] = LABEL_POSITION[op_astore];
     position[op_zrv_iinc_goto] = LABEL_POSITION[op_iinc];
     for (int form = op_zrv_cmp_load_eq; form <= op_zrv_cmp_const_le; ++form)
         position[form] = LABEL_POSITION[op_iload];
