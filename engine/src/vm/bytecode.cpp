@@ -171,6 +171,12 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
             targets.push_back(scan->exit);
             break;
         }
+        case op_zrv_cmp_short_eq:
+        case op_zrv_cmp_short_ne:
+        case op_zrv_cmp_short_lt:
+        case op_zrv_cmp_short_ge:
+        case op_zrv_cmp_short_gt:
+        case op_zrv_cmp_short_le:
         case op_zrv_cmp_load_eq:
         case op_zrv_cmp_load_ne:
         case op_zrv_cmp_load_lt:
@@ -456,15 +462,18 @@ std::uint8_t compare_form(std::uint8_t first, std::uint8_t second, std::uint8_t 
         return std::uint8_t(op_zrv_cmp_load_n_eq + condition);
     if (second == op_bipush)
         return std::uint8_t(op_zrv_cmp_const_eq + condition);
+    if (second == op_sipush)
+        return std::uint8_t(op_zrv_cmp_short_eq + condition);
     return 0;
 }
 static_assert(op_zrv_cmp_load_le - op_zrv_cmp_load_eq == op_if_icmple - op_if_icmpeq);
-static_assert(op_zrv_cmp_load_n_eq == op_zrv_cmp_load_le + 1 && op_zrv_cmp_const_eq == op_zrv_cmp_load_n_le + 1);
+static_assert(op_zrv_cmp_load_eq == op_zrv_cmp_short_le + 1 && op_zrv_cmp_load_n_eq == op_zrv_cmp_load_le + 1 &&
+    op_zrv_cmp_const_eq == op_zrv_cmp_load_n_le + 1);
 
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
 // and a goto inside a run), and the int compare-and-branch triples (iload,
-// then iload, a one-byte iload or bipush, then if_icmp, which go before
+// then iload, a one-byte iload, bipush or sipush, then if_icmp, which go before
 // pairs): the first one's opcode becomes the pair's, its operands and the
 // instructions after it stay as they are (a branch to them, and the careful
 // one-by-one path, still find them). Pairs do not overlap.

@@ -152,7 +152,7 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_iload_iload] = LABEL_POSITION[op_iload];
     position[op_zrv_iload_iload_n] = LABEL_POSITION[op_iload];
     position[op_zrv_iinc_goto] = LABEL_POSITION[op_iinc];
-    for (int form = op_zrv_cmp_load_eq; form <= op_zrv_cmp_const_le; ++form)
+    for (int form = op_zrv_cmp_short_eq; form <= op_zrv_cmp_const_le; ++form)
         position[form] = LABEL_POSITION[op_iload];
     return position;
 }();
@@ -777,7 +777,8 @@ L_zrv_aload0_getfield: {
     NEXT(1);
 }
 // The int compare-and-branch forms: iload, a second operand (iload, a
-// one-byte iload, bipush) and if_icmp<cond> in one dispatch, nothing pushed.
+// one-byte iload, bipush, sipush) and if_icmp<cond> in one dispatch, nothing
+// pushed.
 // `at` is where the if_icmp stands, after the second operand.
 #define COMPARE_FORM(second, at, cond) \
     do { \
@@ -793,6 +794,18 @@ L_zrv_aload0_getfield: {
         ASSERT_TAG(locals[k], Int); \
         locals[k].i; \
     })
+L_zrv_cmp_short_eq:
+    COMPARE_FORM(S2(3), 5, a == b);
+L_zrv_cmp_short_ne:
+    COMPARE_FORM(S2(3), 5, a != b);
+L_zrv_cmp_short_lt:
+    COMPARE_FORM(S2(3), 5, a < b);
+L_zrv_cmp_short_ge:
+    COMPARE_FORM(S2(3), 5, a >= b);
+L_zrv_cmp_short_gt:
+    COMPARE_FORM(S2(3), 5, a > b);
+L_zrv_cmp_short_le:
+    COMPARE_FORM(S2(3), 5, a <= b);
 L_zrv_cmp_load_eq:
     COMPARE_FORM(LOCAL_INT(U1(3)), 4, a == b);
 L_zrv_cmp_load_ne:

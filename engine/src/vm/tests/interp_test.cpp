@@ -131,7 +131,7 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
         int first;
         int last;
         bool known;
-    } ranges[] = { { 0xca, 0xcf, false }, { 0xd0, 0xe5, true }, { 0xe6, 0xe8, false }, { 0xe9, 0xed, true },
+    } ranges[] = { { 0xca, 0xe5, true }, { 0xe6, 0xe8, false }, { 0xe9, 0xed, true },
         { 0xee, 0xee, false }, { 0xef, 0xfe, true }, { 0xff, 0xff, false } };
     for (const auto& range : ranges)
         for (int op = range.first; op <= range.last; ++op)
@@ -163,7 +163,7 @@ TEST(CodeCheck, AcceptsSoundCode)
     // A folded constant skips the bytes of the instructions it replaced.
     EXPECT_EQ(interp::check_code(code_of({ op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }), 1), std::nullopt);
     // Unknown opcodes are only a problem when they run.
-    EXPECT_EQ(interp::check_code(code_of({ op_return, 0xcb }), 1), std::nullopt);
+    EXPECT_EQ(interp::check_code(code_of({ op_return, 0xe6 }), 1), std::nullopt);
     // A lookupswitch at offset 1 with two pad bytes and no pairs.
     EXPECT_EQ(interp::check_code(code_of({ op_iconst_0, op_lookupswitch, 0, 0, 0, 0, 0, 11, 0, 0, 0, 0, op_return }), 1),
         std::nullopt);
@@ -294,7 +294,8 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         op_if_icmplt, 0, 3, op_return });
     EXPECT_EQ(store_then_test[1], op_istore) << "the triple goes before the store and load pair";
     EXPECT_EQ(store_then_test[3], op_zrv_cmp_load_lt);
-    EXPECT_EQ(planned({ op_iload, 0, op_sipush, 0, 9, op_if_icmplt, 0, 3, op_return })[0], op_iload);
+    EXPECT_EQ(planned({ op_iload, 0, op_sipush, 1, 9, op_if_icmpgt, 0, 3, op_return })[0], op_zrv_cmp_short_gt);
+    EXPECT_EQ(planned({ op_iload, 0, op_iconst_1, op_if_icmplt, 0, 3, op_return })[0], op_iload);
     EXPECT_EQ(planned({ op_fload, 0, op_iload, 1, op_if_icmplt, 0, 3, op_return })[0], op_zrv_load_load);
     EXPECT_EQ(planned({ op_aload_0, op_getfield, 0, 1, op_pop, op_return })[0], op_zrv_aload0_getfield);
     EXPECT_EQ(planned({ op_aload_0, op_putfield, 0, 1, op_return })[0], op_aload_0);

@@ -1,6 +1,7 @@
 // Integer comparisons as loop tests and conditions: every relation between
-// two locals, against a low-numbered local and against a small constant, on
-// values below, at and above each other, and at the ends of the int range.
+// two locals, against a low-numbered local and against a byte and a short
+// constant, on values below, at and above each other, and at the ends of the
+// int range.
 public class IntCompares {
     static int relations(int a, int b) {
         int pad0 = 0, pad1 = 0, pad2 = 0, pad3 = 0; // the operands below stay in locals above 3
@@ -43,6 +44,13 @@ public class IntCompares {
                 if (a >= -4) hits |= 32768;
                 if (a > -6) hits |= 65536;
                 if (a <= -5) hits |= 131072;
+                int big = a * 100 + b;
+                if (big == 303) hits |= 1 << 18;
+                if (big != 303) hits |= 1 << 19;
+                if (big < -200) hits |= 1 << 20;
+                if (big >= 200) hits |= 1 << 21;
+                if (big > -500) hits |= 1 << 22;
+                if (big <= -403) hits |= 1 << 23;
                 line.append(' ').append(hits);
                 sum = sum * 31 + hits;
                 count++;
