@@ -171,6 +171,36 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
             targets.push_back(scan->exit);
             break;
         }
+        case op_zrv_cmp_short_eq:
+        case op_zrv_cmp_short_ne:
+        case op_zrv_cmp_short_lt:
+        case op_zrv_cmp_short_ge:
+        case op_zrv_cmp_short_gt:
+        case op_zrv_cmp_short_le:
+        case op_zrv_cmp_load_eq:
+        case op_zrv_cmp_load_ne:
+        case op_zrv_cmp_load_lt:
+        case op_zrv_cmp_load_ge:
+        case op_zrv_cmp_load_gt:
+        case op_zrv_cmp_load_le:
+        case op_zrv_cmp_load_n_eq:
+        case op_zrv_cmp_load_n_ne:
+        case op_zrv_cmp_load_n_lt:
+        case op_zrv_cmp_load_n_ge:
+        case op_zrv_cmp_load_n_gt:
+        case op_zrv_cmp_load_n_le:
+        case op_zrv_cmp_const_eq:
+        case op_zrv_cmp_const_ne:
+        case op_zrv_cmp_const_lt:
+        case op_zrv_cmp_const_ge:
+        case op_zrv_cmp_const_gt:
+        case op_zrv_cmp_const_le:
+        case op_zrv_store_wide_load:
+        case op_zrv_store_wide_load_n:
+        case op_zrv_iload_iload:
+        case op_zrv_iload_iload_n:
+        case op_zrv_ldc_number:
+        case op_zrv_ldc_w_number:
         case op_zrv_store_load:
         case op_zrv_store_load_n:
         case op_zrv_iinc_goto:
@@ -358,7 +388,7 @@ StackEffect stack_effect(const Code& code, std::size_t p)
         return ends(0, 1);
     case op_tableswitch: case op_lookupswitch: case op_ifnull: case op_ifnonnull: case op_athrow:
         return ends(1, -1);
-    case op_getstatic: case op_zrv_getstatic: case op_new:
+    case op_getstatic: case op_zrv_getstatic: case op_new: case op_zrv_ldc_number: case op_zrv_ldc_w_number:
         return flows(0, 1);
     case op_putstatic: case op_zrv_putstatic: case op_monitorenter: case op_monitorexit:
         return flows(1, -1);
@@ -418,12 +448,35 @@ std::size_t next_instruction(const Code& code, std::size_t p)
     }
 }
 
+// The compare-and-branch form of iload, a second int operand and an
+// if_icmp in a row, or 0: the forms are numbered by the kind of the second
+// operand, then in the order of the if_icmp conditions.
+std::uint8_t compare_form(std::uint8_t first, std::uint8_t second, std::uint8_t third)
+{
+    if (first != op_iload || third < op_if_icmpeq || third > op_if_icmple)
+        return 0;
+    const int condition = third - op_if_icmpeq;
+    if (second == op_iload)
+        return std::uint8_t(op_zrv_cmp_load_eq + condition);
+    if (second >= op_iload_0 && second <= op_iload_3)
+        return std::uint8_t(op_zrv_cmp_load_n_eq + condition);
+    if (second == op_bipush)
+        return std::uint8_t(op_zrv_cmp_const_eq + condition);
+    if (second == op_sipush)
+        return std::uint8_t(op_zrv_cmp_short_eq + condition);
+    return 0;
+}
+static_assert(op_zrv_cmp_load_le - op_zrv_cmp_load_eq == op_if_icmple - op_if_icmpeq);
+static_assert(op_zrv_cmp_load_eq == op_zrv_cmp_short_le + 1 && op_zrv_cmp_load_n_eq == op_zrv_cmp_load_le + 1 &&
+    op_zrv_cmp_const_eq == op_zrv_cmp_load_n_le + 1);
+
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
-// and a goto inside a run): the first one's opcode becomes the pair's, its
-// operands and the second instruction stay as they are (a branch to the
-// second, and the careful one-by-one path, still find them). Pairs do not
-// overlap.
+// and a goto inside a run), and the int compare-and-branch triples (iload,
+// then iload, a one-byte iload, bipush or sipush, then if_icmp, which go before
+// pairs): the first one's opcode becomes the pair's, its operands and the
+// instructions after it stay as they are (a branch to them, and the careful
+// one-by-one path, still find them). Pairs do not overlap.
 // Loads never leave the loop, and the getfield after aload_0 runs on its own
 // whenever the pair's fast path does not hold, so an exception is always
 // raised at the instruction that causes it.
@@ -432,18 +485,36 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
     auto two_byte_load = [](std::uint8_t op) { return op >= op_iload && op <= op_aload; };
     auto one_byte_load = [](std::uint8_t op) { return op >= op_iload_0 && op <= op_aload_3; };
     auto two_byte_store = [](std::uint8_t op) { return op >= op_istore && op <= op_astore; };
+    auto wide_store = [](std::uint8_t op) { return op == op_lstore || op == op_dstore; };
+    // Triples first: one often starts where a store and a load would pair
+    // (x = ...; then the loop's test on x), and it saves more.
+    std::vector<std::uint8_t> taken(starts.size(), 0);
+    for (std::size_t k = 0; k + 2 < starts.size(); ++k) {
+        std::uint8_t& first = b[starts[k]];
+        if (const std::uint8_t compare = compare_form(first, b[starts[k + 1]], b[starts[k + 2]])) {
+            first = compare;
+            taken[k] = taken[k + 1] = taken[k + 2] = 1;
+            k += 2;
+        }
+    }
     for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+        if (taken[k] || taken[k + 1])
+            continue;
         std::uint8_t& first = b[starts[k]];
         const std::uint8_t second = b[starts[k + 1]];
         std::uint8_t pair = 0;
-        if (two_byte_load(first) && two_byte_load(second))
+        if (first == op_iload && second == op_iload)
+            pair = op_zrv_iload_iload;
+        else if (first == op_iload && second >= op_iload_0 && second <= op_iload_3)
+            pair = op_zrv_iload_iload_n;
+        else if (two_byte_load(first) && two_byte_load(second))
             pair = op_zrv_load_load;
         else if (two_byte_load(first) && one_byte_load(second))
             pair = op_zrv_load_load_n;
         else if (two_byte_store(first) && two_byte_load(second))
-            pair = op_zrv_store_load;
+            pair = wide_store(first) ? op_zrv_store_wide_load : op_zrv_store_load;
         else if (two_byte_store(first) && one_byte_load(second))
-            pair = op_zrv_store_load_n;
+            pair = wide_store(first) ? op_zrv_store_wide_load_n : op_zrv_store_load_n;
         else if (first == op_aload_0 && second == op_getfield)
             pair = op_zrv_aload0_getfield;
         else if (first == op_iinc && second == op_zrv_goto)
@@ -453,6 +524,107 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             ++k;
         }
     }
+}
+
+// The bounds of the run from one instruction: how many instructions it
+// charges, and the most entries it can take from below its start's depth
+// (fall) and leave above it (rise).
+struct Exact {
+    std::uint32_t length = 0;
+    int rise = 0;
+    int fall = 0;
+};
+
+// Where a branch that ends its run can go on: its target, and the next
+// instruction for a conditional one. Only these edges go on unchecked
+// (Vm::run_frames: the loop's EDGE); every other run end starts its next
+// run with the full check.
+int edge_targets(const Code& code, std::uint32_t p, std::uint32_t next_start, std::uint32_t (&out)[2])
+{
+    const std::uint8_t op = code.code[p];
+    const std::int64_t here = p;
+    if ((op >= op_ifeq && op <= op_if_acmpne) || op == op_ifnull || op == op_ifnonnull) {
+        out[0] = std::uint32_t(here + static_cast<std::int16_t>(read_u2(code.code, p + 1)));
+        out[1] = next_start;
+        return 2;
+    }
+    if (op == op_goto) {
+        out[0] = std::uint32_t(here + static_cast<std::int16_t>(read_u2(code.code, p + 1)));
+        return 1;
+    }
+    if (op == op_goto_w) {
+        out[0] = std::uint32_t(here + read_s4(code.code, p + 1));
+        return 1;
+    }
+    return 0;
+}
+
+// Widens the stack bounds of every run that ends at a branch to cover the
+// runs it can go on into, and so on round every loop, until they no longer
+// grow: a charged run that has passed its start's check then proves the
+// next run's bounds too, and the loop's branches check only the budget.
+// A successor that is never charged adds nothing (it starts careful
+// anyway). False when a bound would pass `widest` of a run that is charged
+// (code whose stack grows round a loop): the method then runs careful.
+bool cover_edges(const Code& code, const std::vector<std::uint32_t>& starts, const std::vector<std::uint32_t>& next,
+    const std::vector<std::uint8_t>& charged, std::vector<Exact>& exact)
+{
+    constexpr std::uint32_t NONE = UINT32_MAX;
+    const std::size_t n = code.code.size();
+    const int widest = std::min<int>(0xFF, code.max_stack);
+    // Where each branch goes on, and who reads each instruction's bounds:
+    // the one before it in a run and the branches that go on into it.
+    std::vector<std::array<std::uint32_t, 2>> goes_on(n, { NONE, NONE });
+    std::vector<std::vector<std::uint32_t>> readers(n);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::uint32_t p = starts[k];
+        if (next[p] != NONE) {
+            readers[next[p]].push_back(p);
+            continue;
+        }
+        std::uint32_t to[2] = { NONE, NONE };
+        const int count = edge_targets(code, p, k + 1 < starts.size() ? starts[k + 1] : NONE, to);
+        for (int t = 0; t < count; ++t) {
+            goes_on[p][std::size_t(t)] = to[t];
+            if (to[t] != NONE)
+                readers[to[t]].push_back(p);
+        }
+    }
+    std::vector<std::uint32_t> work(starts.begin(), starts.end());
+    std::vector<std::uint8_t> queued(n, 0);
+    for (const std::uint32_t p : starts)
+        queued[p] = 1;
+    while (!work.empty()) {
+        const std::uint32_t p = work.back();
+        work.pop_back();
+        queued[p] = 0;
+        const StackEffect e = stack_effect(code, p);
+        Exact& x = exact[p];
+        int fall = x.fall, rise = x.rise;
+        auto cover = [&](std::uint32_t s) {
+            fall = std::max(fall, exact[s].fall - e.net_low);
+            rise = std::max(rise, e.net_high + exact[s].rise);
+        };
+        if (next[p] != NONE) {
+            cover(next[p]);
+        } else {
+            for (const std::uint32_t s : goes_on[p])
+                if (s != NONE && charged[s])
+                    cover(s);
+        }
+        if (fall == x.fall && rise == x.rise)
+            continue;
+        x.fall = fall;
+        x.rise = rise;
+        if (charged[p] && fall + rise > widest)
+            return false;
+        for (const std::uint32_t r : readers[p])
+            if (!queued[r]) {
+                queued[r] = 1;
+                work.push_back(r);
+            }
+    }
+    return true;
 }
 
 } // namespace
@@ -482,11 +654,6 @@ std::vector<RunInfo> plan_runs(Code& code)
     // end. A walk that comes back to itself went round a loop that only
     // gotos close (instructions go on forwards otherwise): the last goto of
     // the loop then ends its run instead, and the walk starts again.
-    struct Exact {
-        std::uint32_t length = 0;
-        int rise = 0;
-        int fall = 0;
-    };
     std::vector<Exact> exact(n);
     std::vector<std::uint8_t> state(n, 0); // 0 not seen, 1 on this walk, 2 planned
     std::vector<std::uint32_t> walk;
@@ -523,12 +690,16 @@ std::vector<RunInfo> plan_runs(Code& code)
         walk.clear();
     }
 
+    const int widest = std::min<int>(0xFF, code.max_stack);
+    std::vector<std::uint8_t> charged(n, 0);
+    for (const std::uint32_t p : starts)
+        charged[p] = exact[p].length < RUN_ALWAYS_CAREFUL && exact[p].fall + exact[p].rise <= widest;
+    const bool covered = cover_edges(code, starts, next, charged, exact);
     std::vector<RunInfo> runs(n);
     for (const std::uint32_t p : starts) {
         const Exact& x = exact[p];
-        const int span = x.fall + x.rise;
-        if (x.length < RUN_ALWAYS_CAREFUL && span <= 0xFF && span <= code.max_stack)
-            runs[p] = RunInfo { std::uint16_t(x.length), std::uint8_t(x.fall), std::uint8_t(span) };
+        if (covered && charged[p])
+            runs[p] = RunInfo { std::uint16_t(x.length), std::uint8_t(x.fall), std::uint8_t(x.fall + x.rise) };
         else
             runs[p] = RunInfo { RUN_ALWAYS_CAREFUL, 0, 0 };
         // The loop goes through such a goto without starting a new run.

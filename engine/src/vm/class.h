@@ -131,9 +131,12 @@ struct RunInfo {
     // Most entries the run can take from below the operand stack's depth at
     // its start (fall), and that plus the most it can leave above it (span),
     // over every path its instructions may take (pop2 and the dup2 forms move
-    // one or two entries by the values' kinds at run time). A run may start
-    // unchecked at depth d when fall <= d <= room - (span - fall); span is at
-    // most max_stack, so room - span cannot wrap.
+    // one or two entries by the values' kinds at run time). A run that ends
+    // at a branch (if*, goto, goto_w) also covers the runs the branch goes on
+    // into, and theirs, round every loop, so that a charged run proves the
+    // next one's bounds and the branch checks only the budget. A run may
+    // start unchecked at depth d when fall <= d <= room - (span - fall); span
+    // is at most max_stack, so room - span cannot wrap.
     std::uint8_t fall = 0;
     std::uint8_t span = 0;
 };

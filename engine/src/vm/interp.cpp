@@ -19,11 +19,14 @@
 // that the operand stack's depth leaves room for the most the run can push
 // and pop; when the budget is shorter than the run or the depth does not
 // leave that room, the run's instructions go through careful_step one by
-// one, counted and checked as before. An instruction that leaves the loop in
-// the middle of a run gives back the charge of the instructions after it, so
-// a slice still ends after exactly its budget. Operand variants are trusted
-// (checked again in debug builds, as internal faults); a wrong variant can
-// never reach memory outside the heap's checked lookups.
+// one, counted and checked as before. A run that ends at a branch is planned
+// with bounds that cover the runs the branch goes on into, so a branch
+// reached in a charged run charges the next run without checking its depth
+// (a loop's back edge pays for the budget only). An instruction that leaves
+// the loop in the middle of a run gives back the charge of the instructions
+// after it, so a slice still ends after exactly its budget. Operand variants
+// are trusted (checked again in debug builds, as internal faults); a wrong
+// variant can never reach memory outside the heap's checked lookups.
 //
 // A field or virtual call instruction that has run once runs on in its
 // quickened form (interp::quicken): what it resolved sits in a quick site of
@@ -144,7 +147,13 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_aload0_getfield] = LABEL_POSITION[op_aload_0];
     position[op_zrv_store_load] = LABEL_POSITION[op_astore];
     position[op_zrv_store_load_n] = LABEL_POSITION[op_astore];
+    position[op_zrv_store_wide_load] = LABEL_POSITION[op_astore];
+    position[op_zrv_store_wide_load_n] = LABEL_POSITION[op_astore];
+    position[op_zrv_iload_iload] = LABEL_POSITION[op_iload];
+    position[op_zrv_iload_iload_n] = LABEL_POSITION[op_iload];
     position[op_zrv_iinc_goto] = LABEL_POSITION[op_iinc];
+    for (int form = op_zrv_cmp_short_eq; form <= op_zrv_cmp_const_le; ++form)
+        position[form] = LABEL_POSITION[op_iload];
     return position;
 }();
 #endif
@@ -273,6 +282,35 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     do { \
         pc += (n); \
         RUN_START(); \
+    } while (0)
+// A branch (taken or not) that ends a charged run: the planner widened the
+// run's bounds to cover the runs the branch goes on into, so the check its
+// start passed holds for the next run too, and only the budget is charged
+// here. A careful branch starts its next run in full.
+#define EDGE(n) \
+    do { \
+        pc += (n); \
+        if (CHARGED()) [[likely]] { \
+            const std::uint16_t length_ = RUN_AT(pc).length; \
+            if (budget >= length_) [[likely]] { \
+                budget -= length_; \
+                DISPATCH_TO(); \
+            } \
+            goto careful_run; \
+        } \
+        RUN_START(); \
+    } while (0)
+// The same for a form that runs only in a charged run (a careful step runs
+// its first instruction alone).
+#define EDGE_IN_RUN(n) \
+    do { \
+        pc += (n); \
+        const std::uint16_t length_ = RUN_AT(pc).length; \
+        if (budget >= length_) [[likely]] { \
+            budget -= length_; \
+            DISPATCH_TO(); \
+        } \
+        goto careful_run; \
     } while (0)
 // Gives back what the run was charged beyond the instruction at pc when
 // that instruction leaves the loop (an exception, a pushed initialiser, a
@@ -540,6 +578,8 @@ ldc_any: {
     const CpSlot& s = cp[index];
     if (s.kind == CpSlot::Constant) [[likely]] {
         *sp++ = s.constant();
+        OUT_VOID(quicken_opcode(*fr->method, std::uint32_t(pc - code),
+            length == 2 ? op_zrv_ldc_number : op_zrv_ldc_w_number));
         NEXT(length);
     }
     if (s.kind == CpSlot::String) [[likely]] {
@@ -554,6 +594,15 @@ ldc_any: {
     *sp++ = v;
     NEXT(length);
 }
+
+// An ldc whose slot holds its number: no kind to look at again, and its
+// length is its own.
+L_zrv_ldc_number:
+    *sp++ = cp[U1(1)].constant();
+    NEXT(2);
+L_zrv_ldc_w_number:
+    *sp++ = cp[U2(1)].constant();
+    NEXT(3);
 
     // ------------------------------------------------------------ locals
 // The typed loads push their kind with the payload they read (one load
@@ -650,6 +699,18 @@ L_zrv_load_load:
     copy_value(sp[1], locals[U1(3)]);
     sp += 2;
     NEXT(4);
+// Two int loads push each payload with the Int tag, as iload does: one
+// load from each local instead of its whole entry.
+L_zrv_iload_iload:
+    SINGLE_WHEN_CAREFUL(L_iload);
+    LOAD_KIND(U1(1), i, of_int);
+    LOAD_KIND(U1(3), i, of_int);
+    NEXT(4);
+L_zrv_iload_iload_n:
+    SINGLE_WHEN_CAREFUL(L_iload);
+    LOAD_KIND(U1(1), i, of_int);
+    LOAD_KIND(pc[2] - op_iload_0, i, of_int);
+    NEXT(3);
 L_zrv_load_load_n:
     SINGLE_WHEN_CAREFUL(L_aload);
     copy_value(sp[0], locals[U1(1)]);
@@ -666,6 +727,26 @@ L_zrv_store_load_n:
     STORE_ANY(U1(1));
     copy_value(*sp++, locals[(pc[2] - op_iload_0) % 4]);
     NEXT(3);
+// A long or double store always writes its Top half, as lstore and dstore
+// do: the pair need not look at the value's kind.
+#define STORE_WIDE_ANY(k) \
+    do { \
+        const std::uint32_t k_ = (k); \
+        --sp; \
+        copy_value(locals[k_], *sp); \
+        locals[k_ + 1] = Value::top(); \
+    } while (0)
+L_zrv_store_wide_load:
+    SINGLE_WHEN_CAREFUL(L_astore);
+    STORE_WIDE_ANY(U1(1));
+    copy_value(*sp++, locals[U1(3)]);
+    NEXT(4);
+L_zrv_store_wide_load_n:
+    SINGLE_WHEN_CAREFUL(L_astore);
+    STORE_WIDE_ANY(U1(1));
+    copy_value(*sp++, locals[(pc[2] - op_iload_0) % 4]);
+    NEXT(3);
+#undef STORE_WIDE_ANY
 // The goto after the iinc goes on with the run at its target.
 L_zrv_iinc_goto: {
     SINGLE_WHEN_CAREFUL(L_iinc);
@@ -695,6 +776,74 @@ L_zrv_aload0_getfield: {
     copy_value(*sp++, locals[0]);
     NEXT(1);
 }
+// The int compare-and-branch forms: iload, a second operand (iload, a
+// one-byte iload, bipush, sipush) and if_icmp<cond> in one dispatch, nothing
+// pushed.
+// `at` is where the if_icmp stands, after the second operand.
+#define COMPARE_FORM(second, at, cond) \
+    do { \
+        SINGLE_WHEN_CAREFUL(L_iload); \
+        ASSERT_TAG(locals[U1(1)], Int); \
+        const std::int32_t a = locals[U1(1)].i, b = (second); \
+        if (cond) \
+            EDGE_IN_RUN((at) + S2((at) + 1)); \
+        EDGE_IN_RUN((at) + 3); \
+    } while (0)
+#define LOCAL_INT(k) \
+    ({ \
+        ASSERT_TAG(locals[k], Int); \
+        locals[k].i; \
+    })
+L_zrv_cmp_short_eq:
+    COMPARE_FORM(S2(3), 5, a == b);
+L_zrv_cmp_short_ne:
+    COMPARE_FORM(S2(3), 5, a != b);
+L_zrv_cmp_short_lt:
+    COMPARE_FORM(S2(3), 5, a < b);
+L_zrv_cmp_short_ge:
+    COMPARE_FORM(S2(3), 5, a >= b);
+L_zrv_cmp_short_gt:
+    COMPARE_FORM(S2(3), 5, a > b);
+L_zrv_cmp_short_le:
+    COMPARE_FORM(S2(3), 5, a <= b);
+L_zrv_cmp_load_eq:
+    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a == b);
+L_zrv_cmp_load_ne:
+    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a != b);
+L_zrv_cmp_load_lt:
+    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a < b);
+L_zrv_cmp_load_ge:
+    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a >= b);
+L_zrv_cmp_load_gt:
+    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a > b);
+L_zrv_cmp_load_le:
+    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a <= b);
+L_zrv_cmp_load_n_eq:
+    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a == b);
+L_zrv_cmp_load_n_ne:
+    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a != b);
+L_zrv_cmp_load_n_lt:
+    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a < b);
+L_zrv_cmp_load_n_ge:
+    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a >= b);
+L_zrv_cmp_load_n_gt:
+    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a > b);
+L_zrv_cmp_load_n_le:
+    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a <= b);
+L_zrv_cmp_const_eq:
+    COMPARE_FORM(S1(3), 4, a == b);
+L_zrv_cmp_const_ne:
+    COMPARE_FORM(S1(3), 4, a != b);
+L_zrv_cmp_const_lt:
+    COMPARE_FORM(S1(3), 4, a < b);
+L_zrv_cmp_const_ge:
+    COMPARE_FORM(S1(3), 4, a >= b);
+L_zrv_cmp_const_gt:
+    COMPARE_FORM(S1(3), 4, a > b);
+L_zrv_cmp_const_le:
+    COMPARE_FORM(S1(3), 4, a <= b);
+#undef LOCAL_INT
+#undef COMPARE_FORM
 #undef SINGLE_WHEN_CAREFUL
 L_aload_1:
     copy_value(*sp++, locals[1]);
@@ -1220,8 +1369,8 @@ L_dcmpg: {
         ASSERT_TAG(sp[-1], Int); \
         const std::int32_t x = (--sp)->i; \
         if (cond) \
-            JUMP(S2(1)); \
-        JUMP(3); \
+            EDGE(S2(1)); \
+        EDGE(3); \
     } while (0)
 #define IF_INT2(cond) \
     do { \
@@ -1230,8 +1379,8 @@ L_dcmpg: {
         const std::int32_t b = sp[-1].i, a = sp[-2].i; \
         sp -= 2; \
         if (cond) \
-            JUMP(S2(1)); \
-        JUMP(3); \
+            EDGE(S2(1)); \
+        EDGE(3); \
     } while (0)
 L_ifeq:
     IF_INT(x == 0);
@@ -1262,23 +1411,23 @@ L_if_acmpne: {
     const ObjId b = sp[-1].ref, a = sp[-2].ref;
     sp -= 2;
     if ((a == b) == (*pc == op_if_acmpeq))
-        JUMP(S2(1));
-    JUMP(3);
+        EDGE(S2(1));
+    EDGE(3);
 }
 L_ifnull:
 L_ifnonnull: {
     const ObjId a = (--sp)->ref;
     if (is_null(a) == (*pc == op_ifnull))
-        JUMP(S2(1));
-    JUMP(3);
+        EDGE(S2(1));
+    EDGE(3);
 }
 L_goto:
-    JUMP(S2(1));
+    EDGE(S2(1));
 // Charged with the run it goes on into.
 L_zrv_goto:
     NEXT(S2(1));
 L_goto_w:
-    JUMP(S4(1));
+    EDGE(S4(1));
 L_jsr:
     *sp++ = make_ret_addr(std::uint32_t(pc - code) + 3, fr->method);
     JUMP(S2(1));

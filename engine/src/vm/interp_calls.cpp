@@ -206,6 +206,12 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
     insn[2] = static_cast<std::uint8_t>(number);
 }
 
+[[gnu::noinline]] void quicken_opcode(RtMethod& method, std::uint32_t at, std::uint8_t quick_op)
+{
+    if (quickening_on())
+        method.code->code[at] = quick_op;
+}
+
 std::uint64_t element_bytes(char letter)
 {
     switch (letter) {

@@ -76,6 +76,11 @@ inline bool frame_fits(const std::vector<Frame>& frames, const RtMethod& method,
 // many sites as an operand can number.
 [[gnu::noinline]] void quicken(RtMethod& method, std::uint32_t at, std::uint8_t quick_op, const QuickSite& site);
 
+// Puts `quick_op` in place of the opcode of the instruction at `at`, its
+// operands left as they are (a form that needs no site, as an ldc whose
+// constant's slot now holds the number). Nothing when quickening is off.
+[[gnu::noinline]] void quicken_opcode(RtMethod& method, std::uint32_t at, std::uint8_t quick_op);
+
 // Bytes per element of an array whose element descriptor letter is `letter`.
 std::uint64_t element_bytes(char letter);
 // What multianewarray really creates: level k holds the product of the

@@ -584,7 +584,7 @@ TEST(Bytecode, UnsupportedAndUnknownOpcodesRaise)
     const RaiseCase cases[] = {
         { "invokedynamic", { op_invokedynamic, 0, 1, 0, 0, op_return },
             "Exception in thread \"main\" java.lang.UnsupportedOperationException: invokedynamic" },
-        { "0xcb", { 0xcb, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xcb" },
+        { "0xe6", { 0xe6, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xe6" },
         { "0xff", { 0xff, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xff" },
         { "scan without record", { op_zrv_scan, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xfe" },
         { "monitorexit not owned",
@@ -620,6 +620,8 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
         { "quickened invokespecial", { op_aconst_null, op_zrv_invokespecial, 0, 0, op_return }, "reserved opcode 0xfa at 1" },
         { "load pair", { op_zrv_load_load, 0, op_iload, 0, op_pop2, op_return }, "reserved opcode 0xef at 0" },
         { "getfield pair", { op_zrv_aload0_getfield, op_getfield, 0, 1, op_pop, op_return }, "reserved opcode 0xf1 at 0" },
+        { "quickened ldc", { op_zrv_ldc_w_number, 0, 1, op_pop, op_return }, "reserved opcode 0xea at 0" },
+        { "compare form", { op_zrv_cmp_load_lt, 0, op_iload, 0, op_if_icmplt, 0, 3, op_return }, "reserved opcode 0xd2 at 0" },
     };
     for (const Broken& c : cases) {
         B cls("T");
@@ -761,14 +763,22 @@ TEST(Bytecode, MissingNativeFailsOnEveryCall)
 TEST(Bytecode, NumberConstantsLoadTheSameValueEveryTime)
 {
     // The first load of a constant resolves it; the later ones of the same
-    // entry, through ldc and ldc_w alike, must push the very same value.
+    // entry, through ldc and ldc_w alike, must push the very same value. Each
+    // sequence runs twice (local 1 counts down from 2), so the second time
+    // every site runs in the form it was quickened into.
+    auto twice = [](std::vector<std::uint8_t> body) {
+        std::vector<std::uint8_t> code { op_iconst_2, op_istore_1 };
+        code.insert(code.end(), body.begin(), body.end());
+        const auto back = std::uint16_t(-std::int16_t(body.size() + 4));
+        code.insert(code.end(), { op_iinc, 1, 0xff, op_iload_1, op_ifne, B::hi(back), B::lo(back), op_return });
+        return code;
+    };
     {
         B cls("T");
         std::uint16_t k = cls.int_const(-123456789);
         std::uint16_t result = cls.field_ref("T", "result", "I");
-        std::vector<std::uint8_t> code { op_ldc, std::uint8_t(k), op_pop, op_ldc_w, B::hi(k), B::lo(k), op_ldc,
-            std::uint8_t(k), op_isub, op_ldc, std::uint8_t(k), op_iadd, op_putstatic, B::hi(result), B::lo(result),
-            op_return };
+        std::vector<std::uint8_t> code = twice({ op_ldc, std::uint8_t(k), op_pop, op_ldc_w, B::hi(k), B::lo(k), op_ldc,
+            std::uint8_t(k), op_isub, op_ldc, std::uint8_t(k), op_iadd, op_putstatic, B::hi(result), B::lo(result) });
         Assembled a = run_main(cls, code, "I");
         EXPECT_EQ(a.result, Value::of_int(-123456789)) << a.console;
     }
@@ -776,8 +786,8 @@ TEST(Bytecode, NumberConstantsLoadTheSameValueEveryTime)
         B cls("T");
         std::uint16_t k = cls.long_const(v);
         std::uint16_t result = cls.field_ref("T", "result", "J");
-        std::vector<std::uint8_t> code { op_ldc2_w, B::hi(k), B::lo(k), op_pop2, op_ldc2_w, B::hi(k), B::lo(k),
-            op_putstatic, B::hi(result), B::lo(result), op_return };
+        std::vector<std::uint8_t> code = twice({ op_ldc2_w, B::hi(k), B::lo(k), op_pop2, op_ldc2_w, B::hi(k), B::lo(k),
+            op_putstatic, B::hi(result), B::lo(result) });
         Assembled a = run_main(cls, code, "J");
         EXPECT_EQ(a.result, Value::of_long(v)) << a.console;
     }

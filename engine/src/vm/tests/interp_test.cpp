@@ -125,11 +125,17 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
 {
     for (int op = 0; op <= 0xc9; ++op)
         EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
-    for (int op = 0xca; op <= 0xea; ++op)
-        EXPECT_FALSE(interp::opcode_known(std::uint8_t(op))) << op;
-    for (int op = 0xeb; op <= 0xfe; ++op)
-        EXPECT_EQ(interp::opcode_known(std::uint8_t(op)), op != 0xee) << op;
-    EXPECT_FALSE(interp::opcode_known(0xff));
+    // The private ones, and the codes neither the class-file format nor
+    // this machine gives a meaning.
+    const struct {
+        int first;
+        int last;
+        bool known;
+    } ranges[] = { { 0xca, 0xe5, true }, { 0xe6, 0xe8, false }, { 0xe9, 0xed, true },
+        { 0xee, 0xee, false }, { 0xef, 0xfe, true }, { 0xff, 0xff, false } };
+    for (const auto& range : ranges)
+        for (int op = range.first; op <= range.last; ++op)
+            EXPECT_EQ(interp::opcode_known(std::uint8_t(op)), range.known) << op;
     EXPECT_EQ(interp::opcode_name(op_invokeinterface), "invokeinterface");
     EXPECT_EQ(interp::opcode_length(op_invokeinterface), 5u);
     EXPECT_EQ(interp::opcode_length(op_multianewarray), 4u);
@@ -157,7 +163,7 @@ TEST(CodeCheck, AcceptsSoundCode)
     // A folded constant skips the bytes of the instructions it replaced.
     EXPECT_EQ(interp::check_code(code_of({ op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }), 1), std::nullopt);
     // Unknown opcodes are only a problem when they run.
-    EXPECT_EQ(interp::check_code(code_of({ op_return, 0xcb }), 1), std::nullopt);
+    EXPECT_EQ(interp::check_code(code_of({ op_return, 0xe6 }), 1), std::nullopt);
     // A lookupswitch at offset 1 with two pad bytes and no pairs.
     EXPECT_EQ(interp::check_code(code_of({ op_iconst_0, op_lookupswitch, 0, 0, 0, 0, 0, 11, 0, 0, 0, 0, op_return }), 1),
         std::nullopt);
@@ -235,6 +241,20 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         { "goto to itself", { op_goto, 0, 0 }, 4, 0, { 1, 0, 0 } },
         // iinc 0 1; goto -3: the goto that closes the loop ends the run.
         { "loop of one run", { op_iinc, 0, 1, op_goto, 0xff, 0xfd }, 4, 0, { 2, 0, 0 } },
+        // iload_0; ifeq +9; iload_0; ireturn; iconst_1; iconst_2; iadd; ireturn:
+        // the branch's bounds cover both runs it goes on into, so a charged
+        // run that reaches it needs no check at the next run's start.
+        { "bounds cover the branch's runs", { op_iload_0, op_ifeq, 0, 5, op_iload_0, op_ireturn, op_iconst_1,
+            op_iconst_2, op_iadd, op_ireturn }, 4, 0, { 2, 0, 2 } },
+        { "the branch's own bounds", { op_iload_0, op_ifeq, 0, 5, op_iload_0, op_ireturn, op_iconst_1,
+            op_iconst_2, op_iadd, op_ireturn }, 4, 1, { 1, 1, 2 } },
+        // iload_0; ifeq +9; iinc 0 -1; goto -7; iconst_1; iconst_2; iadd;
+        // ireturn: round the loop and out of it.
+        { "round a loop", { op_iload_0, op_ifeq, 0, 9, op_iinc, 0, 0xff, op_goto, 0xff, 0xf9, op_iconst_1,
+            op_iconst_2, op_iadd, op_ireturn }, 4, 4, { 4, 0, 2 } },
+        // iconst_0; goto -1: each time round one entry more, which no bound
+        // covers; the method runs careful.
+        { "stack growing round a loop", { op_iconst_0, op_goto, 0xff, 0xff }, 4, 0, { RUN_ALWAYS_CAREFUL, 0, 0 } },
         { "too high to charge", pushes, 300, 0, { RUN_ALWAYS_CAREFUL, 0, 0 } },
         { "high enough", pushes, 300, 100, { 201, 0, 200 } },
     };
@@ -261,12 +281,31 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     const std::vector<std::uint8_t> three_loads = planned({ op_dload, 0, op_iload, 1, op_aload, 2, op_return });
     EXPECT_EQ(three_loads, (std::vector<std::uint8_t> { op_zrv_load_load, 0, op_iload, 1, op_aload, 2, op_return }));
     EXPECT_EQ(planned({ op_iload, 1, op_lload_2, op_return })[0], op_zrv_load_load_n);
+    // Two int loads pair in a form of their own, which pushes the payloads.
+    EXPECT_EQ(planned({ op_iload, 1, op_iload, 2, op_return })[0], op_zrv_iload_iload);
+    EXPECT_EQ(planned({ op_iload, 1, op_iload_2, op_return })[0], op_zrv_iload_iload_n);
     EXPECT_EQ(planned({ op_iload_1, op_iload, 1, op_return })[0], op_iload_1);
+    // iload, a second int operand and if_icmp: one compare-and-branch form
+    // per kind of second operand and condition, before any pair.
+    EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_if_icmpge, 0, 3, op_return })[0], op_zrv_cmp_load_ge);
+    EXPECT_EQ(planned({ op_iload, 0, op_iload_1, op_if_icmpeq, 0, 3, op_return })[0], op_zrv_cmp_load_n_eq);
+    EXPECT_EQ(planned({ op_iload, 0, op_bipush, 9, op_if_icmple, 0, 3, op_return })[0], op_zrv_cmp_const_le);
+    const std::vector<std::uint8_t> store_then_test = planned({ op_iconst_0, op_istore, 0, op_iload, 0, op_iload, 1,
+        op_if_icmplt, 0, 3, op_return });
+    EXPECT_EQ(store_then_test[1], op_istore) << "the triple goes before the store and load pair";
+    EXPECT_EQ(store_then_test[3], op_zrv_cmp_load_lt);
+    EXPECT_EQ(planned({ op_iload, 0, op_sipush, 1, 9, op_if_icmpgt, 0, 3, op_return })[0], op_zrv_cmp_short_gt);
+    EXPECT_EQ(planned({ op_iload, 0, op_iconst_1, op_if_icmplt, 0, 3, op_return })[0], op_iload);
+    EXPECT_EQ(planned({ op_fload, 0, op_iload, 1, op_if_icmplt, 0, 3, op_return })[0], op_zrv_load_load);
     EXPECT_EQ(planned({ op_aload_0, op_getfield, 0, 1, op_pop, op_return })[0], op_zrv_aload0_getfield);
     EXPECT_EQ(planned({ op_aload_0, op_putfield, 0, 1, op_return })[0], op_aload_0);
     EXPECT_EQ(planned({ op_wide, op_iload, 0, 1, op_iload, 1, op_return })[0], op_wide);
     EXPECT_EQ(planned({ op_iconst_0, op_istore, 1, op_aload, 1, op_areturn })[1], op_zrv_store_load);
-    EXPECT_EQ(planned({ op_dconst_0, op_dstore, 1, op_dload_1, op_dreturn })[1], op_zrv_store_load_n);
+    // A long or double store pairs in a form of its own, which writes the
+    // Top half without looking at the value.
+    EXPECT_EQ(planned({ op_dconst_0, op_dstore, 1, op_dload_1, op_dreturn })[1], op_zrv_store_wide_load_n);
+    EXPECT_EQ(planned({ op_lconst_0, op_lstore, 1, op_iload, 0, op_ireturn })[1], op_zrv_store_wide_load);
+    EXPECT_EQ(planned({ op_fconst_0, op_fstore, 1, op_fload_1, op_freturn })[1], op_zrv_store_load_n);
     EXPECT_EQ(planned({ op_iconst_0, op_istore_1, op_iload_1, op_ireturn })[1], op_istore_1);
     // iinc and a goto the run goes on through; not one that ends its run.
     const std::vector<std::uint8_t> counted = planned({ op_iinc, 0, 1, op_goto, 0, 4, op_nop, op_return });

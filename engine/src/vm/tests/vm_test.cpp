@@ -617,6 +617,27 @@ TEST(RunSlice, LookupswitchWithANegativePairCountTakesItsDefault)
     EXPECT_EQ(vm->exit_status, 3) << "the default branch ran";
 }
 
+TEST(RunSlice, CodeWhoseStackGrowsRoundALoopRunsToItsEnd)
+{
+    // Unverified code that leaves one entry more each time round a loop,
+    // then adds them up round a second loop: no run's bounds can cover the
+    // next time round, so the loop's branches must not go on unchecked.
+    ClassBuilder main("w/Main");
+    std::uint16_t exit = main.method_ref("java/lang/System", "exit", "(I)V");
+    std::vector<std::uint8_t> code {
+        0x03, 0x3C, // iconst_0; istore_1
+        0x84, 0x01, 0x01, 0x08, 0x1B, 0x10, 100, 0xA1, 0xFF, 0xF9, // iinc 1 1; iconst_5; iload_1; bipush 100; if_icmplt -7
+        0x60, 0x84, 0x01, 0xFF, 0x1B, 0x04, 0xA3, 0xFF, 0xFA, // iadd; iinc 1 -1; iload_1; iconst_1; if_icmpgt -6
+        0xB8, ClassBuilder::hi(exit), ClassBuilder::lo(exit), 0xB1, // invokestatic System.exit; return
+    };
+    main.method(ClassBuilder::PUBLIC | ClassBuilder::STATIC, "main", "([Ljava/lang/String;)V", code, 2, 2);
+    auto vm = test::make_vm({ { "w/Main.class", main.bytes() } });
+    ASSERT_TRUE(vm->start_main("w.Main", {}));
+    auto result = vm->run_to_completion(std::chrono::seconds(5));
+    ASSERT_TRUE(result) << result.error().text();
+    EXPECT_EQ(vm->exit_status, 500) << "a hundred fives";
+}
+
 TEST(RunSlice, HugeFramesRecursingEndInStackOverflowWithinTheSlotBudget)
 {
     // r() has 65535 locals and 65535 stack entries and calls itself; main
