@@ -180,6 +180,24 @@ struct RtMethod {
     // frame of the method looks neither up again.
     std::vector<RunInfo> runs;
     CpSlot* cp = nullptr;
+    // Made with a Sound check too, for a plain Java method (code, neither
+    // synchronized nor memoised, no long or double parameter, so that its
+    // arguments are its first locals as they lie): what a call needs to push
+    // its frame without looking at the method's code again. A call site
+    // compares its argument count with `nargs`, which stays NOT_PLAIN for
+    // every other method, and takes the general path when they differ.
+    struct PlainCall {
+        static constexpr std::uint32_t NOT_PLAIN = UINT32_MAX;
+        std::uint32_t nargs = NOT_PLAIN; // with the receiver
+        std::uint32_t locals = 0;        // entries its locals take (the arguments first)
+        std::uint32_t max_stack = 0;
+        std::uint32_t code_length = 0;
+        std::uint64_t fit_slots = 0;     // budget slots the fits check counts it as
+        std::uint64_t frame_slots = 0;   // budget slots its frame is counted as
+        std::uint64_t entries = 0;       // free value-stack entries a call must find above the arguments
+        const std::uint8_t* code_bytes = nullptr;
+    };
+    PlainCall plain_call;
 
     RtMethod();
     RtMethod(RtMethod&&) noexcept;

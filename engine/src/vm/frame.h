@@ -135,6 +135,13 @@ struct Frame {
     // current last frame).
     // Inline (vm/frame_push.h): the loop calls it on every Java call.
     static inline void push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs);
+    // A frame of `method`, whose RtMethod::PlainCall facts are set, built in
+    // place at the end of `frames` on `on` with its locals at `base`, where
+    // its arguments already are; `below` is slots_through of the frame
+    // under it. The caller has checked that it fits.
+    // Inline (vm/frame_push.h): the loop's call of a plain Java method.
+    static inline Frame& push_plain(std::vector<Frame>& frames, RtMethod& method, ValueStack& on, Value* base,
+        std::uint64_t below);
     // Entries a frame of a method with max_locals and max_stack takes when
     // its arguments fill arg_slots locals.
     static std::size_t entries_for(std::size_t max_locals, std::size_t max_stack, std::size_t arg_slots)

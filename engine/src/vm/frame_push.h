@@ -89,4 +89,26 @@ inline std::uint32_t spread_args(const RtMethod& method, Value* base, std::uint3
     callee.slots_through += below;
 }
 
+[[gnu::always_inline]] inline Frame& Frame::push_plain(std::vector<Frame>& frames, RtMethod& method, ValueStack& on,
+    Value* base, std::uint64_t below)
+{
+    const RtMethod::PlainCall& p = method.plain_call;
+    // Every plain frame has a local beyond its arguments (locals_size).
+    Value* local = base + p.nargs;
+    do
+        *local = Value::top();
+    while (++local != base + p.locals);
+    Frame& f = frames.emplace_back();
+    f.method = &method;
+    f.code = method.code.get();
+    f.code_bytes = p.code_bytes;
+    f.code_length = p.code_length;
+    f.values = &on;
+    f.locals = { base, p.locals };
+    f.stack_bottom = base + p.locals;
+    f.stack_room = p.max_stack;
+    f.slots_through = below + p.frame_slots;
+    return f;
+}
+
 } // namespace zrv

@@ -1778,6 +1778,8 @@ L_zrv_invokestatic: {
     if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
         internal_fault("operand stack underflow");
     target = q.method;
+    if (target->plain_call.nargs == nargs) [[likely]]
+        goto push_plain; // no memo plan: a plain method has none
     goto static_target;
 }
 static_target:
@@ -1798,7 +1800,26 @@ static_target:
         }
     }
     goto call_target;
-call_target: {
+    // A call of a plain Java method (RtMethod::PlainCall), the most common
+    // kind: its frame goes up here from the facts its admission stored, and
+    // runs at once, without going back through `enter_frame`. One that does
+    // not fit takes the general path, which raises StackOverflowError.
+push_plain: {
+    const RtMethod::PlainCall& plain = target->plain_call;
+    Value* const base = sp - nargs;
+    if (frames.size() < MAX_FRAMES && fr->slots_through + plain.fit_slots <= MAX_THREAD_SLOTS
+        && plain.entries <= fr->values->room_from(base)) [[likely]] {
+        fr->pc = std::uint64_t(pc - code);
+        fr->sp = std::uint32_t(base - sbase);
+        Frame::push_plain(frames, *target, *fr->values, base, fr->slots_through);
+        goto enter_frame;
+    }
+    goto call_general;
+}
+call_target:
+    if (target->plain_call.nargs == nargs) [[likely]]
+        goto push_plain;
+call_general: {
     constexpr std::uint16_t SLOW_FLAGS = RtMethod::ACC_NATIVE | RtMethod::ACC_ABSTRACT;
     SAVE();
     if (!(target->access_flags & SLOW_FLAGS) && target->code && frame_fits(frames, *target, nargs)) [[likely]] {
@@ -1819,7 +1840,7 @@ call_target: {
                 return FramesOutcome::Blocked;
             }
         }
-        Frame::push_from_caller(frames, *target, nargs);
+        push_frame(frames, *target, nargs);
         frames.back().monitor = lock;
         if (target->code_check == CodeCheck::Sound) [[likely]]
             goto enter_frame; // admitted, and a new frame starts at pc 0

@@ -239,6 +239,30 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
     return total;
 }
 
+void push_frame(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs)
+{
+    Frame::push_from_caller(frames, method, nargs);
+}
+
+RtMethod::PlainCall plain_call_of(const RtMethod& m)
+{
+    RtMethod::PlainCall p;
+    if (!m.code || m.is_native() || m.is_abstract() || m.is_synchronized() || m.memo || m.wide_params)
+        return p;
+    const Code& c = *m.code;
+    const std::uint32_t nargs = std::uint32_t(m.param_codes.size()) + (m.is_static() ? 0 : 1);
+    // The same counts Frame's constructor and frame_fits make for any call.
+    p.locals = frame_push::locals_size(c, nargs);
+    p.max_stack = c.max_stack;
+    p.code_length = static_cast<std::uint32_t>(c.code.size());
+    p.fit_slots = std::uint64_t(c.max_locals) + 1 + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM;
+    p.frame_slots = std::uint64_t(p.locals) + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM;
+    p.entries = Frame::entries_for(c.max_locals, c.max_stack, std::size_t(nargs) * 2);
+    p.code_bytes = c.code.data();
+    p.nargs = nargs;
+    return p;
+}
+
 [[gnu::cold, gnu::noinline]] bool admit_code(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames)
 {
     Frame& f = frames.back();
@@ -250,6 +274,7 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
         if (!problem) {
             m.runs = interp::plan_runs(*m.code);
             m.cp = vm.classes[m.class_index].cp_slots.data();
+            m.plain_call = plain_call_of(m);
             return true;
         }
     } else if (m.code_check == CodeCheck::Sound) {

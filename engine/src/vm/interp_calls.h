@@ -85,6 +85,13 @@ std::uint64_t element_bytes(char letter);
 std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex array_class,
     std::span<const std::int32_t> lengths, std::uint64_t limit);
 
+// Frame::push_from_caller, out of the loop: the loop pushes frames of
+// plain methods itself (Frame::push_plain), and a second inline frame push
+// costs its register allocation more than the call costs the rarer others.
+[[gnu::noinline]] void push_frame(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs);
+// The facts of RtMethod::PlainCall for m, whose code is sound; nargs
+// NOT_PLAIN when m is not a plain Java method.
+RtMethod::PlainCall plain_call_of(const RtMethod& m);
 // Entry of a frame whose code has not been admitted yet: checks it once. A
 // broken method's frame is popped as an exception would pop it (monitor
 // released, a class initialiser failed) and VerifyError is raised in the
