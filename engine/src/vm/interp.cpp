@@ -1344,6 +1344,19 @@ L_return:
     has_ret = false;
 do_return: {
     Frame& done = frames.back();
+    // Most frames carry nothing to settle at their end and return into a
+    // frame of the loop's own.
+    if (!done.memo_pending && is_null(done.monitor) && !done.init_marker && !done.result_override
+        && frames.size() > 1) [[likely]] {
+        frames.pop_back();
+        Frame& caller = frames.back();
+        caller.pc += invoke_length(caller);
+        if (has_ret)
+            push_answer(caller, ret_value);
+        if (caller.method->code_check == CodeCheck::Sound) [[likely]]
+            goto enter_frame;
+        goto reload;
+    }
     if (done.memo_pending) [[unlikely]] {
         if (has_ret && done.method->memo)
             memo_store(std::span<const Frame>(frames).first(frames.size() - 1), done.method->class_index,

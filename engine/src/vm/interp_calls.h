@@ -7,6 +7,7 @@
 // Session thread only, like the loop.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -34,11 +35,19 @@ inline void push_answer(Frame& caller, const Value& v)
         caller.push(v);
 }
 
-// Length of the invoke instruction a caller's pc stands on.
+// Length of the invoke instruction a caller's pc stands on, by its opcode: a
+// table, since every return asks.
+inline constexpr std::array<std::uint8_t, 256> INVOKE_LENGTHS = [] {
+    std::array<std::uint8_t, 256> lengths {};
+    lengths.fill(3);
+    lengths[op_invokeinterface] = 5;
+    lengths[op_zrv_invokeinterface] = 5;
+    lengths[op_invokedynamic] = 5;
+    return lengths;
+}();
 inline std::uint32_t invoke_length(const Frame& caller)
 {
-    std::uint8_t op = caller.code_bytes[caller.pc];
-    return (op == op_invokeinterface || op == op_zrv_invokeinterface || op == op_invokedynamic) ? 5 : 3;
+    return INVOKE_LENGTHS[caller.code_bytes[caller.pc]];
 }
 
 // Whether a call of `method` (which has code) taking nargs entries of the top
