@@ -119,6 +119,14 @@ struct QuickSite {
     RtMethod* target = nullptr;
 };
 
+// Where a quick site's instruction stands and what it was before it was
+// quickened, so that it can be put back (vm/interp_calls:
+// unquicken_static_calls). Apart from QuickSite, which the loop reads.
+struct QuickOrigin {
+    std::uint32_t at = 0;
+    std::uint8_t bytes[3] = {}; // opcode and operand
+};
+
 // What the loop charges and checks once for the straight-line run of
 // instructions that starts at one instruction (vm/bytecode: plan_runs). A
 // run ends at the first instruction that leaves it: a branch, switch, jsr or
@@ -165,6 +173,7 @@ struct RtMethod {
     // The quickened instructions of `code`, numbered as their operands name
     // them; only the loop appends, and only while it runs this method.
     std::vector<QuickSite> quick_sites;
+    std::vector<QuickOrigin> quick_origins; // numbered as quick_sites
     // invokespecial of this method: the method it selects, keyed by the class
     // whose code makes the call (the receiver class plays no part).
     DispatchMemo special_memo;

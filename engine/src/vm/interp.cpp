@@ -1783,10 +1783,11 @@ L_invokestatic: {
     }
     goto static_target;
 }
+// Quickened once the class was initialised; a reset of the class puts the
+// plain instruction back (unquicken_static_calls), so the class is not
+// looked at again here.
 L_zrv_invokestatic: {
     const QuickSite& q = SITE();
-    if (q.owner->init.state != ClassInit::Done) [[unlikely]]
-        INIT_GATE(q.owner->index);
     nargs = q.nargs;
     if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
         internal_fault("operand stack underflow");

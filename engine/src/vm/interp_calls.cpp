@@ -3,6 +3,7 @@
 // gates, constant loading, the scan-loop fast path and quickening.
 #include "vm/interp_calls.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -199,11 +200,35 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
     if (!quickening_on() || method.quick_sites.size() > 0xFFFF)
         return;
     const std::size_t number = method.quick_sites.size();
-    method.quick_sites.push_back(site);
     std::uint8_t* insn = method.code->code.data() + at;
+    method.quick_sites.push_back(site);
+    QuickOrigin& origin = method.quick_origins.emplace_back();
+    origin.at = at;
+    std::copy(insn, insn + 3, origin.bytes);
     insn[0] = quick_op;
     insn[1] = static_cast<std::uint8_t>(number >> 8);
     insn[2] = static_cast<std::uint8_t>(number);
+}
+
+void unquicken_static_calls(std::deque<RtClass>& classes, const std::vector<bool>& reset)
+{
+    for (RtClass& c : classes) {
+        for (const std::shared_ptr<RtMethod>& m : c.methods) {
+            if (!m->code)
+                continue;
+            std::uint8_t* code = m->code->code.data();
+            for (std::size_t n = 0; n < m->quick_sites.size(); ++n) {
+                const QuickSite& site = m->quick_sites[n];
+                const QuickOrigin& origin = m->quick_origins[n];
+                std::uint8_t* insn = code + origin.at;
+                // The site's number at its pc tells a live site from one
+                // whose instruction was put back and quickened again since.
+                const bool live = insn[0] == op_zrv_invokestatic && ((std::size_t(insn[1]) << 8) | insn[2]) == n;
+                if (live && site.owner && site.owner->index < reset.size() && reset[site.owner->index])
+                    std::copy(origin.bytes, origin.bytes + 3, insn);
+            }
+        }
+    }
 }
 
 std::uint64_t element_bytes(char letter)
