@@ -172,6 +172,10 @@ struct Frame {
     // arg_slots of them already holding the arguments.
     // Inline (vm/frame_push.h).
     inline Frame(RtMethod& method, ValueStack& values, Value* base, std::uint32_t arg_slots);
+    // The frame push_plain makes, every member set once: `below` is
+    // slots_through of the frame under it. Inline (vm/frame_push.h).
+    struct Plain {};
+    inline Frame(Plain, RtMethod& method, ValueStack& values, Value* base, std::uint64_t below);
     Frame(Frame&&) noexcept = default;
     Frame& operator=(Frame&&) noexcept = default;
     Frame(const Frame&) = delete;

@@ -89,6 +89,16 @@ inline std::uint32_t spread_args(const RtMethod& method, Value* base, std::uint3
     callee.slots_through += below;
 }
 
+// Built from the facts of a plain method; set member by member once, rather
+// than made empty and filled in (which costs every store twice).
+[[gnu::always_inline]] inline Frame::Frame(Plain, RtMethod& method, ValueStack& on, Value* base, std::uint64_t below)
+    : locals(base, method.plain_call.locals), stack_bottom(base + method.plain_call.locals), values(&on),
+      method(&method), code(method.code.get()), code_bytes(method.plain_call.code_bytes),
+      code_length(method.plain_call.code_length), stack_room(method.plain_call.max_stack),
+      slots_through(below + method.plain_call.frame_slots)
+{
+}
+
 [[gnu::always_inline]] inline Frame& Frame::push_plain(std::vector<Frame>& frames, RtMethod& method, ValueStack& on,
     Value* base, std::uint64_t below)
 {
@@ -98,17 +108,7 @@ inline std::uint32_t spread_args(const RtMethod& method, Value* base, std::uint3
     do
         *local = Value::top();
     while (++local != base + p.locals);
-    Frame& f = frames.emplace_back();
-    f.method = &method;
-    f.code = method.code.get();
-    f.code_bytes = p.code_bytes;
-    f.code_length = p.code_length;
-    f.values = &on;
-    f.locals = { base, p.locals };
-    f.stack_bottom = base + p.locals;
-    f.stack_room = p.max_stack;
-    f.slots_through = below + p.frame_slots;
-    return f;
+    return frames.emplace_back(Plain {}, method, on, base, below);
 }
 
 } // namespace zrv
