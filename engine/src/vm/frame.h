@@ -91,6 +91,22 @@ struct InterpCache {
     std::uint32_t newarray_class[12] = {};
     // Component class to its array class, for anewarray.
     std::unordered_map<std::uint32_t, std::uint32_t> array_class_of;
+    // What Vm::find_virtual answered for a receiver class and member id,
+    // direct-mapped, for call sites that meet several receiver classes in
+    // turn (a site remembers only the last): a hit spares the lookup in the
+    // class's method cache. Answers never change, so entries only get
+    // replaced; a null target is never kept.
+    struct Dispatch {
+        std::uint32_t receiver = 0;
+        std::uint32_t member = 0;
+        RtMethod* target = nullptr;
+    };
+    static constexpr unsigned DISPATCH_BITS = 8;
+    Dispatch dispatch[1u << DISPATCH_BITS] = {};
+    static unsigned dispatch_slot(std::uint32_t receiver, std::uint32_t member)
+    {
+        return ((receiver * 31u + member) * 0x9E3779B1u) >> (32 - DISPATCH_BITS);
+    }
 };
 
 struct Frame {

@@ -1722,9 +1722,15 @@ L_zrv_invokeinterface: {
         target = q.target;
     } else {
         RtMethod* m = q.method;
-        target = OUT(find_virtual(rc, m->nd));
-        if (!target)
-            RAISE("java/lang/AbstractMethodError", classes[rc].dotted_name() + "." + m->name + m->descriptor);
+        InterpCache::Dispatch& seen = interp_cache.dispatch[InterpCache::dispatch_slot(rc, m->nd)];
+        if (seen.receiver == rc && seen.member == m->nd && seen.target) {
+            target = seen.target;
+        } else {
+            target = OUT(find_virtual(rc, m->nd));
+            if (!target)
+                RAISE("java/lang/AbstractMethodError", classes[rc].dotted_name() + "." + m->name + m->descriptor);
+            seen = InterpCache::Dispatch { rc, m->nd, target };
+        }
         QuickSite& again = SITE();
         again.receiver = rc;
         again.target = target;
