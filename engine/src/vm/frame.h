@@ -211,6 +211,11 @@ struct Frame {
     // frame only. Internal fault "operand stack overflow" past the end of
     // the value stack.
     void grow_stack(std::uint32_t n);
+
+private:
+    // Every member of a frame of `method` whose locals, local_count of
+    // them, start at `base`. Inline (vm/frame_push.h).
+    inline Frame(RtMethod& method, const Code& code, ValueStack& values, Value* base, std::uint32_t local_count);
 };
 
 } // namespace zrv
