@@ -149,7 +149,8 @@ struct Frame {
     static Frame make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nargs);
     // The same, built in place at the end of `frames` (the caller is the
     // current last frame).
-    // Inline (vm/frame_push.h): the loop calls it on every Java call.
+    // Inline (vm/frame_push.h); the loop reaches it through
+    // interp::push_frame for the calls push_plain does not serve.
     static inline void push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs);
     // A frame of `method`, whose RtMethod::PlainCall facts are set, built in
     // place at the end of `frames` on `on` with its locals at `base`, where

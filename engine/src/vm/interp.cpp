@@ -1821,9 +1821,11 @@ static_target:
     }
     goto call_target;
     // A call of a plain Java method (RtMethod::PlainCall), the most common
-    // kind: its frame goes up here from the facts its admission stored, and
-    // runs at once, without going back through `enter_frame`. One that does
-    // not fit takes the general path, which raises StackOverflowError.
+    // kind: its frame goes up here from the facts its admission stored, with
+    // none of the general path's checks of the method. One that does not
+    // fit takes the general path, which raises StackOverflowError. (Setting
+    // the loop's locals here from those facts, rather than at enter_frame,
+    // made GCC keep loop-wide values such as the budget in memory.)
 push_plain: {
     const RtMethod::PlainCall& plain = target->plain_call;
     Value* const base = sp - nargs;
