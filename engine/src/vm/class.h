@@ -119,6 +119,14 @@ struct QuickSite {
     RtMethod* target = nullptr;
 };
 
+// Where a quick site's instruction stands and what it was before it was
+// quickened, so that it can be put back (vm/interp_calls:
+// unquicken_static_calls). Apart from QuickSite, which the loop reads.
+struct QuickOrigin {
+    std::uint32_t at = 0;
+    std::uint8_t bytes[3] = {}; // opcode and operand
+};
+
 // What the loop charges and checks once for the straight-line run of
 // instructions that starts at one instruction (vm/bytecode: plan_runs). A
 // run ends at the first instruction that leaves it: a branch, switch, jsr or
@@ -168,6 +176,7 @@ struct RtMethod {
     // The quickened instructions of `code`, numbered as their operands name
     // them; only the loop appends, and only while it runs this method.
     std::vector<QuickSite> quick_sites;
+    std::vector<QuickOrigin> quick_origins; // numbered as quick_sites
     // invokespecial of this method: the method it selects, keyed by the class
     // whose code makes the call (the receiver class plays no part).
     DispatchMemo special_memo;
@@ -183,6 +192,24 @@ struct RtMethod {
     // frame of the method looks neither up again.
     std::vector<RunInfo> runs;
     CpSlot* cp = nullptr;
+    // Made with a Sound check too, for a plain Java method (code, neither
+    // synchronized nor memoised, no long or double parameter, so that its
+    // arguments are its first locals as they lie): what a call needs to push
+    // its frame without looking at the method's code again. A call site
+    // compares its argument count with `nargs`, which stays NOT_PLAIN for
+    // every other method, and takes the general path when they differ.
+    struct PlainCall {
+        static constexpr std::uint32_t NOT_PLAIN = UINT32_MAX;
+        std::uint32_t nargs = NOT_PLAIN; // with the receiver
+        std::uint32_t locals = 0;        // entries its locals take (the arguments first)
+        std::uint32_t max_stack = 0;
+        std::uint32_t code_length = 0;
+        std::uint64_t fit_slots = 0;     // budget slots the fits check counts it as
+        std::uint64_t frame_slots = 0;   // budget slots its frame is counted as
+        std::uint64_t entries = 0;       // free value-stack entries a call must find above the arguments
+        const std::uint8_t* code_bytes = nullptr;
+    };
+    PlainCall plain_call;
 
     RtMethod();
     RtMethod(RtMethod&&) noexcept;

@@ -91,6 +91,22 @@ struct InterpCache {
     std::uint32_t newarray_class[12] = {};
     // Component class to its array class, for anewarray.
     std::unordered_map<std::uint32_t, std::uint32_t> array_class_of;
+    // What Vm::find_virtual answered for a receiver class and member id,
+    // direct-mapped, for call sites that meet several receiver classes in
+    // turn (a site remembers only the last): a hit spares the lookup in the
+    // class's method cache. Answers never change, so entries only get
+    // replaced; a null target is never kept.
+    struct Dispatch {
+        std::uint32_t receiver = 0;
+        std::uint32_t member = 0;
+        RtMethod* target = nullptr;
+    };
+    static constexpr unsigned DISPATCH_BITS = 8;
+    Dispatch dispatch[1u << DISPATCH_BITS] = {};
+    static unsigned dispatch_slot(std::uint32_t receiver, std::uint32_t member)
+    {
+        return ((receiver * 31u + member) * 0x9E3779B1u) >> (32 - DISPATCH_BITS);
+    }
 };
 
 struct Frame {
@@ -133,8 +149,16 @@ struct Frame {
     static Frame make_from_caller(RtMethod& method, Frame& caller, std::uint32_t nargs);
     // The same, built in place at the end of `frames` (the caller is the
     // current last frame).
-    // Inline (vm/frame_push.h): the loop calls it on every Java call.
+    // Inline (vm/frame_push.h); the loop reaches it through
+    // interp::push_frame for the calls push_plain does not serve.
     static inline void push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs);
+    // A frame of `method`, whose RtMethod::PlainCall facts are set, built in
+    // place at the end of `frames` on `on` with its locals at `base`, where
+    // its arguments already are; `below` is slots_through of the frame
+    // under it. The caller has checked that it fits.
+    // Inline (vm/frame_push.h): the loop's call of a plain Java method.
+    static inline Frame& push_plain(std::vector<Frame>& frames, RtMethod& method, ValueStack& on, Value* base,
+        std::uint64_t below);
     // Entries a frame of a method with max_locals and max_stack takes when
     // its arguments fill arg_slots locals.
     static std::size_t entries_for(std::size_t max_locals, std::size_t max_stack, std::size_t arg_slots)
@@ -165,6 +189,10 @@ struct Frame {
     // arg_slots of them already holding the arguments.
     // Inline (vm/frame_push.h).
     inline Frame(RtMethod& method, ValueStack& values, Value* base, std::uint32_t arg_slots);
+    // The frame push_plain makes, every member set once: `below` is
+    // slots_through of the frame under it. Inline (vm/frame_push.h).
+    struct Plain {};
+    inline Frame(Plain, RtMethod& method, ValueStack& values, Value* base, std::uint64_t below);
     Frame(Frame&&) noexcept = default;
     Frame& operator=(Frame&&) noexcept = default;
     Frame(const Frame&) = delete;
@@ -184,6 +212,11 @@ struct Frame {
     // frame only. Internal fault "operand stack overflow" past the end of
     // the value stack.
     void grow_stack(std::uint32_t n);
+
+private:
+    // Every member of a frame of `method` whose locals, local_count of
+    // them, start at `base`. Inline (vm/frame_push.h).
+    inline Frame(RtMethod& method, const Code& code, ValueStack& values, Value* base, std::uint32_t local_count);
 };
 
 } // namespace zrv

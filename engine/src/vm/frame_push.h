@@ -56,23 +56,21 @@ inline std::uint32_t spread_args(const RtMethod& method, Value* base, std::uint3
 } // namespace frame_push
 
 // The other locals read Top; the operand stack follows the locals. Members
-// are set one by one rather than zeroed as a block first: a frame is made on
-// every call.
+// are set once each in the initialiser list rather than made empty and then
+// set (every store twice): a frame is made on every call.
 [[gnu::always_inline]] inline Frame::Frame(RtMethod& method, ValueStack& on, Value* base, std::uint32_t arg_slots)
+    : Frame(method, frame_push::code_of(method), on, base,
+          frame_push::locals_size(frame_push::code_of(method), arg_slots))
 {
-    const Code& c = frame_push::code_of(method);
-    this->method = &method;
-    code = &c;
-    code_bytes = c.code.data();
-    code_length = static_cast<std::uint32_t>(c.code.size());
-    const std::uint32_t local_count = frame_push::locals_size(c, arg_slots);
-    std::fill(base + arg_slots, base + local_count, Value::top());
-    values = &on;
-    locals = { base, local_count };
-    stack_bottom = base + local_count;
-    stack_room = c.max_stack;
-    sp = 0;
-    slots_through = std::uint64_t(local_count) + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM;
+    std::fill(base + arg_slots, base + locals.size(), Value::top());
+}
+
+[[gnu::always_inline]] inline Frame::Frame(RtMethod& method, const Code& c, ValueStack& on, Value* base,
+    std::uint32_t local_count)
+    : locals(base, local_count), stack_bottom(base + local_count), values(&on), method(&method), code(&c),
+      code_bytes(c.code.data()), code_length(static_cast<std::uint32_t>(c.code.size())), stack_room(c.max_stack),
+      slots_through(std::uint64_t(local_count) + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM)
+{
 }
 
 [[gnu::always_inline]] inline void Frame::push_from_caller(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs)
@@ -87,6 +85,28 @@ inline std::uint32_t spread_args(const RtMethod& method, Value* base, std::uint3
     // `caller` may move as the vector grows.
     Frame& callee = frames.emplace_back(method, *caller.values, base, arg_slots);
     callee.slots_through += below;
+}
+
+// Built from the facts of a plain method; set member by member once, rather
+// than made empty and filled in (which costs every store twice).
+[[gnu::always_inline]] inline Frame::Frame(Plain, RtMethod& method, ValueStack& on, Value* base, std::uint64_t below)
+    : locals(base, method.plain_call.locals), stack_bottom(base + method.plain_call.locals), values(&on),
+      method(&method), code(method.code.get()), code_bytes(method.plain_call.code_bytes),
+      code_length(method.plain_call.code_length), stack_room(method.plain_call.max_stack),
+      slots_through(below + method.plain_call.frame_slots)
+{
+}
+
+[[gnu::always_inline]] inline Frame& Frame::push_plain(std::vector<Frame>& frames, RtMethod& method, ValueStack& on,
+    Value* base, std::uint64_t below)
+{
+    const RtMethod::PlainCall& p = method.plain_call;
+    // Every plain frame has a local beyond its arguments (locals_size).
+    Value* local = base + p.nargs;
+    do
+        *local = Value::top();
+    while (++local != base + p.locals);
+    return frames.emplace_back(Plain {}, method, on, base, below);
 }
 
 } // namespace zrv

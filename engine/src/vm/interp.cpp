@@ -1493,6 +1493,19 @@ L_return:
     has_ret = false;
 do_return: {
     Frame& done = frames.back();
+    // Most frames carry nothing to settle at their end and return into a
+    // frame of the loop's own.
+    if (!done.memo_pending && is_null(done.monitor) && !done.init_marker && !done.result_override
+        && frames.size() > 1) [[likely]] {
+        frames.pop_back();
+        Frame& caller = frames.back();
+        caller.pc += invoke_length(caller);
+        if (has_ret)
+            push_answer(caller, ret_value);
+        if (caller.method->code_check == CodeCheck::Sound) [[likely]]
+            goto enter_frame;
+        goto reload;
+    }
     if (done.memo_pending) [[unlikely]] {
         if (has_ret && done.method->memo)
             memo_store(std::span<const Frame>(frames).first(frames.size() - 1), done.method->class_index,
@@ -1858,9 +1871,15 @@ L_zrv_invokeinterface: {
         target = q.target;
     } else {
         RtMethod* m = q.method;
-        target = OUT(find_virtual(rc, m->nd));
-        if (!target)
-            RAISE("java/lang/AbstractMethodError", classes[rc].dotted_name() + "." + m->name + m->descriptor);
+        InterpCache::Dispatch& seen = interp_cache.dispatch[InterpCache::dispatch_slot(rc, m->nd)];
+        if (seen.receiver == rc && seen.member == m->nd && seen.target) {
+            target = seen.target;
+        } else {
+            target = OUT(find_virtual(rc, m->nd));
+            if (!target)
+                RAISE("java/lang/AbstractMethodError", classes[rc].dotted_name() + "." + m->name + m->descriptor);
+            seen = InterpCache::Dispatch { rc, m->nd, target };
+        }
         QuickSite& again = SITE();
         again.receiver = rc;
         again.target = target;
@@ -1919,14 +1938,17 @@ L_invokestatic: {
     }
     goto static_target;
 }
+// Quickened once the class was initialised; a reset of the class puts the
+// plain instruction back (unquicken_static_calls), so the class is not
+// looked at again here.
 L_zrv_invokestatic: {
     const QuickSite& q = SITE();
-    if (q.owner->init.state != ClassInit::Done) [[unlikely]]
-        INIT_GATE(q.owner->index);
     nargs = q.nargs;
     if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
         internal_fault("operand stack underflow");
     target = q.method;
+    if (target->plain_call.nargs == nargs) [[likely]]
+        goto push_plain; // no memo plan: a plain method has none
     goto static_target;
 }
 static_target:
@@ -1947,7 +1969,28 @@ static_target:
         }
     }
     goto call_target;
-call_target: {
+    // A call of a plain Java method (RtMethod::PlainCall), the most common
+    // kind: its frame goes up here from the facts its admission stored, with
+    // none of the general path's checks of the method. One that does not
+    // fit takes the general path, which raises StackOverflowError. (Setting
+    // the loop's locals here from those facts, rather than at enter_frame,
+    // made GCC keep loop-wide values such as the budget in memory.)
+push_plain: {
+    const RtMethod::PlainCall& plain = target->plain_call;
+    Value* const base = sp - nargs;
+    if (frames.size() < MAX_FRAMES && fr->slots_through + plain.fit_slots <= MAX_THREAD_SLOTS
+        && plain.entries <= fr->values->room_from(base)) [[likely]] {
+        fr->pc = std::uint64_t(pc - code);
+        fr->sp = std::uint32_t(base - sbase);
+        Frame::push_plain(frames, *target, *fr->values, base, fr->slots_through);
+        goto enter_frame;
+    }
+    goto call_general;
+}
+call_target:
+    if (target->plain_call.nargs == nargs) [[likely]]
+        goto push_plain;
+call_general: {
     constexpr std::uint16_t SLOW_FLAGS = RtMethod::ACC_NATIVE | RtMethod::ACC_ABSTRACT;
     SAVE();
     if (!(target->access_flags & SLOW_FLAGS) && target->code && frame_fits(frames, *target, nargs)) [[likely]] {
@@ -1968,7 +2011,7 @@ call_target: {
                 return FramesOutcome::Blocked;
             }
         }
-        Frame::push_from_caller(frames, *target, nargs);
+        push_frame(frames, *target, nargs);
         frames.back().monitor = lock;
         if (target->code_check == CodeCheck::Sound) [[likely]]
             goto enter_frame; // admitted, and a new frame starts at pc 0

@@ -3,6 +3,7 @@
 // gates, constant loading, the scan-loop fast path and quickening.
 #include "vm/interp_calls.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -199,8 +200,11 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
     if (!quickening_on() || method.quick_sites.size() > 0xFFFF)
         return;
     const std::size_t number = method.quick_sites.size();
-    method.quick_sites.push_back(site);
     std::uint8_t* insn = method.code->code.data() + at;
+    method.quick_sites.push_back(site);
+    QuickOrigin& origin = method.quick_origins.emplace_back();
+    origin.at = at;
+    std::copy(insn, insn + 3, origin.bytes);
     insn[0] = quick_op;
     insn[1] = static_cast<std::uint8_t>(number >> 8);
     insn[2] = static_cast<std::uint8_t>(number);
@@ -210,6 +214,27 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
 {
     if (quickening_on())
         method.code->code[at] = quick_op;
+}
+
+void unquicken_static_calls(std::deque<RtClass>& classes, const std::vector<bool>& reset)
+{
+    for (RtClass& c : classes) {
+        for (const std::shared_ptr<RtMethod>& m : c.methods) {
+            if (!m->code)
+                continue;
+            std::uint8_t* code = m->code->code.data();
+            for (std::size_t n = 0; n < m->quick_sites.size(); ++n) {
+                const QuickSite& site = m->quick_sites[n];
+                const QuickOrigin& origin = m->quick_origins[n];
+                std::uint8_t* insn = code + origin.at;
+                // The site's number at its pc tells a live site from one
+                // whose instruction was put back and quickened again since.
+                const bool live = insn[0] == op_zrv_invokestatic && ((std::size_t(insn[1]) << 8) | insn[2]) == n;
+                if (live && site.owner && site.owner->index < reset.size() && reset[site.owner->index])
+                    std::copy(origin.bytes, origin.bytes + 3, insn);
+            }
+        }
+    }
 }
 
 std::uint64_t element_bytes(char letter)
@@ -245,6 +270,30 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
     return total;
 }
 
+void push_frame(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs)
+{
+    Frame::push_from_caller(frames, method, nargs);
+}
+
+RtMethod::PlainCall plain_call_of(const RtMethod& m)
+{
+    RtMethod::PlainCall p;
+    if (!m.code || m.is_native() || m.is_abstract() || m.is_synchronized() || m.memo || m.wide_params)
+        return p;
+    const Code& c = *m.code;
+    const std::uint32_t nargs = std::uint32_t(m.param_codes.size()) + (m.is_static() ? 0 : 1);
+    // The same counts Frame's constructor and frame_fits make for any call.
+    p.locals = frame_push::locals_size(c, nargs);
+    p.max_stack = c.max_stack;
+    p.code_length = static_cast<std::uint32_t>(c.code.size());
+    p.fit_slots = std::uint64_t(c.max_locals) + 1 + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM;
+    p.frame_slots = std::uint64_t(p.locals) + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM;
+    p.entries = Frame::entries_for(c.max_locals, c.max_stack, std::size_t(nargs) * 2);
+    p.code_bytes = c.code.data();
+    p.nargs = nargs;
+    return p;
+}
+
 [[gnu::cold, gnu::noinline]] bool admit_code(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames)
 {
     Frame& f = frames.back();
@@ -256,6 +305,7 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
         if (!problem) {
             m.runs = interp::plan_runs(*m.code);
             m.cp = vm.classes[m.class_index].cp_slots.data();
+            m.plain_call = plain_call_of(m);
             return true;
         }
     } else if (m.code_check == CodeCheck::Sound) {

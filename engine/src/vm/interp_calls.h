@@ -7,6 +7,7 @@
 // Session thread only, like the loop.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -34,11 +35,19 @@ inline void push_answer(Frame& caller, const Value& v)
         caller.push(v);
 }
 
-// Length of the invoke instruction a caller's pc stands on.
+// Length of the invoke instruction a caller's pc stands on, by its opcode: a
+// table, since every return asks.
+inline constexpr std::array<std::uint8_t, 256> INVOKE_LENGTHS = [] {
+    std::array<std::uint8_t, 256> lengths {};
+    lengths.fill(3);
+    lengths[op_invokeinterface] = 5;
+    lengths[op_zrv_invokeinterface] = 5;
+    lengths[op_invokedynamic] = 5;
+    return lengths;
+}();
 inline std::uint32_t invoke_length(const Frame& caller)
 {
-    std::uint8_t op = caller.code_bytes[caller.pc];
-    return (op == op_invokeinterface || op == op_zrv_invokeinterface || op == op_invokedynamic) ? 5 : 3;
+    return INVOKE_LENGTHS[caller.code_bytes[caller.pc]];
 }
 
 // Whether a call of `method` (which has code) taking nargs entries of the top
@@ -75,6 +84,12 @@ inline bool frame_fits(const std::vector<Frame>& frames, const RtMethod& method,
 // (ZRV_NO_QUICKEN set when the process starts) or the method already has as
 // many sites as an operand can number.
 [[gnu::noinline]] void quicken(RtMethod& method, std::uint32_t at, std::uint8_t quick_op, const QuickSite& site);
+// Puts back every quickened invokestatic, in every method of `classes`,
+// whose method's class is marked in `reset` (by class index): a quickened
+// static call does not look at its class's initialisation again, so a class
+// made pending again (a copy of a game reset) must be reached through the
+// plain instruction, which initialises it and quickens again.
+void unquicken_static_calls(std::deque<RtClass>& classes, const std::vector<bool>& reset);
 
 // Puts `quick_op` in place of the opcode of the instruction at `at`, its
 // operands left as they are (a form that needs no site, as an ldc whose
@@ -90,6 +105,13 @@ std::uint64_t element_bytes(char letter);
 std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex array_class,
     std::span<const std::int32_t> lengths, std::uint64_t limit);
 
+// Frame::push_from_caller, out of the loop: the loop pushes frames of
+// plain methods itself (Frame::push_plain), and a second inline frame push
+// costs its register allocation more than the call costs the rarer others.
+[[gnu::noinline]] void push_frame(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs);
+// The facts of RtMethod::PlainCall for m, whose code is sound; nargs
+// NOT_PLAIN when m is not a plain Java method.
+RtMethod::PlainCall plain_call_of(const RtMethod& m);
 // Entry of a frame whose code has not been admitted yet: checks it once. A
 // broken method's frame is popped as an exception would pop it (monitor
 // released, a class initialiser failed) and VerifyError is raised in the

@@ -113,6 +113,17 @@ TEST(SlotCopies, RestartResetsOneCopyAndLeavesTheOtherRunning)
     EXPECT_EQ(vm->midp.slots_stopped.size(), 1u);
 }
 
+TEST(SlotCopies, RestartReachesTheInitialiserThroughAQuickenedStaticCall)
+{
+    auto vm = slot_vm({ { "1", "Game, , Copy" }, { "2", "Game 2, , s2.Copy" }, { "MIDlet-1", "Pick, , SlotsMain" } });
+    EXPECT_EQ(run(*vm, "SlotsMain", { "quickened" }),
+        "counter ready\n"
+        "before: 2 4\n"
+        "[Bản ghép] Khởi động lại slot Copy: tắt 1 luồng, đóng 0 kết nối, đặt lại 3 lớp\n"
+        "counter ready\n"
+        "after restart: 6 8\n");
+}
+
 // A loopback listener whose connections the test takes one by one after
 // the program has run; the kernel completes them before accept.
 class Listener {

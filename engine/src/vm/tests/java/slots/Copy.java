@@ -28,6 +28,18 @@ public class Copy {
         zrv.vm.Midp.slotCheck();
     }
 
+    // Its initialiser says so, and its method reads no static: only the
+    // call itself initialises the class.
+    public static class Counter {
+        static {
+            System.out.println("counter ready");
+        }
+
+        public static int twice(int n) {
+            return 2 * n;
+        }
+    }
+
     static class Worker extends Thread {
         public void run() {
             while (true) {

@@ -15,7 +15,26 @@ public class SlotsMain {
         Thread.sleep(40);
     }
 
+    // One call site for every call, so that it runs quickened after the
+    // first.
+    static int counted(int n) {
+        return Copy.Counter.twice(n);
+    }
+
+    // A static call quickened before its class is reset reaches the class
+    // initialiser again after the reset.
+    static void resetUnderQuickenedCall() throws Exception {
+        System.out.println("before: " + counted(1) + " " + counted(2));
+        Class.forName("Copy").newInstance();
+        Class.forName("Copy").newInstance();
+        System.out.println("after restart: " + counted(3) + " " + counted(4));
+        System.exit(0);
+    }
+
     public static void main(String[] args) throws Exception {
+        if (args.length > 0 && args[0].equals("quickened")) {
+            resetUnderQuickenedCall();
+        }
         Object first = Class.forName("Copy").newInstance();
         Class.forName("s2.Copy").newInstance();
         pause();
