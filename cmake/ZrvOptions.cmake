@@ -16,6 +16,25 @@ endif()
 # Java arithmetic must be exact: never let the compiler relax IEEE rules.
 add_compile_options(-fno-fast-math)
 
+# lld links the many test programs several times faster than the default
+# linker; used wherever it is installed.
+option(ZRV_LLD "Link with lld when it is installed" ON)
+if(ZRV_LLD)
+  find_program(ZRV_LLD_PROGRAM ld.lld)
+  if(ZRV_LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
+if(ZRV_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(WARNING "ZRV_FUZZ needs clang; fuzz targets are not built")
+  set(ZRV_FUZZ OFF)
+endif()
+# The fuzzers' libraries are built with the sanitizers they run under.
+if(ZRV_FUZZ)
+  set(ZRV_SANITIZE ON)
+endif()
+
 if(ZRV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -24,12 +43,12 @@ if(ZRV_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
-if(ZRV_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  message(WARNING "ZRV_FUZZ needs clang; fuzz targets are not built")
-  set(ZRV_FUZZ OFF)
-endif()
-if(ZRV_FUZZ)
-  # Instrument every library for coverage; the fuzz executables add the driver.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
-  add_link_options(-fsanitize=address,undefined)
-endif()
+
+# The coverage the fuzzers steer by, on a module they reach (every engine
+# module, the engine API, the cloud screen's decoder). Nothing else carries
+# it: the counters and compare hooks only slow the tests down.
+function(zrv_fuzz_coverage target)
+  if(ZRV_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()

@@ -84,6 +84,11 @@ function(zrv_header_root target path)
   endif()
 endfunction()
 
+# Extra compile options for the engine's modules alone (a sanitizer tree
+# optimises the engine, which runs every Java program of the tests, and
+# leaves the rest unoptimised).
+set(ZRV_ENGINE_COMPILE_OPTIONS "" CACHE STRING "Compile options added to the engine's modules")
+
 function(zrv_engine_module name)
   cmake_parse_arguments(ARG "" "INCLUDE_AS" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -92,6 +97,10 @@ function(zrv_engine_module name)
   endif()
   zrv_include_root(${name} ${ARG_INCLUDE_AS} ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+  zrv_fuzz_coverage(${name})
+  if(ZRV_ENGINE_COMPILE_OPTIONS)
+    target_compile_options(${name} PRIVATE ${ZRV_ENGINE_COMPILE_OPTIONS})
+  endif()
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
