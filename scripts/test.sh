@@ -6,6 +6,7 @@
 #   the rewrite variants, then every fuzzer for a fixed short time;
 # - tsan: ThreadSanitizer over the tests labelled tsan (the session, engine
 #   API, scheduler and engine bridge), which alone are built.
+# Each tree after the first builds while the tree before it runs its tests.
 # ZRV_FUZZ_SECONDS sets each fuzzer's time (20 s).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,40 +18,83 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 fuzz_seconds=${ZRV_FUZZ_SECONDS:-20}
 
 # CI machines have little disk: the trees together do not fit, so each is
-# removed once its phase has passed.
+# removed once its tests have passed (two exist at once: one testing, the
+# next building).
 finished_with() {
   if [ "${CI:-}" = "true" ]; then rm -rf "$root/build-$1"; fi
 }
 
-phase_started=0
-phase() {
-  phase_started=$SECONDS
+step_started=0
+step() {
+  step_started=$SECONDS
   echo "== $1"
 }
-phase_done() {
-  echo "== $1 took $((SECONDS - phase_started)) s"
+step_done() {
+  echo "== $1 took $((SECONDS - step_started)) s"
 }
 
-# Configures, builds and tests one preset's tree.
-run_preset() {
-  local preset=$1
-  (cd "$root" && cmake --preset "$preset" -DZRV_WERROR=$werror >/dev/null)
-  (cd "$root" && cmake --build --preset "$preset" --parallel "$jobs")
-  (cd "$root" && ctest --preset "$preset" -j "$jobs")
+configure() {
+  (cd "$root" && cmake --preset "$1" -DZRV_WERROR=$werror >/dev/null)
+}
+build() {
+  (cd "$root" && cmake --build --preset "$1" --parallel "$jobs")
+}
+run_tests() {
+  (cd "$root" && ctest --preset "$1" -j "$jobs")
 }
 
-phase "release build (GCC), every test with the rewrite variants"
-run_preset release
-phase_done release
+# The next tree builds at the lowest priority while a tree's tests run: the
+# tests leave most cores idle (waits, timers, one long test at the end), and
+# a test wanting its core gets it at once, so only the idle time is used.
+# The build's output goes to a log, shown when it fails.
+background_build=""
+background_pid=""
+start_background_build() {
+  background_build=$1
+  # In a session of its own, so that a failing step stops it with its
+  # compilers (see the trap below).
+  setsid bash -c 'cd "$1" && cmake --preset "$2" -DZRV_WERROR="$3" >/dev/null &&
+    nice -n 19 cmake --build --preset "$2" --parallel "$4"' build "$root" "$1" "$werror" "$jobs" \
+    > "$root/build-$1.log" 2>&1 &
+  background_pid=$!
+}
+stop_background_build() {
+  if [ -n "$background_pid" ]; then kill -- -"$background_pid" 2>/dev/null || true; fi
+}
+trap stop_background_build EXIT
+finish_background_build() {
+  local started=$SECONDS
+  if ! wait "$background_pid"; then
+    echo "== the $background_build build failed:"
+    tail -n 80 "$root/build-$background_build.log"
+    exit 1
+  fi
+  echo "== the $background_build build (beside the tests) ended $((SECONDS - started)) s after them"
+  background_pid=""
+  rm -f "$root/build-$background_build.log"
+}
+
+step "release build (GCC)"
+configure release
+build release
+step_done "release build"
+
+step "release: every test with the rewrite variants; the clang ASan/UBSan tree builds beside them"
+start_background_build asan-fuzz
+run_tests release
+step_done "release tests"
 finished_with release
+finish_background_build
 
-phase "clang debug build with AddressSanitizer and UBSan: every test, then each fuzzer for ${fuzz_seconds} s"
-run_preset asan-fuzz
+step "clang debug with AddressSanitizer and UBSan: every test, then each fuzzer for ${fuzz_seconds} s; the TSan tree builds beside them"
+start_background_build tsan
+run_tests asan-fuzz
 "$root/scripts/fuzz.sh" "$root/build-asan-fuzz" "$fuzz_seconds"
-phase_done asan-fuzz
+step_done "asan-fuzz tests and fuzzers"
 finished_with asan-fuzz
+finish_background_build
 
-phase "ThreadSanitizer pass over the session, engine API, scheduler and engine bridge tests"
-run_preset tsan
-phase_done tsan
+step "ThreadSanitizer pass over the session, engine API, scheduler and engine bridge tests"
+run_tests tsan
+step_done "tsan tests"
 finished_with tsan
