@@ -1647,23 +1647,15 @@ L_zrv_putfield: {
     Heap::store_cell(obj, q.slot, sp[1]);
     NEXT(3);
 }
-// A static site still asks whether its class is initialised: a slot reset
-// puts classes back to uninitialised, and the next use must run the
-// initialiser again.
-L_zrv_getstatic: {
-    const QuickSite& q = SITE();
-    if (q.owner->init.state != ClassInit::Done) [[unlikely]]
-        INIT_GATE(q.owner->index);
-    copy_value(*sp++, *q.cell);
+// Quickened once the class was initialised; as for static calls, a reset
+// of the class puts the plain instruction back (unquicken_static_sites), so
+// the class is not looked at again here.
+L_zrv_getstatic:
+    copy_value(*sp++, *SITE().cell);
     NEXT(3);
-}
-L_zrv_putstatic: {
-    const QuickSite& q = SITE();
-    if (q.owner->init.state != ClassInit::Done) [[unlikely]]
-        INIT_GATE(q.owner->index);
-    copy_value(*q.cell, *--sp);
+L_zrv_putstatic:
+    copy_value(*SITE().cell, *--sp);
     NEXT(3);
-}
 
     // ------------------------------------------------------------ objects
 L_new: {
@@ -1939,7 +1931,7 @@ L_invokestatic: {
     goto static_target;
 }
 // Quickened once the class was initialised; a reset of the class puts the
-// plain instruction back (unquicken_static_calls), so the class is not
+// plain instruction back (unquicken_static_sites), so the class is not
 // looked at again here.
 L_zrv_invokestatic: {
     const QuickSite& q = SITE();
