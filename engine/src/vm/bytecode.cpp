@@ -199,6 +199,8 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_store_wide_load_n:
         case op_zrv_iload_iload:
         case op_zrv_iload_iload_n:
+        case op_zrv_bipush_int_op:
+        case op_zrv_sipush_int_op:
         case op_zrv_ldc_number:
         case op_zrv_ldc_w_number:
         case op_zrv_store_load:
@@ -472,7 +474,8 @@ static_assert(op_zrv_cmp_load_eq == op_zrv_cmp_short_le + 1 && op_zrv_cmp_load_n
 
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
-// and a goto inside a run), and the int compare-and-branch triples (iload,
+// and a goto inside a run, bipush or sipush and the int operation that takes
+// it), and the int compare-and-branch triples (iload,
 // then iload, a one-byte iload, bipush or sipush, then if_icmp, which go before
 // pairs): the first one's opcode becomes the pair's, its operands and the
 // instructions after it stay as they are (a branch to them, and the careful
@@ -480,6 +483,19 @@ static_assert(op_zrv_cmp_load_eq == op_zrv_cmp_short_le + 1 && op_zrv_cmp_load_n
 // Loads never leave the loop, and the getfield after aload_0 runs on its own
 // whenever the pair's fast path does not hold, so an exception is always
 // raised at the instruction that causes it.
+// The int operations a constant pairs with: those that cannot throw, so
+// that the pair never leaves the loop.
+bool pairs_with_constant(std::uint8_t op)
+{
+    switch (op) {
+    case op_iadd: case op_isub: case op_imul: case op_iand: case op_ior: case op_ixor:
+    case op_ishl: case op_ishr: case op_iushr:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts)
 {
     auto two_byte_load = [](std::uint8_t op) { return op >= op_iload && op <= op_aload; };
@@ -515,6 +531,10 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             pair = wide_store(first) ? op_zrv_store_wide_load : op_zrv_store_load;
         else if (two_byte_store(first) && one_byte_load(second))
             pair = wide_store(first) ? op_zrv_store_wide_load_n : op_zrv_store_load_n;
+        else if (first == op_bipush && pairs_with_constant(second))
+            pair = op_zrv_bipush_int_op;
+        else if (first == op_sipush && pairs_with_constant(second))
+            pair = op_zrv_sipush_int_op;
         else if (first == op_aload_0 && second == op_getfield)
             pair = op_zrv_aload0_getfield;
         else if (first == op_iinc && second == op_zrv_goto)

@@ -152,8 +152,19 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_iload_iload] = LABEL_POSITION[op_iload];
     position[op_zrv_iload_iload_n] = LABEL_POSITION[op_iload];
     position[op_zrv_iinc_goto] = LABEL_POSITION[op_iinc];
+    position[op_zrv_bipush_int_op] = LABEL_POSITION[op_bipush];
+    position[op_zrv_sipush_int_op] = LABEL_POSITION[op_sipush];
     for (int form = op_zrv_cmp_short_eq; form <= op_zrv_cmp_const_le; ++form)
         position[form] = LABEL_POSITION[op_iload];
+    return position;
+}();
+// For each opcode, its label's position in the loop's const_op_targets: 0
+// for codes that never follow the constant of a constant-operation pair.
+static constexpr std::array<std::uint8_t, 256> CONST_OP_POSITION = [] {
+    std::array<std::uint8_t, 256> position {};
+    const std::uint8_t ops[] = { op_iadd, op_isub, op_imul, op_iand, op_ior, op_ixor, op_ishl, op_ishr, op_iushr };
+    for (std::uint8_t k = 0; k < std::size(ops); ++k)
+        position[ops[k]] = std::uint8_t(k + 1);
     return position;
 }();
 #endif
@@ -184,6 +195,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     ClassIndex cur_class = 0;
     RtMethod* target = nullptr;
     std::uint32_t nargs = 0;
+    std::int32_t const_operand = 0;
     Value ret_value {};
     bool has_ret = false;
     std::uint16_t ldc_index = 0;
@@ -208,6 +220,14 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #undef LABEL_AT
 #define LABEL_AT(n) op_labels[SINGLE_POSITION[n]]
     static const void* const single_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
+    // The int operation after a constant-operation pair's constant, by its
+    // opcode.
+    static const void* const const_op_targets[] = { &&const_op_unknown, &&const_op_iadd, &&const_op_isub,
+        &&const_op_imul, &&const_op_iand, &&const_op_ior, &&const_op_ixor, &&const_op_ishl, &&const_op_ishr,
+        &&const_op_iushr };
+#undef LABEL_AT
+#define LABEL_AT(n) const_op_targets[CONST_OP_POSITION[n]]
+    static const void* const const_op_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
 #undef LABELS_64
 #undef LABELS_16
 #undef LABELS_4
@@ -844,6 +864,67 @@ L_zrv_cmp_const_le:
     COMPARE_FORM(S1(3), 4, a <= b);
 #undef LOCAL_INT
 #undef COMPARE_FORM
+// A constant and the int operation after it (vm/bytecode: fuse_pairs):
+// the constant goes straight into the operation, never onto the stack, and
+// the operation's opcode picks its label from a table of its own.
+#if ZRV_INTERP_SWITCH
+#define CONST_OP_DISPATCH() \
+    switch (*pc) { \
+    case op_iadd: goto const_op_iadd; \
+    case op_isub: goto const_op_isub; \
+    case op_imul: goto const_op_imul; \
+    case op_iand: goto const_op_iand; \
+    case op_ior: goto const_op_ior; \
+    case op_ixor: goto const_op_ixor; \
+    case op_ishl: goto const_op_ishl; \
+    case op_ishr: goto const_op_ishr; \
+    case op_iushr: goto const_op_iushr; \
+    default: goto const_op_unknown; \
+    }
+#else
+#define CONST_OP_DISPATCH() goto* const_op_labels[*pc]
+#endif
+L_zrv_bipush_int_op:
+    SINGLE_WHEN_CAREFUL(L_bipush);
+    const_operand = S1(1);
+    pc += 2;
+    CONST_OP_DISPATCH();
+L_zrv_sipush_int_op:
+    SINGLE_WHEN_CAREFUL(L_sipush);
+    const_operand = S2(1);
+    pc += 3;
+    CONST_OP_DISPATCH();
+#undef CONST_OP_DISPATCH
+#define CONST_OP(expr) \
+    do { \
+        ASSERT_TAG(sp[-1], Int); \
+        const std::int32_t a = sp[-1].i, b = const_operand; \
+        sp[-1].i = (expr); \
+        NEXT(1); \
+    } while (0)
+const_op_iadd:
+    CONST_OP(std::int32_t(std::uint32_t(a) + std::uint32_t(b)));
+const_op_isub:
+    CONST_OP(std::int32_t(std::uint32_t(a) - std::uint32_t(b)));
+const_op_imul:
+    CONST_OP(std::int32_t(std::uint32_t(a) * std::uint32_t(b)));
+const_op_iand:
+    CONST_OP(a & b);
+const_op_ior:
+    CONST_OP(a | b);
+const_op_ixor:
+    CONST_OP(a ^ b);
+const_op_ishl:
+    CONST_OP(std::int32_t(std::uint32_t(a) << (b & 31)));
+const_op_ishr:
+    CONST_OP(a >> (b & 31));
+const_op_iushr:
+    CONST_OP(std::int32_t(std::uint32_t(a) >> (b & 31)));
+#undef CONST_OP
+// Only the planner makes the pair, of the operations above; the code is
+// not written again after it, so another opcode here is a fault of ours.
+const_op_unknown:
+    internal_fault("constant-operation pair without its operation");
 #undef SINGLE_WHEN_CAREFUL
 L_aload_1:
     copy_value(*sp++, locals[1]);

@@ -1,0 +1,25 @@
+// Int arithmetic with a byte or short constant, as pixel packing and fixed
+// point code write it: every operation that takes a constant operand, on the
+// ends of the int range, with shift counts past 31 and below 0, round a loop
+// so that the later rounds run as straight-line code already planned.
+public class ConstantOperands {
+    public static void main(String[] args) {
+        int[] values = { Integer.MIN_VALUE, -1, 0, 7, 0x12345678, Integer.MAX_VALUE };
+        for (int k = 0; k < values.length; k++) {
+            int v = values[k];
+            System.out.println(v + ": +100=" + (v + 100) + " -30000=" + (v - 30000) + " *1000=" + (v * 1000)
+                + " *-7=" + (v * -7) + " &255=" + (v & 255) + " |64=" + (v | 64) + " ^-2=" + (v ^ -2)
+                + " ^4096=" + (v ^ 4096));
+            System.out.println(v + ": <<33=" + (v << 33) + " <<300=" + (v << 300) + " >>40=" + (v >> 40)
+                + " >>-33=" + (v >> -33) + " >>>-33=" + (v >>> -33) + " >>>31=" + (v >>> 31) + " >>>16=" + (v >>> 16));
+        }
+        // A packed colour taken apart and put back, channel by channel.
+        int rgb = 0x80C0FF;
+        int packed = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            int channel = ((rgb >> shift) & 0xFF) * 200 >> 8;
+            packed |= channel << shift;
+        }
+        System.out.println("shaded " + Integer.toHexString(packed | 0xFF000000));
+    }
+}
