@@ -201,6 +201,7 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_iload_iload_n:
         case op_zrv_bipush_int_op:
         case op_zrv_sipush_int_op:
+        case op_zrv_iload_int_op:
         case op_zrv_ldc_number:
         case op_zrv_ldc_w_number:
         case op_zrv_store_load:
@@ -474,8 +475,8 @@ static_assert(op_zrv_cmp_load_eq == op_zrv_cmp_short_le + 1 && op_zrv_cmp_load_n
 
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
-// and a goto inside a run, bipush or sipush and the int operation that takes
-// it), and the int compare-and-branch triples (iload,
+// and a goto inside a run, bipush, sipush or iload and the int operation
+// that takes the value), and the int compare-and-branch triples (iload,
 // then iload, a one-byte iload, bipush or sipush, then if_icmp, which go before
 // pairs): the first one's opcode becomes the pair's, its operands and the
 // instructions after it stay as they are (a branch to them, and the careful
@@ -483,8 +484,8 @@ static_assert(op_zrv_cmp_load_eq == op_zrv_cmp_short_le + 1 && op_zrv_cmp_load_n
 // Loads never leave the loop, and the getfield after aload_0 runs on its own
 // whenever the pair's fast path does not hold, so an exception is always
 // raised at the instruction that causes it.
-// The int operations a constant pairs with: those that cannot throw, so
-// that the pair never leaves the loop.
+// The int operations a constant or an int load pairs with: those that
+// cannot throw, so that the pair never leaves the loop.
 bool pairs_with_constant(std::uint8_t op)
 {
     switch (op) {
@@ -535,6 +536,8 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             pair = op_zrv_bipush_int_op;
         else if (first == op_sipush && pairs_with_constant(second))
             pair = op_zrv_sipush_int_op;
+        else if (first == op_iload && pairs_with_constant(second))
+            pair = op_zrv_iload_int_op;
         else if (first == op_aload_0 && second == op_getfield)
             pair = op_zrv_aload0_getfield;
         else if (first == op_iinc && second == op_zrv_goto)

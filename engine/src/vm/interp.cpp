@@ -154,6 +154,7 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_iinc_goto] = LABEL_POSITION[op_iinc];
     position[op_zrv_bipush_int_op] = LABEL_POSITION[op_bipush];
     position[op_zrv_sipush_int_op] = LABEL_POSITION[op_sipush];
+    position[op_zrv_iload_int_op] = LABEL_POSITION[op_iload];
     for (int form = op_zrv_cmp_short_eq; form <= op_zrv_cmp_const_le; ++form)
         position[form] = LABEL_POSITION[op_iload];
     return position;
@@ -864,9 +865,10 @@ L_zrv_cmp_const_le:
     COMPARE_FORM(S1(3), 4, a <= b);
 #undef LOCAL_INT
 #undef COMPARE_FORM
-// A constant and the int operation after it (vm/bytecode: fuse_pairs):
-// the constant goes straight into the operation, never onto the stack, and
-// the operation's opcode picks its label from a table of its own.
+// A constant or an int local and the int operation after it (vm/bytecode:
+// fuse_pairs): the value goes straight into the operation as its second
+// operand, never onto the stack, and the operation's opcode picks its label
+// from a table of its own.
 #if ZRV_INTERP_SWITCH
 #define CONST_OP_DISPATCH() \
     switch (*pc) { \
@@ -893,6 +895,12 @@ L_zrv_sipush_int_op:
     SINGLE_WHEN_CAREFUL(L_sipush);
     const_operand = S2(1);
     pc += 3;
+    CONST_OP_DISPATCH();
+L_zrv_iload_int_op:
+    SINGLE_WHEN_CAREFUL(L_iload);
+    ASSERT_TAG(locals[U1(1)], Int);
+    const_operand = locals[U1(1)].i;
+    pc += 2;
     CONST_OP_DISPATCH();
 #undef CONST_OP_DISPATCH
 #define CONST_OP(expr) \
