@@ -473,6 +473,19 @@ static_assert(op_zrv_cmp_load_le - op_zrv_cmp_load_eq == op_if_icmple - op_if_ic
 static_assert(op_zrv_cmp_load_eq == op_zrv_cmp_short_le + 1 && op_zrv_cmp_load_n_eq == op_zrv_cmp_load_le + 1 &&
     op_zrv_cmp_const_eq == op_zrv_cmp_load_n_le + 1);
 
+// The int operations a constant or an int load pairs with: those that
+// cannot throw, so that the pair never leaves the loop.
+bool takes_int_operand(std::uint8_t op)
+{
+    switch (op) {
+    case op_iadd: case op_isub: case op_imul: case op_iand: case op_ior: case op_ixor:
+    case op_ishl: case op_ishr: case op_iushr:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
 // and a goto inside a run, bipush, sipush or iload and the int operation
@@ -484,19 +497,6 @@ static_assert(op_zrv_cmp_load_eq == op_zrv_cmp_short_le + 1 && op_zrv_cmp_load_n
 // Loads never leave the loop, and the getfield after aload_0 runs on its own
 // whenever the pair's fast path does not hold, so an exception is always
 // raised at the instruction that causes it.
-// The int operations a constant or an int load pairs with: those that
-// cannot throw, so that the pair never leaves the loop.
-bool pairs_with_constant(std::uint8_t op)
-{
-    switch (op) {
-    case op_iadd: case op_isub: case op_imul: case op_iand: case op_ior: case op_ixor:
-    case op_ishl: case op_ishr: case op_iushr:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts)
 {
     auto two_byte_load = [](std::uint8_t op) { return op >= op_iload && op <= op_aload; };
@@ -532,11 +532,11 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             pair = wide_store(first) ? op_zrv_store_wide_load : op_zrv_store_load;
         else if (two_byte_store(first) && one_byte_load(second))
             pair = wide_store(first) ? op_zrv_store_wide_load_n : op_zrv_store_load_n;
-        else if (first == op_bipush && pairs_with_constant(second))
+        else if (first == op_bipush && takes_int_operand(second))
             pair = op_zrv_bipush_int_op;
-        else if (first == op_sipush && pairs_with_constant(second))
+        else if (first == op_sipush && takes_int_operand(second))
             pair = op_zrv_sipush_int_op;
-        else if (first == op_iload && pairs_with_constant(second))
+        else if (first == op_iload && takes_int_operand(second))
             pair = op_zrv_iload_int_op;
         else if (first == op_aload_0 && second == op_getfield)
             pair = op_zrv_aload0_getfield;

@@ -159,9 +159,10 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
         position[form] = LABEL_POSITION[op_iload];
     return position;
 }();
-// For each opcode, its label's position in the loop's const_op_targets: 0
-// for codes that never follow the constant of a constant-operation pair.
-static constexpr std::array<std::uint8_t, 256> CONST_OP_POSITION = [] {
+// For each opcode, its label's position in the loop's int_op_targets: 0
+// for codes that never end a pair of a value and the int operation taking
+// it (zrv_bipush_int_op and its kin).
+static constexpr std::array<std::uint8_t, 256> INT_OP_POSITION = [] {
     std::array<std::uint8_t, 256> position {};
     const std::uint8_t ops[] = { op_iadd, op_isub, op_imul, op_iand, op_ior, op_ixor, op_ishl, op_ishr, op_iushr };
     for (std::uint8_t k = 0; k < std::size(ops); ++k)
@@ -196,7 +197,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     ClassIndex cur_class = 0;
     RtMethod* target = nullptr;
     std::uint32_t nargs = 0;
-    std::int32_t const_operand = 0;
+    std::int32_t second_operand = 0;
     Value ret_value {};
     bool has_ret = false;
     std::uint16_t ldc_index = 0;
@@ -221,14 +222,14 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #undef LABEL_AT
 #define LABEL_AT(n) op_labels[SINGLE_POSITION[n]]
     static const void* const single_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
-    // The int operation after a constant-operation pair's constant, by its
-    // opcode.
-    static const void* const const_op_targets[] = { &&const_op_unknown, &&const_op_iadd, &&const_op_isub,
-        &&const_op_imul, &&const_op_iand, &&const_op_ior, &&const_op_ixor, &&const_op_ishl, &&const_op_ishr,
-        &&const_op_iushr };
+    // The int operation that ends a pair of a value and the operation
+    // taking it, by its opcode.
+    static const void* const int_op_targets[] = { &&int_op_unknown, &&int_op_iadd, &&int_op_isub,
+        &&int_op_imul, &&int_op_iand, &&int_op_ior, &&int_op_ixor, &&int_op_ishl, &&int_op_ishr,
+        &&int_op_iushr };
 #undef LABEL_AT
-#define LABEL_AT(n) const_op_targets[CONST_OP_POSITION[n]]
-    static const void* const const_op_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
+#define LABEL_AT(n) int_op_targets[INT_OP_POSITION[n]]
+    static const void* const int_op_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
 #undef LABELS_64
 #undef LABELS_16
 #undef LABELS_4
@@ -870,69 +871,69 @@ L_zrv_cmp_const_le:
 // operand, never onto the stack, and the operation's opcode picks its label
 // from a table of its own.
 #if ZRV_INTERP_SWITCH
-#define CONST_OP_DISPATCH() \
+#define INT_OP_DISPATCH() \
     switch (*pc) { \
-    case op_iadd: goto const_op_iadd; \
-    case op_isub: goto const_op_isub; \
-    case op_imul: goto const_op_imul; \
-    case op_iand: goto const_op_iand; \
-    case op_ior: goto const_op_ior; \
-    case op_ixor: goto const_op_ixor; \
-    case op_ishl: goto const_op_ishl; \
-    case op_ishr: goto const_op_ishr; \
-    case op_iushr: goto const_op_iushr; \
-    default: goto const_op_unknown; \
+    case op_iadd: goto int_op_iadd; \
+    case op_isub: goto int_op_isub; \
+    case op_imul: goto int_op_imul; \
+    case op_iand: goto int_op_iand; \
+    case op_ior: goto int_op_ior; \
+    case op_ixor: goto int_op_ixor; \
+    case op_ishl: goto int_op_ishl; \
+    case op_ishr: goto int_op_ishr; \
+    case op_iushr: goto int_op_iushr; \
+    default: goto int_op_unknown; \
     }
 #else
-#define CONST_OP_DISPATCH() goto* const_op_labels[*pc]
+#define INT_OP_DISPATCH() goto* int_op_labels[*pc]
 #endif
 L_zrv_bipush_int_op:
     SINGLE_WHEN_CAREFUL(L_bipush);
-    const_operand = S1(1);
+    second_operand = S1(1);
     pc += 2;
-    CONST_OP_DISPATCH();
+    INT_OP_DISPATCH();
 L_zrv_sipush_int_op:
     SINGLE_WHEN_CAREFUL(L_sipush);
-    const_operand = S2(1);
+    second_operand = S2(1);
     pc += 3;
-    CONST_OP_DISPATCH();
+    INT_OP_DISPATCH();
 L_zrv_iload_int_op:
     SINGLE_WHEN_CAREFUL(L_iload);
     ASSERT_TAG(locals[U1(1)], Int);
-    const_operand = locals[U1(1)].i;
+    second_operand = locals[U1(1)].i;
     pc += 2;
-    CONST_OP_DISPATCH();
-#undef CONST_OP_DISPATCH
-#define CONST_OP(expr) \
+    INT_OP_DISPATCH();
+#undef INT_OP_DISPATCH
+#define INT_OP(expr) \
     do { \
         ASSERT_TAG(sp[-1], Int); \
-        const std::int32_t a = sp[-1].i, b = const_operand; \
+        const std::int32_t a = sp[-1].i, b = second_operand; \
         sp[-1].i = (expr); \
         NEXT(1); \
     } while (0)
-const_op_iadd:
-    CONST_OP(std::int32_t(std::uint32_t(a) + std::uint32_t(b)));
-const_op_isub:
-    CONST_OP(std::int32_t(std::uint32_t(a) - std::uint32_t(b)));
-const_op_imul:
-    CONST_OP(std::int32_t(std::uint32_t(a) * std::uint32_t(b)));
-const_op_iand:
-    CONST_OP(a & b);
-const_op_ior:
-    CONST_OP(a | b);
-const_op_ixor:
-    CONST_OP(a ^ b);
-const_op_ishl:
-    CONST_OP(std::int32_t(std::uint32_t(a) << (b & 31)));
-const_op_ishr:
-    CONST_OP(a >> (b & 31));
-const_op_iushr:
-    CONST_OP(std::int32_t(std::uint32_t(a) >> (b & 31)));
-#undef CONST_OP
+int_op_iadd:
+    INT_OP(std::int32_t(std::uint32_t(a) + std::uint32_t(b)));
+int_op_isub:
+    INT_OP(std::int32_t(std::uint32_t(a) - std::uint32_t(b)));
+int_op_imul:
+    INT_OP(std::int32_t(std::uint32_t(a) * std::uint32_t(b)));
+int_op_iand:
+    INT_OP(a & b);
+int_op_ior:
+    INT_OP(a | b);
+int_op_ixor:
+    INT_OP(a ^ b);
+int_op_ishl:
+    INT_OP(std::int32_t(std::uint32_t(a) << (b & 31)));
+int_op_ishr:
+    INT_OP(a >> (b & 31));
+int_op_iushr:
+    INT_OP(std::int32_t(std::uint32_t(a) >> (b & 31)));
+#undef INT_OP
 // Only the planner makes the pair, of the operations above; the code is
 // not written again after it, so another opcode here is a fault of ours.
-const_op_unknown:
-    internal_fault("constant-operation pair without its operation");
+int_op_unknown:
+    internal_fault("int operand pair without its operation");
 #undef SINGLE_WHEN_CAREFUL
 L_aload_1:
     copy_value(*sp++, locals[1]);
