@@ -199,6 +199,9 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_store_wide_load_n:
         case op_zrv_iload_iload:
         case op_zrv_iload_iload_n:
+        case op_zrv_bipush_int_op:
+        case op_zrv_sipush_int_op:
+        case op_zrv_iload_int_op:
         case op_zrv_ldc_number:
         case op_zrv_ldc_w_number:
         case op_zrv_store_load:
@@ -470,9 +473,23 @@ static_assert(op_zrv_cmp_load_le - op_zrv_cmp_load_eq == op_if_icmple - op_if_ic
 static_assert(op_zrv_cmp_load_eq == op_zrv_cmp_short_le + 1 && op_zrv_cmp_load_n_eq == op_zrv_cmp_load_le + 1 &&
     op_zrv_cmp_const_eq == op_zrv_cmp_load_n_le + 1);
 
+// The int operations a constant or an int load pairs with: those that
+// cannot throw, so that the pair never leaves the loop.
+bool takes_int_operand(std::uint8_t op)
+{
+    switch (op) {
+    case op_iadd: case op_isub: case op_imul: case op_iand: case op_ior: case op_ixor:
+    case op_ishl: case op_ishr: case op_iushr:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
-// and a goto inside a run), and the int compare-and-branch triples (iload,
+// and a goto inside a run, bipush, sipush or iload and the int operation
+// that takes the value), and the int compare-and-branch triples (iload,
 // then iload, a one-byte iload, bipush or sipush, then if_icmp, which go before
 // pairs): the first one's opcode becomes the pair's, its operands and the
 // instructions after it stay as they are (a branch to them, and the careful
@@ -515,6 +532,12 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             pair = wide_store(first) ? op_zrv_store_wide_load : op_zrv_store_load;
         else if (two_byte_store(first) && one_byte_load(second))
             pair = wide_store(first) ? op_zrv_store_wide_load_n : op_zrv_store_load_n;
+        else if (first == op_bipush && takes_int_operand(second))
+            pair = op_zrv_bipush_int_op;
+        else if (first == op_sipush && takes_int_operand(second))
+            pair = op_zrv_sipush_int_op;
+        else if (first == op_iload && takes_int_operand(second))
+            pair = op_zrv_iload_int_op;
         else if (first == op_aload_0 && second == op_getfield)
             pair = op_zrv_aload0_getfield;
         else if (first == op_iinc && second == op_zrv_goto)

@@ -121,7 +121,7 @@ struct QuickSite {
 
 // Where a quick site's instruction stands and what it was before it was
 // quickened, so that it can be put back (vm/interp_calls:
-// unquicken_static_calls). Apart from QuickSite, which the loop reads.
+// unquicken_static_sites). Apart from QuickSite, which the loop reads.
 struct QuickOrigin {
     std::uint32_t at = 0;
     std::uint8_t bytes[3] = {}; // opcode and operand

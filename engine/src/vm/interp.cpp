@@ -152,8 +152,21 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_iload_iload] = LABEL_POSITION[op_iload];
     position[op_zrv_iload_iload_n] = LABEL_POSITION[op_iload];
     position[op_zrv_iinc_goto] = LABEL_POSITION[op_iinc];
+    position[op_zrv_bipush_int_op] = LABEL_POSITION[op_bipush];
+    position[op_zrv_sipush_int_op] = LABEL_POSITION[op_sipush];
+    position[op_zrv_iload_int_op] = LABEL_POSITION[op_iload];
     for (int form = op_zrv_cmp_short_eq; form <= op_zrv_cmp_const_le; ++form)
         position[form] = LABEL_POSITION[op_iload];
+    return position;
+}();
+// For each opcode, its label's position in the loop's int_op_targets: 0
+// for codes that never end a pair of a value and the int operation taking
+// it (zrv_bipush_int_op and its kin).
+static constexpr std::array<std::uint8_t, 256> INT_OP_POSITION = [] {
+    std::array<std::uint8_t, 256> position {};
+    const std::uint8_t ops[] = { op_iadd, op_isub, op_imul, op_iand, op_ior, op_ixor, op_ishl, op_ishr, op_iushr };
+    for (std::uint8_t k = 0; k < std::size(ops); ++k)
+        position[ops[k]] = std::uint8_t(k + 1);
     return position;
 }();
 #endif
@@ -184,6 +197,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     ClassIndex cur_class = 0;
     RtMethod* target = nullptr;
     std::uint32_t nargs = 0;
+    std::int32_t second_operand = 0;
     Value ret_value {};
     bool has_ret = false;
     std::uint16_t ldc_index = 0;
@@ -208,6 +222,14 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #undef LABEL_AT
 #define LABEL_AT(n) op_labels[SINGLE_POSITION[n]]
     static const void* const single_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
+    // The int operation that ends a pair of a value and the operation
+    // taking it, by its opcode.
+    static const void* const int_op_targets[] = { &&int_op_unknown, &&int_op_iadd, &&int_op_isub,
+        &&int_op_imul, &&int_op_iand, &&int_op_ior, &&int_op_ixor, &&int_op_ishl, &&int_op_ishr,
+        &&int_op_iushr };
+#undef LABEL_AT
+#define LABEL_AT(n) int_op_targets[INT_OP_POSITION[n]]
+    static const void* const int_op_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
 #undef LABELS_64
 #undef LABELS_16
 #undef LABELS_4
@@ -844,6 +866,74 @@ L_zrv_cmp_const_le:
     COMPARE_FORM(S1(3), 4, a <= b);
 #undef LOCAL_INT
 #undef COMPARE_FORM
+// A constant or an int local and the int operation after it (vm/bytecode:
+// fuse_pairs): the value goes straight into the operation as its second
+// operand, never onto the stack, and the operation's opcode picks its label
+// from a table of its own.
+#if ZRV_INTERP_SWITCH
+#define INT_OP_DISPATCH() \
+    switch (*pc) { \
+    case op_iadd: goto int_op_iadd; \
+    case op_isub: goto int_op_isub; \
+    case op_imul: goto int_op_imul; \
+    case op_iand: goto int_op_iand; \
+    case op_ior: goto int_op_ior; \
+    case op_ixor: goto int_op_ixor; \
+    case op_ishl: goto int_op_ishl; \
+    case op_ishr: goto int_op_ishr; \
+    case op_iushr: goto int_op_iushr; \
+    default: goto int_op_unknown; \
+    }
+#else
+#define INT_OP_DISPATCH() goto* int_op_labels[*pc]
+#endif
+L_zrv_bipush_int_op:
+    SINGLE_WHEN_CAREFUL(L_bipush);
+    second_operand = S1(1);
+    pc += 2;
+    INT_OP_DISPATCH();
+L_zrv_sipush_int_op:
+    SINGLE_WHEN_CAREFUL(L_sipush);
+    second_operand = S2(1);
+    pc += 3;
+    INT_OP_DISPATCH();
+L_zrv_iload_int_op:
+    SINGLE_WHEN_CAREFUL(L_iload);
+    ASSERT_TAG(locals[U1(1)], Int);
+    second_operand = locals[U1(1)].i;
+    pc += 2;
+    INT_OP_DISPATCH();
+#undef INT_OP_DISPATCH
+#define INT_OP(expr) \
+    do { \
+        ASSERT_TAG(sp[-1], Int); \
+        const std::int32_t a = sp[-1].i, b = second_operand; \
+        sp[-1].i = (expr); \
+        NEXT(1); \
+    } while (0)
+int_op_iadd:
+    INT_OP(std::int32_t(std::uint32_t(a) + std::uint32_t(b)));
+int_op_isub:
+    INT_OP(std::int32_t(std::uint32_t(a) - std::uint32_t(b)));
+int_op_imul:
+    INT_OP(std::int32_t(std::uint32_t(a) * std::uint32_t(b)));
+int_op_iand:
+    INT_OP(a & b);
+int_op_ior:
+    INT_OP(a | b);
+int_op_ixor:
+    INT_OP(a ^ b);
+int_op_ishl:
+    INT_OP(std::int32_t(std::uint32_t(a) << (b & 31)));
+int_op_ishr:
+    INT_OP(a >> (b & 31));
+int_op_iushr:
+    INT_OP(std::int32_t(std::uint32_t(a) >> (b & 31)));
+#undef INT_OP
+// Only the planner makes the pair, of the operations above; the code is
+// not written again after it, so another opcode here is a fault of ours.
+int_op_unknown:
+    internal_fault("int operand pair without its operation");
 #undef SINGLE_WHEN_CAREFUL
 L_aload_1:
     copy_value(*sp++, locals[1]);
@@ -1647,23 +1737,15 @@ L_zrv_putfield: {
     Heap::store_cell(obj, q.slot, sp[1]);
     NEXT(3);
 }
-// A static site still asks whether its class is initialised: a slot reset
-// puts classes back to uninitialised, and the next use must run the
-// initialiser again.
-L_zrv_getstatic: {
-    const QuickSite& q = SITE();
-    if (q.owner->init.state != ClassInit::Done) [[unlikely]]
-        INIT_GATE(q.owner->index);
-    copy_value(*sp++, *q.cell);
+// Quickened once the class was initialised; as for static calls, a reset
+// of the class puts the plain instruction back (unquicken_static_sites), so
+// the class is not looked at again here.
+L_zrv_getstatic:
+    copy_value(*sp++, *SITE().cell);
     NEXT(3);
-}
-L_zrv_putstatic: {
-    const QuickSite& q = SITE();
-    if (q.owner->init.state != ClassInit::Done) [[unlikely]]
-        INIT_GATE(q.owner->index);
-    copy_value(*q.cell, *--sp);
+L_zrv_putstatic:
+    copy_value(*SITE().cell, *--sp);
     NEXT(3);
-}
 
     // ------------------------------------------------------------ objects
 L_new: {
@@ -1939,7 +2021,7 @@ L_invokestatic: {
     goto static_target;
 }
 // Quickened once the class was initialised; a reset of the class puts the
-// plain instruction back (unquicken_static_calls), so the class is not
+// plain instruction back (unquicken_static_sites), so the class is not
 // looked at again here.
 L_zrv_invokestatic: {
     const QuickSite& q = SITE();

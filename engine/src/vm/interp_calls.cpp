@@ -216,7 +216,7 @@ InvokeOutcome call_native(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames
         method.code->code[at] = quick_op;
 }
 
-void unquicken_static_calls(std::deque<RtClass>& classes, const std::vector<bool>& reset)
+void unquicken_static_sites(std::deque<RtClass>& classes, const std::vector<bool>& reset)
 {
     for (RtClass& c : classes) {
         for (const std::shared_ptr<RtMethod>& m : c.methods) {
@@ -229,7 +229,9 @@ void unquicken_static_calls(std::deque<RtClass>& classes, const std::vector<bool
                 std::uint8_t* insn = code + origin.at;
                 // The site's number at its pc tells a live site from one
                 // whose instruction was put back and quickened again since.
-                const bool live = insn[0] == op_zrv_invokestatic && ((std::size_t(insn[1]) << 8) | insn[2]) == n;
+                const bool static_form = insn[0] == op_zrv_invokestatic || insn[0] == op_zrv_getstatic
+                    || insn[0] == op_zrv_putstatic;
+                const bool live = static_form && ((std::size_t(insn[1]) << 8) | insn[2]) == n;
                 if (live && site.owner && site.owner->index < reset.size() && reset[site.owner->index])
                     std::copy(origin.bytes, origin.bytes + 3, insn);
             }

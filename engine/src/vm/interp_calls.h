@@ -84,12 +84,12 @@ inline bool frame_fits(const std::vector<Frame>& frames, const RtMethod& method,
 // (ZRV_NO_QUICKEN set when the process starts) or the method already has as
 // many sites as an operand can number.
 [[gnu::noinline]] void quicken(RtMethod& method, std::uint32_t at, std::uint8_t quick_op, const QuickSite& site);
-// Puts back every quickened invokestatic, in every method of `classes`,
-// whose method's class is marked in `reset` (by class index): a quickened
-// static call does not look at its class's initialisation again, so a class
-// made pending again (a copy of a game reset) must be reached through the
-// plain instruction, which initialises it and quickens again.
-void unquicken_static_calls(std::deque<RtClass>& classes, const std::vector<bool>& reset);
+// Puts back every quickened invokestatic, getstatic and putstatic, in every
+// method of `classes`, whose class is marked in `reset` (by class index): a
+// quickened static site does not look at its class's initialisation again,
+// so a class made pending again (a copy of a game reset) must be reached
+// through the plain instruction, which initialises it and quickens again.
+void unquicken_static_sites(std::deque<RtClass>& classes, const std::vector<bool>& reset);
 
 // Puts `quick_op` in place of the opcode of the instruction at `at`, its
 // operands left as they are (a form that needs no site, as an ldc whose

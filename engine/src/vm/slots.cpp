@@ -242,7 +242,7 @@ void Vm::reset_slot(ThreadIndex t, std::string_view name, const SlotNamespace& n
             std::copy(c.static_initial.begin(), c.static_initial.end(), c.statics.begin());
             c.init = ClassInit { ClassInit::Pending, 0 };
         }
-        interp::unquicken_static_calls(classes, owned);
+        interp::unquicken_static_sites(classes, owned);
     }
 
     std::string line = "[Bản ghép] " + std::string(reason) + " slot " + dotted(std::string(name)) + ": tắt "

@@ -584,7 +584,7 @@ TEST(Bytecode, UnsupportedAndUnknownOpcodesRaise)
     const RaiseCase cases[] = {
         { "invokedynamic", { op_invokedynamic, 0, 1, 0, 0, op_return },
             "Exception in thread \"main\" java.lang.UnsupportedOperationException: invokedynamic" },
-        { "0xe6", { 0xe6, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xe6" },
+        { "0xee", { 0xee, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xee" },
         { "0xff", { 0xff, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xff" },
         { "scan without record", { op_zrv_scan, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xfe" },
         { "monitorexit not owned",

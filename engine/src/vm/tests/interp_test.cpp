@@ -131,8 +131,7 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
         int first;
         int last;
         bool known;
-    } ranges[] = { { 0xca, 0xe5, true }, { 0xe6, 0xe8, false }, { 0xe9, 0xed, true },
-        { 0xee, 0xee, false }, { 0xef, 0xfe, true }, { 0xff, 0xff, false } };
+    } ranges[] = { { 0xca, 0xed, true }, { 0xee, 0xee, false }, { 0xef, 0xfe, true }, { 0xff, 0xff, false } };
     for (const auto& range : ranges)
         for (int op = range.first; op <= range.last; ++op)
             EXPECT_EQ(interp::opcode_known(std::uint8_t(op)), range.known) << op;
@@ -163,7 +162,7 @@ TEST(CodeCheck, AcceptsSoundCode)
     // A folded constant skips the bytes of the instructions it replaced.
     EXPECT_EQ(interp::check_code(code_of({ op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }), 1), std::nullopt);
     // Unknown opcodes are only a problem when they run.
-    EXPECT_EQ(interp::check_code(code_of({ op_return, 0xe6 }), 1), std::nullopt);
+    EXPECT_EQ(interp::check_code(code_of({ op_return, 0xee }), 1), std::nullopt);
     // A lookupswitch at offset 1 with two pad bytes and no pairs.
     EXPECT_EQ(interp::check_code(code_of({ op_iconst_0, op_lookupswitch, 0, 0, 0, 0, 0, 11, 0, 0, 0, 0, op_return }), 1),
         std::nullopt);
@@ -307,6 +306,16 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     EXPECT_EQ(planned({ op_lconst_0, op_lstore, 1, op_iload, 0, op_ireturn })[1], op_zrv_store_wide_load);
     EXPECT_EQ(planned({ op_fconst_0, op_fstore, 1, op_fload_1, op_freturn })[1], op_zrv_store_load_n);
     EXPECT_EQ(planned({ op_iconst_0, op_istore_1, op_iload_1, op_ireturn })[1], op_istore_1);
+    // A constant or an int local pairs with an int operation that cannot
+    // throw; an iload that pairs with a load or a compare stays in that.
+    EXPECT_EQ(planned({ op_iload_0, op_bipush, 16, op_ishr, op_ireturn })[1], op_zrv_bipush_int_op);
+    EXPECT_EQ(planned({ op_iload_0, op_sipush, 0, 255, op_iand, op_ireturn })[1], op_zrv_sipush_int_op);
+    EXPECT_EQ(planned({ op_iload_0, op_iload, 1, op_imul, op_ireturn })[1], op_zrv_iload_int_op);
+    EXPECT_EQ(planned({ op_iload_0, op_bipush, 3, op_idiv, op_ireturn })[1], op_bipush);
+    EXPECT_EQ(planned({ op_iload_0, op_iload, 1, op_irem, op_ireturn })[1], op_iload);
+    EXPECT_EQ(planned({ op_lload_0, op_bipush, 3, op_lshl, op_lreturn })[1], op_bipush);
+    EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_iadd, op_ireturn })[0], op_zrv_iload_iload);
+    EXPECT_EQ(planned({ op_iload_0, op_iload_1, op_iadd, op_ireturn })[1], op_iload_1);
     // iinc and a goto the run goes on through; not one that ends its run.
     const std::vector<std::uint8_t> counted = planned({ op_iinc, 0, 1, op_goto, 0, 4, op_nop, op_return });
     EXPECT_EQ(counted[0], op_zrv_iinc_goto);

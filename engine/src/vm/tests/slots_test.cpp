@@ -124,6 +124,21 @@ TEST(SlotCopies, RestartReachesTheInitialiserThroughAQuickenedStaticCall)
         "after restart: 6 8\n");
 }
 
+TEST(SlotCopies, RestartReachesTheInitialiserThroughQuickenedStaticFieldSites)
+{
+    auto vm = slot_vm({ { "1", "Game, , Copy" }, { "2", "Game 2, , s2.Copy" }, { "MIDlet-1", "Pick, , SlotsMain" } });
+    EXPECT_EQ(run(*vm, "SlotsMain", { "quickened fields" }),
+        "tally ready\n"
+        "before: 5\n"
+        "set again: 6\n"
+        "[Bản ghép] Khởi động lại slot Copy: tắt 1 luồng, đóng 0 kết nối, đặt lại 3 lớp\n"
+        "tally ready\n"
+        "after restart: 7\n"
+        "[Bản ghép] Khởi động lại slot Copy: tắt 1 luồng, đóng 0 kết nối, đặt lại 3 lớp\n"
+        "tally ready\n"
+        "after another restart: 10\n");
+}
+
 // A loopback listener whose connections the test takes one by one after
 // the program has run; the kernel completes them before accept.
 class Listener {

@@ -40,6 +40,16 @@ public class Copy {
         }
     }
 
+    // Its initialiser says so and sets the field: only a use of the field
+    // initialises the class.
+    public static class Tally {
+        static int count = 10;
+
+        static {
+            System.out.println("tally ready");
+        }
+    }
+
     static class Worker extends Thread {
         public void run() {
             while (true) {

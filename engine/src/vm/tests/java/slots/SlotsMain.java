@@ -31,9 +31,38 @@ public class SlotsMain {
         System.exit(0);
     }
 
+    // One site each for setting and reading the field, so that both run
+    // quickened after their first use.
+    static void setTally(int n) {
+        Copy.Tally.count = n;
+    }
+
+    static int tally() {
+        return Copy.Tally.count;
+    }
+
+    // Quickened static field sites reach the class initialiser again after
+    // a reset: the first restart is met by a store, the second by a load.
+    static void resetUnderQuickenedFields() throws Exception {
+        setTally(5);
+        System.out.println("before: " + tally());
+        setTally(6);
+        System.out.println("set again: " + tally());
+        Class.forName("Copy").newInstance();
+        Class.forName("Copy").newInstance();
+        setTally(7);
+        System.out.println("after restart: " + tally());
+        Class.forName("Copy").newInstance();
+        System.out.println("after another restart: " + tally());
+        System.exit(0);
+    }
+
     public static void main(String[] args) throws Exception {
         if (args.length > 0 && args[0].equals("quickened")) {
             resetUnderQuickenedCall();
+        }
+        if (args.length > 0 && args[0].equals("quickened fields")) {
+            resetUnderQuickenedFields();
         }
         Object first = Class.forName("Copy").newInstance();
         Class.forName("s2.Copy").newInstance();
