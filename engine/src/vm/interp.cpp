@@ -816,54 +816,19 @@ L_zrv_aload0_getfield: {
         ASSERT_TAG(locals[k], Int); \
         locals[k].i; \
     })
-L_zrv_cmp_short_eq:
-    COMPARE_FORM(S2(3), 5, a == b);
-L_zrv_cmp_short_ne:
-    COMPARE_FORM(S2(3), 5, a != b);
-L_zrv_cmp_short_lt:
-    COMPARE_FORM(S2(3), 5, a < b);
-L_zrv_cmp_short_ge:
-    COMPARE_FORM(S2(3), 5, a >= b);
-L_zrv_cmp_short_gt:
-    COMPARE_FORM(S2(3), 5, a > b);
-L_zrv_cmp_short_le:
-    COMPARE_FORM(S2(3), 5, a <= b);
-L_zrv_cmp_load_eq:
-    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a == b);
-L_zrv_cmp_load_ne:
-    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a != b);
-L_zrv_cmp_load_lt:
-    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a < b);
-L_zrv_cmp_load_ge:
-    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a >= b);
-L_zrv_cmp_load_gt:
-    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a > b);
-L_zrv_cmp_load_le:
-    COMPARE_FORM(LOCAL_INT(U1(3)), 4, a <= b);
-L_zrv_cmp_load_n_eq:
-    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a == b);
-L_zrv_cmp_load_n_ne:
-    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a != b);
-L_zrv_cmp_load_n_lt:
-    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a < b);
-L_zrv_cmp_load_n_ge:
-    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a >= b);
-L_zrv_cmp_load_n_gt:
-    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a > b);
-L_zrv_cmp_load_n_le:
-    COMPARE_FORM(LOCAL_INT(pc[2] - op_iload_0), 3, a <= b);
-L_zrv_cmp_const_eq:
-    COMPARE_FORM(S1(3), 4, a == b);
-L_zrv_cmp_const_ne:
-    COMPARE_FORM(S1(3), 4, a != b);
-L_zrv_cmp_const_lt:
-    COMPARE_FORM(S1(3), 4, a < b);
-L_zrv_cmp_const_ge:
-    COMPARE_FORM(S1(3), 4, a >= b);
-L_zrv_cmp_const_gt:
-    COMPARE_FORM(S1(3), 4, a > b);
-L_zrv_cmp_const_le:
-    COMPARE_FORM(S1(3), 4, a <= b);
+// The six relations of one second-operand kind, each its own label.
+#define COMPARE_FORMS(kind, second, at) \
+    L_zrv_cmp_##kind##_eq: COMPARE_FORM(second, at, a == b); \
+    L_zrv_cmp_##kind##_ne: COMPARE_FORM(second, at, a != b); \
+    L_zrv_cmp_##kind##_lt: COMPARE_FORM(second, at, a < b); \
+    L_zrv_cmp_##kind##_ge: COMPARE_FORM(second, at, a >= b); \
+    L_zrv_cmp_##kind##_gt: COMPARE_FORM(second, at, a > b); \
+    L_zrv_cmp_##kind##_le: COMPARE_FORM(second, at, a <= b)
+    COMPARE_FORMS(short, S2(3), 5);
+    COMPARE_FORMS(load, LOCAL_INT(U1(3)), 4);
+    COMPARE_FORMS(load_n, LOCAL_INT(pc[2] - op_iload_0), 3);
+    COMPARE_FORMS(const, S1(3), 4);
+#undef COMPARE_FORMS
 #undef LOCAL_INT
 #undef COMPARE_FORM
 // A constant or an int local and the int operation after it (vm/bytecode:
