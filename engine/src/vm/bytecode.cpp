@@ -367,8 +367,9 @@ StackEffect stack_effect(const Code& code, std::size_t p)
     // The category forms move one or two entries by the values' kinds at run
     // time, and the bound counts both ways. Counted within longer runs, that
     // doubt adds up over every such form until the run no longer fits
-    // max_stack and goes careful as a whole (a[i] += x is a dup2): each ends
-    // its run instead, and the next run's bound is exact again.
+    // max_stack and goes careful as a whole: each ends its run instead, and
+    // the next run's bound is exact again. Where the planner knows the kinds
+    // (category_effects below) the form gets its exact effect and goes on.
     case op_pop2:
         return { 2, -2, -1, true };
     case op_dup:
@@ -451,6 +452,264 @@ std::size_t next_instruction(const Code& code, std::size_t p)
     }
 }
 
+// Where control reaches an instruction other than from the one before it:
+// branch, jsr and switch targets, the return points of jsr (ret goes back
+// there), the places a scan loop's native run ends, and handlers.
+std::vector<std::uint8_t> jump_targets(const Code& code, const std::vector<std::uint32_t>& starts)
+{
+    const std::vector<std::uint8_t>& b = code.code;
+    const std::size_t n = b.size();
+    std::vector<std::uint8_t> reached(n, 0);
+    auto mark = [&](std::int64_t at) {
+        if (at >= 0 && std::uint64_t(at) < n)
+            reached[std::size_t(at)] = 1;
+    };
+    for (const std::uint32_t p : starts) {
+        const std::uint8_t op = b[p];
+        const std::int64_t here = p;
+        if ((op >= op_ifeq && op <= op_jsr) || op == op_ifnull || op == op_ifnonnull || op == op_zrv_goto) {
+            mark(here + static_cast<std::int16_t>(read_u2(b, p + 1)));
+        } else if (op == op_goto_w || op == op_jsr_w) {
+            mark(here + read_s4(b, p + 1));
+        } else if (op == op_tableswitch || op == op_lookupswitch) {
+            const std::size_t at = (p + 4) & ~std::size_t(3);
+            mark(here + read_s4(b, at));
+            if (op == op_tableswitch) {
+                const std::int64_t count = std::int64_t(read_s4(b, at + 8)) - read_s4(b, at + 4) + 1;
+                for (std::int64_t k = 0; k < count; ++k)
+                    mark(here + read_s4(b, at + 12 + std::size_t(k) * 4));
+            } else {
+                const std::int64_t pairs = read_s4(b, at + 4);
+                for (std::int64_t k = 0; k < pairs; ++k)
+                    mark(here + read_s4(b, at + 8 + std::size_t(k) * 8 + 4));
+            }
+        } else if (op == op_zrv_scan) {
+            for (const FastScan& s : code.fast_scans)
+                if (s.start == p) {
+                    mark(s.found);
+                    mark(s.exit);
+                }
+        }
+        if (op == op_jsr || op == op_jsr_w)
+            mark(std::int64_t(next_instruction(code, p)));
+    }
+    for (const ExceptionEntry& e : code.exception_table)
+        mark(e.handler_pc);
+    return reached;
+}
+
+// What the planner can be sure of about an operand stack entry: that it
+// holds a long or double (Wide), that it does not (Narrow), or nothing.
+enum class Category : std::uint8_t { Unknown, Narrow, Wide };
+
+// The kind that the loop's own handler of `op` writes into the entry it
+// pushes, whatever its operands and locals hold (code is not verified, so a
+// local or an array may hold another kind than the opcode names). Not the
+// int, long, float and double operations that write the payload alone
+// (their entry keeps the deeper operand's tag), nor the array loads (an
+// array of another kind answers its element as its own kind has it), nor
+// what copies an entry (aload, wide loads) or reads the constant pool.
+Category fixed_kind(std::uint8_t op)
+{
+    if ((op >= op_iload_0 && op <= op_iload_3) || (op >= op_fload_0 && op <= op_fload_3))
+        return Category::Narrow;
+    if ((op >= op_lload_0 && op <= op_lload_3) || (op >= op_dload_0 && op <= op_dload_3))
+        return Category::Wide;
+    switch (op) {
+    case op_aconst_null: case op_iconst_m1: case op_iconst_0: case op_iconst_1: case op_iconst_2:
+    case op_iconst_3: case op_iconst_4: case op_iconst_5: case op_fconst_0: case op_fconst_1: case op_fconst_2:
+    case op_bipush: case op_sipush: case op_iload: case op_fload:
+    case op_zrv_const8: case op_zrv_const16: case op_zrv_const32:
+    case op_idiv: case op_irem: case op_fneg:
+    case op_i2f: case op_l2i: case op_l2f: case op_f2i: case op_d2i: case op_d2f: case op_i2b: case op_i2c: case op_i2s:
+    case op_lcmp: case op_fcmpl: case op_fcmpg: case op_dcmpl: case op_dcmpg:
+    case op_arraylength:
+        return Category::Narrow;
+    case op_lconst_0: case op_lconst_1: case op_dconst_0: case op_dconst_1: case op_lload: case op_dload:
+    case op_ldiv: case op_lrem: case op_dneg:
+    case op_i2l: case op_i2d: case op_l2d: case op_f2l: case op_f2d: case op_d2l:
+        return Category::Wide;
+    default:
+        return Category::Unknown;
+    }
+}
+
+// The operations whose handler writes the result's payload into the deeper
+// operand's entry (or the operand's own), which so keeps its tag.
+bool keeps_deeper_entry(std::uint8_t op)
+{
+    switch (op) {
+    case op_idiv: case op_ldiv: case op_irem: case op_lrem: // push a new entry
+        return false;
+    default:
+        return (op >= op_iadd && op <= op_lneg) || (op >= op_ishl && op <= op_lxor);
+    }
+}
+
+// The operand stack's top entries along one straight line of code, as far
+// as the planner knows their kinds, each with the instruction that fixed it.
+// Deeper entries are unknown.
+class KindTracker {
+public:
+    static constexpr std::uint32_t NO_SOURCE = UINT32_MAX;
+    struct Entry {
+        Category kind = Category::Unknown;
+        std::uint32_t source = NO_SOURCE; // index in the planner's starts
+    };
+
+    void forget() { entries_.clear(); }
+    // The entry `depth` below the top (0 is the top).
+    Entry at(int depth) const
+    {
+        return std::size_t(depth) < entries_.size() ? entries_[entries_.size() - 1 - std::size_t(depth)] : Entry {};
+    }
+    void pop(int count)
+    {
+        entries_.resize(entries_.size() - std::min(entries_.size(), std::size_t(count)));
+    }
+    void push(Entry e) { entries_.push_back(e); }
+    // Takes the top `take` entries and pushes them again in `order`
+    // (indexes into the taken ones, deepest first).
+    void shuffle(int take, const std::vector<std::uint8_t>& order)
+    {
+        std::array<Entry, 4> taken {};
+        for (int k = 0; k < take; ++k)
+            taken[std::size_t(k)] = at(take - 1 - k);
+        pop(take);
+        for (const std::uint8_t k : order)
+            push(taken[k]);
+    }
+
+private:
+    std::vector<Entry> entries_; // deepest first
+};
+
+// A shuffle of entries whose form the planner knows.
+struct Shuffle {
+    int take;
+    std::vector<std::uint8_t> order;
+};
+
+// The form the handler of a stack shuffle takes by the kinds of the entries
+// it looks at, or none when one of those is unknown; `used` names them.
+std::optional<Shuffle> shuffle_form(std::uint8_t op, const KindTracker& stack, std::vector<int>& used)
+{
+    auto wide = [&](int depth) -> std::optional<bool> {
+        const Category kind = stack.at(depth).kind;
+        if (kind == Category::Unknown)
+            return std::nullopt;
+        used.push_back(depth);
+        return kind == Category::Wide;
+    };
+    switch (op) {
+    case op_dup:
+        return Shuffle { 1, { 0, 0 } };
+    case op_dup_x1:
+        return Shuffle { 2, { 1, 0, 1 } };
+    case op_swap:
+        return Shuffle { 2, { 1, 0 } };
+    case op_dup_x2: {
+        const auto b = wide(1);
+        if (!b)
+            return std::nullopt;
+        return *b ? Shuffle { 2, { 1, 0, 1 } } : Shuffle { 3, { 2, 0, 1, 2 } };
+    }
+    case op_pop2: {
+        const auto a = wide(0);
+        if (!a)
+            return std::nullopt;
+        return *a ? Shuffle { 1, {} } : Shuffle { 2, {} };
+    }
+    case op_dup2: {
+        const auto a = wide(0);
+        if (!a)
+            return std::nullopt;
+        return *a ? Shuffle { 1, { 0, 0 } } : Shuffle { 2, { 0, 1, 0, 1 } };
+    }
+    case op_dup2_x1: {
+        const auto a = wide(0);
+        if (!a)
+            return std::nullopt;
+        return *a ? Shuffle { 2, { 1, 0, 1 } } : Shuffle { 3, { 1, 2, 0, 1, 2 } };
+    }
+    case op_dup2_x2: {
+        const auto a = wide(0);
+        if (!a)
+            return std::nullopt;
+        const auto under = wide(*a ? 1 : 2); // the entry the handler looks at next
+        if (!under)
+            return std::nullopt;
+        if (*a)
+            return *under ? Shuffle { 2, { 1, 0, 1 } } : Shuffle { 3, { 2, 0, 1, 2 } };
+        return *under ? Shuffle { 3, { 1, 2, 0, 1, 2 } } : Shuffle { 4, { 2, 3, 0, 1, 2, 3 } };
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool is_category_form(std::uint8_t op)
+{
+    return op == op_pop2 || op == op_dup2 || op == op_dup2_x1 || op == op_dup2_x2;
+}
+
+// Each instruction's effect on the stack, with the category forms' made
+// exact where the kinds they look at are known: along each straight line of
+// code (from wherever control comes in other than from the instruction
+// before) the entries' kinds are followed from the instructions whose
+// handlers fix them (fixed_kind) through the handlers that keep them. A
+// dup2_x2 whose second look is unknown still gets its exact net change.
+// `kind_source` marks the instructions whose pushed kind such a form relies
+// on: they must run as their own handler does (fuse_pairs).
+std::vector<StackEffect> category_effects(const Code& code, const std::vector<std::uint32_t>& starts,
+    std::vector<std::uint8_t>& kind_source)
+{
+    const std::vector<std::uint8_t> reached = jump_targets(code, starts);
+    std::vector<StackEffect> effects(code.code.size());
+    kind_source.assign(starts.size(), 0);
+    KindTracker stack;
+    std::vector<int> used;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::uint32_t p = starts[k];
+        const std::uint8_t op = code.code[p];
+        StackEffect& e = effects[p];
+        e = stack_effect(code, p);
+        if (reached[p])
+            stack.forget();
+        used.clear();
+        if (const std::optional<Shuffle> form = shuffle_form(op, stack, used)) {
+            for (const int depth : used)
+                if (stack.at(depth).source != KindTracker::NO_SOURCE)
+                    kind_source[stack.at(depth).source] = 1;
+            e = flows(form->take, int(form->order.size()) - form->take);
+            stack.shuffle(form->take, form->order);
+            continue;
+        }
+        if (op == op_dup2_x2 && !used.empty()) {
+            // The top's kind alone gives the net change; the entry under it
+            // decides only how deep the form reads.
+            if (stack.at(0).source != KindTracker::NO_SOURCE)
+                kind_source[stack.at(0).source] = 1;
+            e = stack.at(0).kind == Category::Wide ? flows(3, 1) : flows(4, 2);
+            stack.forget();
+            continue;
+        }
+        if (const Category kind = fixed_kind(op); kind != Category::Unknown) {
+            stack.pop(e.takes);
+            stack.push({ kind, std::uint32_t(k) });
+        } else if (keeps_deeper_entry(op)) {
+            stack.pop(e.takes - 1);
+        } else if (e.ends_run || e.net_low != e.net_high || is_category_form(op) || op == op_dup_x2) {
+            stack.forget();
+        } else {
+            stack.pop(e.takes);
+            for (int pushed = 0; pushed < e.takes + e.net_low; ++pushed)
+                stack.push({});
+        }
+    }
+    return effects;
+}
+
 // The compare-and-branch form of iload, a second int operand and an
 // if_icmp in a row, or 0: the forms are numbered by the kind of the second
 // operand, then in the order of the if_icmp conditions.
@@ -486,6 +745,19 @@ bool takes_int_operand(std::uint8_t op)
     }
 }
 
+// The pair forms that push a local's entry as it is, tag included, where
+// the typed load alone would write its own kind.
+bool copies_entries(std::uint8_t pair)
+{
+    switch (pair) {
+    case op_zrv_load_load: case op_zrv_load_load_n: case op_zrv_store_load: case op_zrv_store_load_n:
+    case op_zrv_store_wide_load: case op_zrv_store_wide_load_n:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
 // and a goto inside a run, bipush, sipush or iload and the int operation
@@ -494,10 +766,13 @@ bool takes_int_operand(std::uint8_t op)
 // pairs): the first one's opcode becomes the pair's, its operands and the
 // instructions after it stay as they are (a branch to them, and the careful
 // one-by-one path, still find them). Pairs do not overlap.
+// A pair that would copy an entry whose kind a category form's exact bounds
+// rely on (category_effects) is not made.
 // Loads never leave the loop, and the getfield after aload_0 runs on its own
 // whenever the pair's fast path does not hold, so an exception is always
 // raised at the instruction that causes it.
-void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts)
+void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts,
+    const std::vector<std::uint8_t>& kind_source)
 {
     auto two_byte_load = [](std::uint8_t op) { return op >= op_iload && op <= op_aload; };
     auto one_byte_load = [](std::uint8_t op) { return op >= op_iload_0 && op <= op_aload_3; };
@@ -542,6 +817,8 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             pair = op_zrv_aload0_getfield;
         else if (first == op_iinc && second == op_zrv_goto)
             pair = op_zrv_iinc_goto; // a goto the run goes on through, never one that ends it
+        if (copies_entries(pair) && (kind_source[k] || kind_source[k + 1]))
+            pair = 0;
         if (pair) {
             first = pair;
             ++k;
@@ -590,7 +867,7 @@ int edge_targets(const Code& code, std::uint32_t p, std::uint32_t next_start, st
 // anyway). False when a bound would pass `widest` of a run that is charged
 // (code whose stack grows round a loop): the method then runs careful.
 bool cover_edges(const Code& code, const std::vector<std::uint32_t>& starts, const std::vector<std::uint32_t>& next,
-    const std::vector<std::uint8_t>& charged, std::vector<Exact>& exact)
+    const std::vector<StackEffect>& effects, const std::vector<std::uint8_t>& charged, std::vector<Exact>& exact)
 {
     constexpr std::uint32_t NONE = UINT32_MAX;
     const std::size_t n = code.code.size();
@@ -621,7 +898,7 @@ bool cover_edges(const Code& code, const std::vector<std::uint32_t>& starts, con
         const std::uint32_t p = work.back();
         work.pop_back();
         queued[p] = 0;
-        const StackEffect e = stack_effect(code, p);
+        const StackEffect& e = effects[p];
         Exact& x = exact[p];
         int fall = x.fall, rise = x.rise;
         auto cover = [&](std::uint32_t s) {
@@ -658,6 +935,8 @@ std::vector<RunInfo> plan_runs(Code& code)
     std::vector<std::uint32_t> starts;
     for (std::size_t p = 0; p < n; p = next_instruction(code, p))
         starts.push_back(std::uint32_t(p));
+    std::vector<std::uint8_t> kind_source;
+    const std::vector<StackEffect> effects = category_effects(code, starts, kind_source);
 
     // Where each instruction's run goes on: the next instruction, the
     // target of a goto, or nowhere (NONE) for an instruction that ends it.
@@ -668,7 +947,7 @@ std::vector<RunInfo> plan_runs(Code& code)
         const std::uint8_t op = code.code[p];
         if (op == op_goto || op == op_zrv_goto)
             next[p] = std::uint32_t(std::int64_t(p) + static_cast<std::int16_t>(read_u2(code.code, p + 1)));
-        else if (!stack_effect(code, p).ends_run && k + 1 < starts.size())
+        else if (!effects[p].ends_run && k + 1 < starts.size())
             next[p] = starts[k + 1];
     }
 
@@ -704,7 +983,7 @@ std::vector<RunInfo> plan_runs(Code& code)
         }
         for (std::size_t w = walk.size(); w-- > 0;) {
             const std::uint32_t p = walk[w];
-            const StackEffect e = stack_effect(code, p);
+            const StackEffect& e = effects[p];
             const Exact after = next[p] == NONE ? Exact {} : exact[next[p]];
             exact[p] = Exact { after.length + 1, std::max(0, e.net_high + after.rise),
                 std::max(e.takes, after.fall - e.net_low) };
@@ -717,7 +996,7 @@ std::vector<RunInfo> plan_runs(Code& code)
     std::vector<std::uint8_t> charged(n, 0);
     for (const std::uint32_t p : starts)
         charged[p] = exact[p].length < RUN_ALWAYS_CAREFUL && exact[p].fall + exact[p].rise <= widest;
-    const bool covered = cover_edges(code, starts, next, charged, exact);
+    const bool covered = cover_edges(code, starts, next, effects, charged, exact);
     std::vector<RunInfo> runs(n);
     for (const std::uint32_t p : starts) {
         const Exact& x = exact[p];
@@ -729,7 +1008,7 @@ std::vector<RunInfo> plan_runs(Code& code)
         if (code.code[p] == op_goto && next[p] != NONE)
             code.code[p] = op_zrv_goto;
     }
-    fuse_pairs(code.code, starts);
+    fuse_pairs(code.code, starts, kind_source);
     return runs;
 }
 

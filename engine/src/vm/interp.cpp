@@ -1098,7 +1098,7 @@ L_pop:
     NEXT(1);
 L_pop2:
     sp -= sp[-1].is_wide() ? 1 : 2;
-    JUMP(1); // ends its run (interp::plan_runs)
+    goto category_form_done;
 L_dup:
     if (sp == sbase) [[unlikely]]
         internal_fault("dup on empty stack");
@@ -1139,7 +1139,7 @@ L_dup2: {
         sp[1] = a;
         sp += 2;
     }
-    JUMP(1); // ends its run (interp::plan_runs)
+    goto category_form_done;
 }
 L_dup2_x1: {
     const Value a = sp[-1], b = sp[-2];
@@ -1157,7 +1157,7 @@ L_dup2_x1: {
         sp[1] = a;
         sp += 2;
     }
-    JUMP(1); // ends its run (interp::plan_runs)
+    goto category_form_done;
 }
 L_dup2_x2: {
     const Value a = sp[-1], b = sp[-2];
@@ -1193,8 +1193,14 @@ L_dup2_x2: {
         }
         sp += 2;
     }
-    JUMP(1); // ends its run (interp::plan_runs)
+    goto category_form_done;
 }
+// A category form ends its run unless the planner knew the kinds it looks
+// at (interp::plan_runs): its own run is then longer than itself.
+category_form_done:
+    if (RUN_AT(pc).length == 1)
+        JUMP(1);
+    NEXT(1);
 L_swap: {
     const Value a = sp[-1];
     sp[-1] = sp[-2];

@@ -137,7 +137,11 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size);
 // a row (two loads, a store and a load, aload_0 and getfield, iinc and such a
 // goto) become private pair forms on their first instruction, which the loop
 // runs in one dispatch inside a charged run and as that first instruction
-// otherwise.
+// otherwise. pop2 and the dup2 forms move one or two entries by the kinds of
+// the values they look at: where the planner knows those kinds along the
+// form's straight line it counts the form exactly and the run goes on
+// through it (no pair is then made that would copy an entry the form relies
+// on); elsewhere the form ends its run.
 std::vector<RunInfo> plan_runs(Code& code);
 
 } // namespace interp

@@ -219,18 +219,51 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         // iload_0; ifeq +6; iinc 0 1; iload_0; ireturn: the branch ends the first run.
         { "branch", { op_iload_0, op_ifeq, 0, 6, op_iinc, 0, 1, op_iload_0, op_ireturn }, 4, 0, { 2, 0, 1 } },
         { "after branch", { op_iload_0, op_ifeq, 0, 6, op_iinc, 0, 1, op_iload_0, op_ireturn }, 4, 4, { 3, 0, 1 } },
-        // pop2 takes one or two entries, dup2 adds one or two: each ends its
-        // run, so the doubt does not add up over a run.
+        // pop2 takes one or two entries, dup2 adds one or two: where the kind
+        // of the top is not known each ends its run, so the doubt does not
+        // add up over a run.
         { "pop2 ends its run", { op_pop2, op_dup2, op_pop, op_return }, 6, 0, { 1, 2, 2 } },
         { "dup2 ends its run", { op_pop2, op_dup2, op_pop, op_return }, 6, 1, { 1, 2, 4 } },
         { "after a category form", { op_pop2, op_dup2, op_pop, op_return }, 6, 2, { 2, 1, 1 } },
         { "wider than max_stack", { op_dup2, op_return }, 3, 0, { RUN_ALWAYS_CAREFUL, 0, 0 } },
         // a[0] += 1 twice (aload_0 iconst_0 dup2 iaload iconst_1 iadd
-        // iastore): counted through both dup2s the run was once wider than
-        // javac's max_stack of 4 and ran careful instruction by instruction.
+        // iastore): the index's kind is known, so each dup2 adds exactly two
+        // and the run goes on through both within javac's max_stack of 4.
         { "compound array stores", { op_aload_0, op_iconst_0, op_dup2, op_iaload, op_iconst_1, op_iadd, op_iastore,
-            op_aload_0, op_iconst_0, op_dup2, op_iaload, op_iconst_1, op_iadd, op_iastore, op_return }, 4, 3,
-            { 7, 4, 4 } },
+            op_aload_0, op_iconst_0, op_dup2, op_iaload, op_iconst_1, op_iadd, op_iastore, op_return }, 4, 0,
+            { 15, 0, 4 } },
+        { "a[i] += x", { op_aload_0, op_iload_1, op_dup2, op_iaload, op_iload_2, op_iadd, op_iastore, op_return }, 4, 0,
+            { 8, 0, 4 } },
+        // An int operation leaves its result in the deeper operand's entry,
+        // whose kind is so the one to know: a[i + 1] += x.
+        { "kept by an int operation", { op_aload_0, op_iload_1, op_iconst_1, op_iadd, op_dup2, op_iaload, op_iload_2,
+            op_iadd, op_iastore, op_return }, 4, 0, { 10, 0, 4 } },
+        { "kept from an unknown entry", { op_aload_0, op_iconst_1, op_iadd, op_dup2, op_pop2, op_pop, op_return }, 4,
+            0, { 4, 1, 4 } },
+        // An array load answers as its array's kind has it.
+        { "after an array load", { op_aload_0, op_aload_1, op_iconst_0, op_iaload, op_dup2, op_pop2, op_return }, 4,
+            0, { 5, 0, 4 } },
+        { "pop2 of two ints", { op_iconst_1, op_iconst_2, op_pop2, op_return }, 4, 0, { 4, 0, 2 } },
+        { "pop2 of a long", { op_lconst_1, op_pop2, op_return }, 4, 0, { 3, 0, 1 } },
+        { "long dup2", { op_lload_0, op_dup2, op_ladd, op_lreturn }, 4, 0, { 4, 0, 2 } },
+        // Long, Int, Long after dup2_x1; each later form knows its top.
+        { "dup2_x1 of a long over an int", { op_iconst_0, op_lconst_1, op_dup2_x1, op_pop2, op_pop, op_pop2,
+            op_return }, 4, 0, { 7, 0, 3 } },
+        { "dup2_x1 of two ints", { op_iconst_0, op_iconst_1, op_iconst_2, op_dup2_x1, op_pop2, op_pop2, op_pop,
+            op_return }, 6, 0, { 8, 0, 5 } },
+        { "dup2_x2 of a long over a long", { op_lconst_0, op_lconst_1, op_dup2_x2, op_pop2, op_pop2, op_pop2,
+            op_return }, 4, 0, { 7, 0, 3 } },
+        { "dup2_x2 of ints over a long", { op_lconst_0, op_iconst_1, op_iconst_2, op_dup2_x2, op_pop2, op_pop2,
+            op_pop2, op_return }, 6, 0, { 8, 0, 5 } },
+        // The entry under the long is not known: the net change is, the
+        // depth read is counted as the deeper form's, and nothing after is
+        // known.
+        { "dup2_x2 knowing the top alone", { op_aload_0, op_aload_1, op_lload_2, op_dup2_x2, op_pop2, op_pop2,
+            op_return }, 4, 0, { 5, 0, 4 } },
+        // iconst_0; iload_0; ifeq +4; iconst_1; dup2 ...: control reaches
+        // the dup2 from the branch too, so its top is not known.
+        { "at a branch target", { op_iconst_0, op_iload_0, op_ifeq, 0, 4, op_iconst_1, op_dup2, op_pop2, op_pop2,
+            op_return }, 6, 5, { 2, 1, 4 } },
         { "call ends a run", { op_iconst_0, op_invokestatic, 0, 1, op_pop, op_return }, 4, 0, { 2, 0, 1 } },
         { "multianewarray", { op_iconst_1, op_iconst_2, op_multianewarray, 0, 1, 2, op_areturn }, 4, 0, { 4, 0, 2 } },
         // A folded constant continues after the bytes it replaced.
@@ -266,6 +299,10 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         EXPECT_EQ(got.fall, c.expected.fall) << c.name;
         EXPECT_EQ(got.span, c.expected.span) << c.name;
     }
+    // A handler's start is reached with a stack of its own.
+    Code handled = code_of({ op_iconst_0, op_iconst_1, op_dup2, op_pop2, op_pop2, op_return });
+    handled.exception_table.push_back({ 0, 2, 2, 0 });
+    EXPECT_EQ(interp::plan_runs(handled).at(0).length, 3) << "ends at the dup2";
     // Only a goto the run goes on through becomes the private form.
     const auto planned = [](std::vector<std::uint8_t> bytes) {
         Code code = code_of(std::move(bytes));
@@ -316,6 +353,17 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     EXPECT_EQ(planned({ op_lload_0, op_bipush, 3, op_lshl, op_lreturn })[1], op_bipush);
     EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_iadd, op_ireturn })[0], op_zrv_iload_iload);
     EXPECT_EQ(planned({ op_iload_0, op_iload_1, op_iadd, op_ireturn })[1], op_iload_1);
+    // A pair that would push a local's entry as it is, whose kind a category
+    // form's bounds rely on, runs as its two instructions.
+    EXPECT_EQ(planned({ op_aload, 0, op_iload, 1, op_dup2, op_iaload, op_iload, 2, op_iadd, op_iastore, op_return })[0],
+        op_aload);
+    EXPECT_EQ(planned({ op_iload, 0, op_aload, 1, op_pop, op_iconst_0, op_swap, op_dup2, op_pop2, op_pop2,
+                  op_return })[0],
+        op_iload)
+        << "the first load's kind is the one relied on";
+    EXPECT_EQ(planned({ op_aload, 0, op_iload, 1, op_iaload, op_ireturn })[0], op_zrv_load_load);
+    EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_dup2, op_pop2, op_pop2, op_return })[0], op_zrv_iload_iload)
+        << "a pair that pushes the int kind itself";
     // iinc and a goto the run goes on through; not one that ends its run.
     const std::vector<std::uint8_t> counted = planned({ op_iinc, 0, 1, op_goto, 0, 4, op_nop, op_return });
     EXPECT_EQ(counted[0], op_zrv_iinc_goto);
