@@ -1196,7 +1196,9 @@ L_dup2_x2: {
     goto category_form_done;
 }
 // A category form ends its run unless the planner knew the kinds it looks
-// at (interp::plan_runs): its own run is then longer than itself.
+// at (interp::plan_runs): its own run is then longer than itself. Inside a
+// charged run the form's own run, a tail of it, is charged too, so a length
+// of 1 there means exactly that the run ends here.
 category_form_done:
     if (RUN_AT(pc).length == 1)
         JUMP(1);
