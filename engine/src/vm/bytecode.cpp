@@ -207,6 +207,7 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_store_load:
         case op_zrv_store_load_n:
         case op_zrv_iinc_goto:
+        case op_zrv_real_load_op:
         case op_zrv_load_load:
         case op_zrv_load_load_n:
         case op_zrv_aload0_getfield:
@@ -486,14 +487,31 @@ bool takes_int_operand(std::uint8_t op)
     }
 }
 
+// Whether a float or double load pairs with the real operation after it:
+// only one of its own kind, since the one pair opcode serves both and the
+// operation's opcode alone says which (the real operations never throw, so
+// the pair never leaves the loop).
+bool takes_real_operand(std::uint8_t load, std::uint8_t op)
+{
+    switch (op) {
+    case op_fadd: case op_fsub: case op_fmul: case op_fdiv: case op_frem:
+        return load == op_fload;
+    case op_dadd: case op_dsub: case op_dmul: case op_ddiv: case op_drem:
+        return load == op_dload;
+    default:
+        return false;
+    }
+}
+
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
 // and a goto inside a run, bipush, sipush or iload and the int operation
-// that takes the value), and the int compare-and-branch triples (iload,
-// then iload, a one-byte iload, bipush or sipush, then if_icmp, which go before
-// pairs): the first one's opcode becomes the pair's, its operands and the
-// instructions after it stay as they are (a branch to them, and the careful
-// one-by-one path, still find them). Pairs do not overlap.
+// that takes the value, fload or dload and the real operation of its kind),
+// and the int compare-and-branch triples (iload, then iload, a one-byte
+// iload, bipush or sipush, then if_icmp, which go before pairs): the first
+// one's opcode becomes the pair's, its operands and the instructions after
+// it stay as they are (a branch to them, and the careful one-by-one path,
+// still find them). Pairs do not overlap.
 // Loads never leave the loop, and the getfield after aload_0 runs on its own
 // whenever the pair's fast path does not hold, so an exception is always
 // raised at the instruction that causes it.
@@ -519,6 +537,11 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             continue;
         std::uint8_t& first = b[starts[k]];
         const std::uint8_t second = b[starts[k + 1]];
+        // A real load and its operation go before a pair ending in that
+        // load (dx * dx: the second load pairs with the fmul): as many
+        // dispatches either way, and its value is never pushed.
+        if (k + 2 < starts.size() && takes_real_operand(second, b[starts[k + 2]]))
+            continue;
         std::uint8_t pair = 0;
         if (first == op_iload && second == op_iload)
             pair = op_zrv_iload_iload;
@@ -538,6 +561,8 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             pair = op_zrv_sipush_int_op;
         else if (first == op_iload && takes_int_operand(second))
             pair = op_zrv_iload_int_op;
+        else if (takes_real_operand(first, second))
+            pair = op_zrv_real_load_op;
         else if (first == op_aload_0 && second == op_getfield)
             pair = op_zrv_aload0_getfield;
         else if (first == op_iinc && second == op_zrv_goto)
