@@ -537,11 +537,6 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             continue;
         std::uint8_t& first = b[starts[k]];
         const std::uint8_t second = b[starts[k + 1]];
-        // A real load and its operation go before a pair ending in that
-        // load (dx * dx: the second load pairs with the fmul): as many
-        // dispatches either way, and its value is never pushed.
-        if (k + 2 < starts.size() && takes_real_operand(second, b[starts[k + 2]]))
-            continue;
         std::uint8_t pair = 0;
         if (first == op_iload && second == op_iload)
             pair = op_zrv_iload_iload;

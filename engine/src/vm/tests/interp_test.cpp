@@ -317,7 +317,7 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_iadd, op_ireturn })[0], op_zrv_iload_iload);
     EXPECT_EQ(planned({ op_iload_0, op_iload_1, op_iadd, op_ireturn })[1], op_iload_1);
     // A float or double load pairs with a real operation of its own kind
-    // only, and before a load pair that would end in it.
+    // only; a load pair that ends in that load keeps it (dx * dx).
     const struct {
         const char* name;
         std::vector<std::uint8_t> code;
@@ -333,10 +333,10 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         { "iload before fadd", { op_fload_0, op_iload, 1, op_fadd, op_freturn }, 1, op_iload },
         { "fload before fcmpl", { op_fload_0, op_fload, 1, op_fcmpl, op_ireturn }, 1, op_fload },
         { "fload before fneg", { op_fload_0, op_fload, 1, op_fneg, op_freturn }, 1, op_fload },
-        { "dx * dx: first load alone", { op_fload, 1, op_fload, 1, op_fmul, op_freturn }, 0, op_fload },
-        { "dx * dx: second load paired", { op_fload, 1, op_fload, 1, op_fmul, op_freturn }, 2, op_zrv_real_load_op },
-        { "zr * zr: second load paired", { op_dload, 2, op_dload, 2, op_dmul, op_dreturn }, 2, op_zrv_real_load_op },
-        { "store, then the pair", { op_fstore, 1, op_fload, 2, op_fmul, op_freturn }, 0, op_fstore },
+        { "dx * dx: the load pair", { op_fload, 1, op_fload, 1, op_fmul, op_freturn }, 0, op_zrv_load_load },
+        { "dx * dx: fmul alone", { op_fload, 1, op_fload, 1, op_fmul, op_freturn }, 4, op_fmul },
+        { "store pair, then the real pair", { op_fstore, 1, op_fload, 2, op_fload, 3, op_fmul, op_freturn }, 4,
+            op_zrv_real_load_op },
         { "loads of other kinds still pair", { op_fload, 1, op_fload, 2, op_dadd, op_dreturn }, 0, op_zrv_load_load },
     };
     for (const auto& c : real_pairs)
