@@ -207,6 +207,7 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_store_load:
         case op_zrv_store_load_n:
         case op_zrv_iinc_goto:
+        case op_zrv_real_load_op:
         case op_zrv_load_load:
         case op_zrv_load_load_n:
         case op_zrv_aload0_getfield:
@@ -758,14 +759,31 @@ bool copies_entries(std::uint8_t pair)
     }
 }
 
+// Whether a float or double load pairs with the real operation after it:
+// only one of its own kind, since the one pair opcode serves both and the
+// operation's opcode alone says which (the real operations never throw, so
+// the pair never leaves the loop).
+bool takes_real_operand(std::uint8_t load, std::uint8_t op)
+{
+    switch (op) {
+    case op_fadd: case op_fsub: case op_fmul: case op_fdiv: case op_frem:
+        return load == op_fload;
+    case op_dadd: case op_dsub: case op_dmul: case op_ddiv: case op_drem:
+        return load == op_dload;
+    default:
+        return false;
+    }
+}
+
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
 // and a goto inside a run, bipush, sipush or iload and the int operation
-// that takes the value), and the int compare-and-branch triples (iload,
-// then iload, a one-byte iload, bipush or sipush, then if_icmp, which go before
-// pairs): the first one's opcode becomes the pair's, its operands and the
-// instructions after it stay as they are (a branch to them, and the careful
-// one-by-one path, still find them). Pairs do not overlap.
+// that takes the value, fload or dload and the real operation of its kind),
+// and the int compare-and-branch triples (iload, then iload, a one-byte
+// iload, bipush or sipush, then if_icmp, which go before pairs): the first
+// one's opcode becomes the pair's, its operands and the instructions after
+// it stay as they are (a branch to them, and the careful one-by-one path,
+// still find them). Pairs do not overlap.
 // A pair that would copy an entry whose kind a category form's exact bounds
 // rely on (category_effects) is not made.
 // Loads never leave the loop, and the getfield after aload_0 runs on its own
@@ -813,6 +831,8 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             pair = op_zrv_sipush_int_op;
         else if (first == op_iload && takes_int_operand(second))
             pair = op_zrv_iload_int_op;
+        else if (takes_real_operand(first, second))
+            pair = op_zrv_real_load_op;
         else if (first == op_aload_0 && second == op_getfield)
             pair = op_zrv_aload0_getfield;
         else if (first == op_iinc && second == op_zrv_goto)

@@ -155,6 +155,8 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_bipush_int_op] = LABEL_POSITION[op_bipush];
     position[op_zrv_sipush_int_op] = LABEL_POSITION[op_sipush];
     position[op_zrv_iload_int_op] = LABEL_POSITION[op_iload];
+    // fload or dload: either pushes its local as it is.
+    position[op_zrv_real_load_op] = LABEL_POSITION[op_aload];
     for (int form = op_zrv_cmp_short_eq; form <= op_zrv_cmp_const_le; ++form)
         position[form] = LABEL_POSITION[op_iload];
     return position;
@@ -165,6 +167,16 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
 static constexpr std::array<std::uint8_t, 256> INT_OP_POSITION = [] {
     std::array<std::uint8_t, 256> position {};
     const std::uint8_t ops[] = { op_iadd, op_isub, op_imul, op_iand, op_ior, op_ixor, op_ishl, op_ishr, op_iushr };
+    for (std::uint8_t k = 0; k < std::size(ops); ++k)
+        position[ops[k]] = std::uint8_t(k + 1);
+    return position;
+}();
+// The same for the loop's real_op_targets: the float and double operations
+// that end a pair of a load and the operation taking its value.
+static constexpr std::array<std::uint8_t, 256> REAL_OP_POSITION = [] {
+    std::array<std::uint8_t, 256> position {};
+    const std::uint8_t ops[] = { op_fadd, op_fsub, op_fmul, op_fdiv, op_frem, op_dadd, op_dsub, op_dmul, op_ddiv,
+        op_drem };
     for (std::uint8_t k = 0; k < std::size(ops); ++k)
         position[ops[k]] = std::uint8_t(k + 1);
     return position;
@@ -230,6 +242,13 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #undef LABEL_AT
 #define LABEL_AT(n) int_op_targets[INT_OP_POSITION[n]]
     static const void* const int_op_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
+    // The same for a float or double load and the operation of its kind.
+    static const void* const real_op_targets[] = { &&real_op_unknown, &&real_op_fadd, &&real_op_fsub,
+        &&real_op_fmul, &&real_op_fdiv, &&real_op_frem, &&real_op_dadd, &&real_op_dsub, &&real_op_dmul,
+        &&real_op_ddiv, &&real_op_drem };
+#undef LABEL_AT
+#define LABEL_AT(n) real_op_targets[REAL_OP_POSITION[n]]
+    static const void* const real_op_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
 #undef LABELS_64
 #undef LABELS_16
 #undef LABELS_4
@@ -899,6 +918,64 @@ int_op_iushr:
 // not written again after it, so another opcode here is a fault of ours.
 int_op_unknown:
     internal_fault("int operand pair without its operation");
+// A float or double local and the operation of its kind after it: the
+// local's value is the operation's second operand, read where it is (the
+// local's index is the byte before the operation), never pushed.
+#if ZRV_INTERP_SWITCH
+#define REAL_OP_DISPATCH() \
+    switch (*pc) { \
+    case op_fadd: goto real_op_fadd; \
+    case op_fsub: goto real_op_fsub; \
+    case op_fmul: goto real_op_fmul; \
+    case op_fdiv: goto real_op_fdiv; \
+    case op_frem: goto real_op_frem; \
+    case op_dadd: goto real_op_dadd; \
+    case op_dsub: goto real_op_dsub; \
+    case op_dmul: goto real_op_dmul; \
+    case op_ddiv: goto real_op_ddiv; \
+    case op_drem: goto real_op_drem; \
+    default: goto real_op_unknown; \
+    }
+#else
+#define REAL_OP_DISPATCH() goto* real_op_labels[*pc]
+#endif
+L_zrv_real_load_op:
+    SINGLE_WHEN_CAREFUL(L_aload);
+    pc += 2;
+    REAL_OP_DISPATCH();
+#undef REAL_OP_DISPATCH
+#define REAL_OP(type, member, tag, expr) \
+    do { \
+        const Value& local_ = locals[pc[-1]]; \
+        ASSERT_TAG(sp[-1], tag); \
+        ASSERT_TAG(local_, tag); \
+        const type a = sp[-1].member, b = local_.member; \
+        sp[-1].member = (expr); \
+        NEXT(1); \
+    } while (0)
+real_op_fadd:
+    REAL_OP(float, f, Float, a + b);
+real_op_fsub:
+    REAL_OP(float, f, Float, a - b);
+real_op_fmul:
+    REAL_OP(float, f, Float, a * b);
+real_op_fdiv:
+    REAL_OP(float, f, Float, a / b);
+real_op_frem:
+    REAL_OP(float, f, Float, OUT(std::fmod(a, b)));
+real_op_dadd:
+    REAL_OP(double, d, Double, a + b);
+real_op_dsub:
+    REAL_OP(double, d, Double, a - b);
+real_op_dmul:
+    REAL_OP(double, d, Double, a * b);
+real_op_ddiv:
+    REAL_OP(double, d, Double, a / b);
+real_op_drem:
+    REAL_OP(double, d, Double, OUT(std::fmod(a, b)));
+#undef REAL_OP
+real_op_unknown:
+    internal_fault("real operand pair without its operation");
 #undef SINGLE_WHEN_CAREFUL
 L_aload_1:
     copy_value(*sp++, locals[1]);

@@ -174,6 +174,7 @@ const Program PROGRAMS[] = {
     { "conformance", "IntCompares", Expected::OpenJdk },
     { "conformance", "ConstantOperands", Expected::OpenJdk },
     { "conformance", "CompoundStores", Expected::OpenJdk },
+    { "conformance", "RealOperands", Expected::OpenJdk },
 
     // The java.lang natives and the number, character and formatting
     // classes. The *Rules programs follow the library's own rules (shortest

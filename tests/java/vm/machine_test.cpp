@@ -584,7 +584,6 @@ TEST(Bytecode, UnsupportedAndUnknownOpcodesRaise)
     const RaiseCase cases[] = {
         { "invokedynamic", { op_invokedynamic, 0, 1, 0, 0, op_return },
             "Exception in thread \"main\" java.lang.UnsupportedOperationException: invokedynamic" },
-        { "0xee", { 0xee, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xee" },
         { "0xff", { 0xff, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xff" },
         { "scan without record", { op_zrv_scan, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xfe" },
         { "monitorexit not owned",
@@ -622,6 +621,7 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
         { "getfield pair", { op_zrv_aload0_getfield, op_getfield, 0, 1, op_pop, op_return }, "reserved opcode 0xf1 at 0" },
         { "quickened ldc", { op_zrv_ldc_w_number, 0, 1, op_pop, op_return }, "reserved opcode 0xea at 0" },
         { "compare form", { op_zrv_cmp_load_lt, 0, op_iload, 0, op_if_icmplt, 0, 3, op_return }, "reserved opcode 0xd2 at 0" },
+        { "real operand pair", { op_fconst_0, op_zrv_real_load_op, 0, op_fadd, op_pop, op_return }, "reserved opcode 0xee at 1" },
     };
     for (const Broken& c : cases) {
         B cls("T");

@@ -131,7 +131,7 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
         int first;
         int last;
         bool known;
-    } ranges[] = { { 0xca, 0xed, true }, { 0xee, 0xee, false }, { 0xef, 0xfe, true }, { 0xff, 0xff, false } };
+    } ranges[] = { { 0xca, 0xfe, true }, { 0xff, 0xff, false } };
     for (const auto& range : ranges)
         for (int op = range.first; op <= range.last; ++op)
             EXPECT_EQ(interp::opcode_known(std::uint8_t(op)), range.known) << op;
@@ -162,7 +162,7 @@ TEST(CodeCheck, AcceptsSoundCode)
     // A folded constant skips the bytes of the instructions it replaced.
     EXPECT_EQ(interp::check_code(code_of({ op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }), 1), std::nullopt);
     // Unknown opcodes are only a problem when they run.
-    EXPECT_EQ(interp::check_code(code_of({ op_return, 0xee }), 1), std::nullopt);
+    EXPECT_EQ(interp::check_code(code_of({ op_return, 0xff }), 1), std::nullopt);
     // A lookupswitch at offset 1 with two pad bytes and no pairs.
     EXPECT_EQ(interp::check_code(code_of({ op_iconst_0, op_lookupswitch, 0, 0, 0, 0, 0, 11, 0, 0, 0, 0, op_return }), 1),
         std::nullopt);
@@ -364,6 +364,31 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     EXPECT_EQ(planned({ op_aload, 0, op_iload, 1, op_iaload, op_ireturn })[0], op_zrv_load_load);
     EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_dup2, op_pop2, op_pop2, op_return })[0], op_zrv_iload_iload)
         << "a pair that pushes the int kind itself";
+    // A float or double load pairs with a real operation of its own kind
+    // only; a load pair that ends in that load keeps it (dx * dx).
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> code;
+        std::size_t at;
+        std::uint8_t expected;
+    } real_pairs[] = {
+        { "fload fadd", { op_fload_0, op_fload, 1, op_fadd, op_freturn }, 1, op_zrv_real_load_op },
+        { "fload frem", { op_fload_0, op_fload, 1, op_frem, op_freturn }, 1, op_zrv_real_load_op },
+        { "dload dmul", { op_dload_0, op_dload, 2, op_dmul, op_dreturn }, 1, op_zrv_real_load_op },
+        { "dload drem", { op_dload_0, op_dload, 2, op_drem, op_dreturn }, 1, op_zrv_real_load_op },
+        { "fload before dadd", { op_dload_0, op_fload, 2, op_dadd, op_dreturn }, 1, op_fload },
+        { "dload before fmul", { op_fload_0, op_dload, 2, op_fmul, op_freturn }, 1, op_dload },
+        { "iload before fadd", { op_fload_0, op_iload, 1, op_fadd, op_freturn }, 1, op_iload },
+        { "fload before fcmpl", { op_fload_0, op_fload, 1, op_fcmpl, op_ireturn }, 1, op_fload },
+        { "fload before fneg", { op_fload_0, op_fload, 1, op_fneg, op_freturn }, 1, op_fload },
+        { "dx * dx: the load pair", { op_fload, 1, op_fload, 1, op_fmul, op_freturn }, 0, op_zrv_load_load },
+        { "dx * dx: fmul alone", { op_fload, 1, op_fload, 1, op_fmul, op_freturn }, 4, op_fmul },
+        { "store pair, then the real pair", { op_fstore, 1, op_fload, 2, op_fload, 3, op_fmul, op_freturn }, 4,
+            op_zrv_real_load_op },
+        { "loads of other kinds still pair", { op_fload, 1, op_fload, 2, op_dadd, op_dreturn }, 0, op_zrv_load_load },
+    };
+    for (const auto& c : real_pairs)
+        EXPECT_EQ(planned(c.code).at(c.at), c.expected) << c.name;
     // iinc and a goto the run goes on through; not one that ends its run.
     const std::vector<std::uint8_t> counted = planned({ op_iinc, 0, 1, op_goto, 0, 4, op_nop, op_return });
     EXPECT_EQ(counted[0], op_zrv_iinc_goto);
