@@ -422,13 +422,11 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     static_assert((HeapObj::array_tag(ArrayKind::Boolean) | 0x100) == HeapObj::array_tag(ArrayKind::Byte));
 // Leaves the block of the array reference `av` in `block` when its
 // body_tag() `tag_` passes `tag_ok`; anything else goes to array_general.
+// Null finds the Free block (Heap::block_of), so it is one of those.
 #define FAST_ARRAY(av, block, tag_ok) \
     do { \
         ASSERT_TAG(av, Ref); \
-        const std::uint32_t index_ = objid_index((av).ref); \
-        if (index_ >= heap.slot_count()) [[unlikely]] \
-            goto array_general; \
-        block = heap.block_at(index_); \
+        block = heap.block_of((av).ref); \
         const std::uint16_t tag_ = block->body_tag(); \
         if (!(tag_ok)) [[unlikely]] \
             goto array_general; \
@@ -454,15 +452,6 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
         a_.view()[idx_] = static_cast<type>(sp[-1].member); \
         sp -= 3; \
         NEXT(1); \
-    } while (0)
-// A reference that names no slot: null raises NullPointerException,
-// anything else is a fault of this machine.
-#define NO_OBJECT(r) \
-    do { \
-        if (is_null(r)) \
-            NPE(); \
-        (void)heap.get(r); \
-        internal_fault("reference beyond the heap"); \
     } while (0)
 #define CHECK_INDEX(a, idx) \
     do { \
@@ -786,13 +775,10 @@ L_zrv_aload0_getfield: {
         const QuickSite& q = sites[U2(2)];
         const Value o = locals[0];
         ASSERT_TAG(o, Ref);
-        const std::uint32_t index = objid_index(o.ref);
-        if (index < heap.slot_count()) [[likely]] {
-            const HeapObj& obj = *heap.block_at(index);
-            if (obj.shape_key() == q.shape) [[likely]] {
-                *sp++ = Heap::load_cell(obj, q.slot, q.tag);
-                NEXT(4);
-            }
+        const HeapObj& obj = *heap.block_of(o.ref);
+        if (obj.shape_key() == q.shape) [[likely]] {
+            *sp++ = Heap::load_cell(obj, q.slot, q.tag);
+            NEXT(4);
         }
     }
     copy_value(*sp++, locals[0]);
@@ -1000,8 +986,8 @@ L_wide: {
 
     // ------------------------------------------------------------ arrays
 // The fast path of each array instruction takes the one array kind (and,
-// for a store, the one value kind) its opcode names; the array is found with
-// one range check, its block's tag compared once. Null, a free slot, an
+// for a store, the one value kind) its opcode names; the array's block is
+// found with one masked load (Heap::block_of), its tag compared once. Null, a free slot, an
 // instance and an array or value of another kind (which unverified code can
 // bring) go to array_general, with the operands still on the stack.
 L_iaload:
@@ -1670,17 +1656,17 @@ L_zrv_getfield: {
     QuickSite& q = SITE();
     const Value o = sp[-1];
     ASSERT_TAG(o, Ref);
-    const std::uint32_t index = objid_index(o.ref);
-    if (index >= heap.slot_count()) [[unlikely]] {
-        --sp;
-        NO_OBJECT(o.ref);
+    const HeapObj* obj = heap.block_of(o.ref);
+    if (obj->shape_key() != q.shape) [[unlikely]] {
+        if (is_null(o.ref)) {
+            --sp;
+            NPE();
+        }
+        obj = &heap.get(o.ref);
+        q.tag = checked_layout(heap, *obj, q.slot).tags[q.slot];
+        q.shape = obj->shape_key();
     }
-    const HeapObj& obj = *heap.block_at(index);
-    if (obj.shape_key() != q.shape) [[unlikely]] {
-        q.tag = checked_layout(heap, obj, q.slot).tags[q.slot];
-        q.shape = obj.shape_key();
-    }
-    sp[-1] = Heap::load_cell(obj, q.slot, q.tag);
+    sp[-1] = Heap::load_cell(*obj, q.slot, q.tag);
     NEXT(3);
 }
 L_zrv_putfield: {
@@ -1688,18 +1674,18 @@ L_zrv_putfield: {
     const Value o = sp[-2];
     sp -= 2;
     ASSERT_TAG(o, Ref);
-    const std::uint32_t index = objid_index(o.ref);
-    if (index >= heap.slot_count()) [[unlikely]]
-        NO_OBJECT(o.ref);
-    HeapObj& obj = *heap.block_at(index);
-    if (obj.shape_key() != q.shape || sp[1].tag != q.tag) [[unlikely]] {
-        const FieldLayout& layout = checked_layout(heap, obj, q.slot);
+    HeapObj* obj = heap.block_of(o.ref);
+    if (obj->shape_key() != q.shape || sp[1].tag != q.tag) [[unlikely]] {
+        if (is_null(o.ref))
+            NPE();
+        obj = &heap.get(o.ref);
+        const FieldLayout& layout = checked_layout(heap, *obj, q.slot);
         if (sp[1].tag != layout.tags[q.slot]) [[unlikely]]
-            heap.fields(obj).set(q.slot, sp[1]);
-        q.shape = obj.shape_key();
+            heap.fields(*obj).set(q.slot, sp[1]);
+        q.shape = obj->shape_key();
         q.tag = layout.tags[q.slot];
     }
-    Heap::store_cell(obj, q.slot, sp[1]);
+    Heap::store_cell(*obj, q.slot, sp[1]);
     NEXT(3);
 }
 // Quickened once the class was initialised; as for static calls, a reset
@@ -2160,7 +2146,6 @@ L_unknown:
 #undef QUICKEN
 #undef SITE
 #undef FAST_ARRAY
-#undef NO_OBJECT
 #undef ARRAY_LOAD
 #undef ARRAY_STORE
 #undef CHECK_INDEX
