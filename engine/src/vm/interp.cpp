@@ -1654,21 +1654,27 @@ L_putfield: {
 // The quickened field forms. A receiver of the shape the site last met has
 // the field at the site's slot with the site's kind; any other receiver goes
 // through the checks of getfield and putfield and becomes the one cached.
+// Null and an id naming no object find the Free block, whose shape no site
+// holds. A hit ends on its own, apart from the checked way: sharing the block
+// with that way, GCC kept the block and the site in stack slots across its
+// calls (Fields +1.4 % instructions).
 L_zrv_getfield: {
     QuickSite& q = SITE();
     const Value o = sp[-1];
     ASSERT_TAG(o, Ref);
-    const HeapObj* obj = heap.block_of(o.ref);
-    if (obj->shape_key() != q.shape) [[unlikely]] {
-        if (is_null(o.ref)) {
-            --sp;
-            NPE();
-        }
-        obj = &heap.get(o.ref);
-        q.tag = checked_layout(heap, *obj, q.slot).tags[q.slot];
-        q.shape = obj->shape_key();
+    const HeapObj& block = *heap.block_of(o.ref);
+    if (block.shape_key() == q.shape) [[likely]] {
+        sp[-1] = Heap::load_cell(block, q.slot, q.tag);
+        NEXT(3);
     }
-    sp[-1] = Heap::load_cell(*obj, q.slot, q.tag);
+    if (is_null(o.ref)) {
+        --sp;
+        NPE();
+    }
+    const HeapObj& obj = heap.get(o.ref);
+    q.tag = checked_layout(heap, obj, q.slot).tags[q.slot];
+    q.shape = obj.shape_key();
+    sp[-1] = Heap::load_cell(obj, q.slot, q.tag);
     NEXT(3);
 }
 L_zrv_putfield: {
@@ -1676,18 +1682,20 @@ L_zrv_putfield: {
     const Value o = sp[-2];
     sp -= 2;
     ASSERT_TAG(o, Ref);
-    HeapObj* obj = heap.block_of(o.ref);
-    if (obj->shape_key() != q.shape || sp[1].tag != q.tag) [[unlikely]] {
-        if (is_null(o.ref))
-            NPE();
-        obj = &heap.get(o.ref);
-        const FieldLayout& layout = checked_layout(heap, *obj, q.slot);
-        if (sp[1].tag != layout.tags[q.slot]) [[unlikely]]
-            heap.fields(*obj).set(q.slot, sp[1]);
-        q.shape = obj->shape_key();
-        q.tag = layout.tags[q.slot];
+    HeapObj& block = *heap.block_of(o.ref);
+    if (block.shape_key() == q.shape && sp[1].tag == q.tag) [[likely]] {
+        Heap::store_cell(block, q.slot, sp[1]);
+        NEXT(3);
     }
-    Heap::store_cell(*obj, q.slot, sp[1]);
+    if (is_null(o.ref))
+        NPE();
+    HeapObj& obj = heap.get(o.ref);
+    const FieldLayout& layout = checked_layout(heap, obj, q.slot);
+    if (sp[1].tag != layout.tags[q.slot]) [[unlikely]]
+        heap.fields(obj).set(q.slot, sp[1]);
+    q.shape = obj.shape_key();
+    q.tag = layout.tags[q.slot];
+    Heap::store_cell(obj, q.slot, sp[1]);
     NEXT(3);
 }
 // Quickened once the class was initialised; as for static calls, a reset
