@@ -2,6 +2,7 @@
 // hashes.
 #include "vm/heap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -238,6 +239,7 @@ void Fields::store_fault(size_t slot, Value value) const
 // ---- Heap ----
 
 constinit const HeapObj Heap::FREE_BLOCK(UINT32_MAX, 0, HeapArray(BlockBody::Free, ArrayKind::Int, UINT32_MAX));
+constinit HeapObj* const Heap::EMPTY_TABLE[1] = { const_cast<HeapObj*>(&FREE_BLOCK) };
 
 Heap::Heap(Heap&& other) noexcept
 {
@@ -249,9 +251,9 @@ Heap& Heap::operator=(Heap&& other) noexcept
     if (this != &other) {
         release_all();
         m_pool = std::move(other.m_pool);
-        m_slots = std::exchange(other.m_slots, nullptr);
+        m_table = std::exchange(other.m_table, empty_table());
+        m_mask = std::exchange(other.m_mask, 0);
         m_slot_count = std::exchange(other.m_slot_count, 0);
-        m_slot_capacity = std::exchange(other.m_slot_capacity, 0);
         m_free = std::move(other.m_free);
         m_quarantine = std::move(other.m_quarantine);
         m_layouts = std::move(other.m_layouts);
@@ -279,24 +281,29 @@ void Heap::release_all()
     for (size_t i = 0; i < m_slot_count; ++i)
         if (HeapObj* obj = slot_at(i); obj && block_size(*obj) > BlockPool::MAX_POOLED)
             m_pool.give_back(obj, block_size(*obj));
-    if (m_slots)
-        munmap(m_slots, m_slot_capacity * sizeof(HeapObj*));
-    m_slots = nullptr;
+    if (m_table != empty_table())
+        munmap(m_table, table_entries() * sizeof(HeapObj*));
+    m_table = empty_table();
+    m_mask = 0;
     m_slot_count = 0;
-    m_slot_capacity = 0;
 }
 
 void Heap::grow_slots()
 {
-    constexpr size_t FIRST_CAPACITY = 1024;
-    const size_t capacity = m_slot_capacity ? 2 * m_slot_capacity : FIRST_CAPACITY;
-    void* table = m_slots
-        ? mremap(m_slots, m_slot_capacity * sizeof(HeapObj*), capacity * sizeof(HeapObj*), MREMAP_MAYMOVE)
-        : mmap(nullptr, capacity * sizeof(HeapObj*), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    constexpr size_t FIRST_ENTRIES = 1024;
+    const size_t old_entries = table_entries();
+    const bool first = m_table == empty_table();
+    const size_t entries = first ? FIRST_ENTRIES : 2 * old_entries;
+    void* table = first
+        ? mmap(nullptr, entries * sizeof(HeapObj*), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+        : mremap(m_table, old_entries * sizeof(HeapObj*), entries * sizeof(HeapObj*), MREMAP_MAYMOVE);
     if (table == MAP_FAILED)
         throw std::bad_alloc();
-    m_slots = static_cast<HeapObj**>(table);
-    m_slot_capacity = capacity;
+    HeapObj** slots = static_cast<HeapObj**>(table);
+    // New entries come zeroed; block_of() must find the Free block there.
+    std::fill(slots + (first ? 0 : old_entries), slots + entries, free_block());
+    m_table = slots;
+    m_mask = static_cast<uint32_t>(entries - 1);
 }
 
 uint32_t Heap::next_hash()
@@ -337,11 +344,11 @@ ObjId Heap::place(HeapObj* block)
         m_free.pop_back();
     } else {
         objid_from_index(m_slot_count);  // faults before the 2^32 - 1st slot
-        if (m_slot_count == m_slot_capacity)
+        if (m_slot_count + 1 == table_entries())
             grow_slots();
         index = static_cast<uint32_t>(m_slot_count++);
     }
-    m_slots[index] = block;
+    m_table[index + 1] = block;
     m_live += 1;
     m_bytes += estimated_size(*block);
     return objid_from_index(index);
@@ -407,7 +414,7 @@ void Heap::release_slot(size_t index)
 {
     if (index >= m_slot_count)
         return;
-    HeapObj*& slot = m_slots[index];
+    HeapObj*& slot = m_table[index + 1];
     if (slot->is_free())
         return;
     m_live -= 1;

@@ -8,6 +8,10 @@
 //   the shape it expects needs no test of its own. Blocks never move, so a HeapObj&
 //   stays valid across later allocations and is lost only when a collection
 //   frees that slot.
+// - The slot table is indexed by the raw ObjId: entry 0 (null) and every
+//   entry past the last slot hold the Free block too, and its size is a power
+//   of two, so block_of() masks any 32-bit id into it and needs no range
+//   check: null, a free slot and an id no slot has yet all find the Free block.
 // - A slot is free or occupied. It becomes occupied in alloc() and free only
 //   in release_slot(), which the non-moving mark-and-sweep collector calls for
 //   each unmarked slot in increasing index order. The slot array only grows.
@@ -205,6 +209,11 @@ public:
     static constexpr uint16_t array_tag(ArrayKind kind) { return uint16_t(uint16_t(BlockBody::Array) | uint16_t(kind) << 8); }
     // The array of a block whose body_tag() has shown it to be one.
     HeapArray& array_body() { return m_shape; }
+    // That array's elements, typed by the caller, as an offset from the
+    // block itself: the fast paths then address an element from the one
+    // block pointer they already hold.
+    template <class T>
+    T* elements() { return static_cast<T*>(past_this(this)); }
 
     // The array, or null for an instance.
     HeapArray* array() { return is_array() ? &m_shape : nullptr; }
@@ -318,9 +327,14 @@ public:
         return *obj;
     }
     // For the interpreter's fast paths, which compare a block's shape before
-    // they use it: the block in the slot of an index below slot_count(), the
-    // Free block for a free slot.
-    HeapObj* block_at(uint32_t index) const { return m_slots[index]; }
+    // they use it and leave every other case to get(): the block of an id's
+    // slot, the Free block for null and a free slot. Never reads outside the
+    // table: an id beyond it (which only a fault of this machine or broken
+    // code that forges a reference out of a number can bring) is masked into
+    // it and finds the Free block or some object, as a forged id within the
+    // slots would. The table moves when it grows, so callers read it anew
+    // through the heap each time rather than keep its address.
+    HeapObj* block_of(ObjId id) const { return m_table[objid_raw(id) & m_mask]; }
     const HeapObj& get(ObjId id) const { return const_cast<Heap*>(this)->get(id); }
 
     // The fields of an instance; an array is the fault "expected an
@@ -369,7 +383,7 @@ public:
     // The object in the slot at an index below slot_count(), null when free.
     HeapObj* slot_at(size_t index) const
     {
-        HeapObj* obj = m_slots[index];
+        HeapObj* obj = m_table[index + 1];
         return obj->is_free() ? nullptr : obj;
     }
     // Empties an occupied slot, discards its block, lists it on the free
@@ -396,12 +410,13 @@ private:
         uint32_t index = objid_index(id);  // null wraps to 2^32 - 1
         if (index >= m_slot_count) [[unlikely]]
             range_fault(id);
-        return m_slots[index];
+        return m_table[objid_raw(id)];
     }
     size_t block_size(const HeapObj& obj) const;
     uint32_t next_hash();
     ObjId place(HeapObj* block);
     void grow_slots();
+    size_t table_entries() const { return size_t(m_mask) + 1; }
     HeapObj* new_block(size_t body_bytes, uint32_t class_index, HeapArray shape);
     void push_children(const HeapObj& obj, std::vector<ObjId>& out) const;
     void release_all();
@@ -409,16 +424,20 @@ private:
     [[noreturn, gnu::cold, gnu::noinline]] static void not_instance_fault();
     [[noreturn, gnu::cold, gnu::noinline]] static void range_fault(ObjId id);
 
-    // What every free slot points at.
+    // What every free slot, null and every entry past the slots point at.
     static const HeapObj FREE_BLOCK;
     static HeapObj* free_block() { return const_cast<HeapObj*>(&FREE_BLOCK); }
+    // The table of a heap that has made no slot yet: null's entry alone.
+    static HeapObj* const EMPTY_TABLE[1];
+    static HeapObj** empty_table() { return const_cast<HeapObj**>(EMPTY_TABLE); }
 
-    // One flat table, so that a lookup is one load. It grows in place or is
-    // moved by the kernel's page tables (mremap), never copied, so growing
-    // costs no second table's memory at once.
-    HeapObj** m_slots = nullptr;
+    // One flat table, so that a lookup is one load: entry raw id, so slot i
+    // is entry i + 1. It grows in place or is moved by the kernel's page
+    // tables (mremap), never copied, so growing costs no second table's
+    // memory at once. m_mask is its entry count less one.
+    HeapObj** m_table = empty_table();
+    uint32_t m_mask = 0;
     size_t m_slot_count = 0;
-    size_t m_slot_capacity = 0;
     BlockPool m_pool;
     std::vector<uint32_t> m_free;
     std::deque<uint32_t> m_quarantine;  // poisoned free slots, oldest first

@@ -441,13 +441,11 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     static_assert((HeapObj::array_tag(ArrayKind::Boolean) | 0x100) == HeapObj::array_tag(ArrayKind::Byte));
 // Leaves the block of the array reference `av` in `block` when its
 // body_tag() `tag_` passes `tag_ok`; anything else goes to array_general.
+// Null finds the Free block (Heap::block_of), so it is one of those.
 #define FAST_ARRAY(av, block, tag_ok) \
     do { \
         ASSERT_TAG(av, Ref); \
-        const std::uint32_t index_ = objid_index((av).ref); \
-        if (index_ >= heap.slot_count()) [[unlikely]] \
-            goto array_general; \
-        block = heap.block_at(index_); \
+        block = heap.block_of((av).ref); \
         const std::uint16_t tag_ = block->body_tag(); \
         if (!(tag_ok)) [[unlikely]] \
             goto array_general; \
@@ -463,25 +461,19 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
         sp[-1] = Value::make(a_.view()[idx_]); \
         NEXT(1); \
     } while (0)
-#define ARRAY_STORE(tag_ok, value_tag, member, view, type) \
+// A store addresses the element from the block pointer itself, one register
+// fewer than through the array header. Loads keep the header: addressed the
+// same way, GCC spills another of the loop's values and the field paths pay
+// for it (Fields +1.2 % instructions).
+#define ARRAY_STORE(tag_ok, value_tag, member, type) \
     do { \
         HeapObj* block_; \
         FAST_ARRAY(sp[-3], block_, (tag_ok) && sp[-1].tag == Tag::value_tag); \
-        HeapArray& a_ = block_->array_body(); \
         const std::int32_t idx_ = sp[-2].i; \
-        CHECK_INDEX(&a_, idx_); \
-        a_.view()[idx_] = static_cast<type>(sp[-1].member); \
+        CHECK_INDEX(&block_->array_body(), idx_); \
+        block_->elements<type>()[idx_] = static_cast<type>(sp[-1].member); \
         sp -= 3; \
         NEXT(1); \
-    } while (0)
-// A reference that names no slot: null raises NullPointerException,
-// anything else is a fault of this machine.
-#define NO_OBJECT(r) \
-    do { \
-        if (is_null(r)) \
-            NPE(); \
-        (void)heap.get(r); \
-        internal_fault("reference beyond the heap"); \
     } while (0)
 #define CHECK_INDEX(a, idx) \
     do { \
@@ -805,13 +797,10 @@ L_zrv_aload0_getfield: {
         const QuickSite& q = sites[U2(2)];
         const Value o = locals[0];
         ASSERT_TAG(o, Ref);
-        const std::uint32_t index = objid_index(o.ref);
-        if (index < heap.slot_count()) [[likely]] {
-            const HeapObj& obj = *heap.block_at(index);
-            if (obj.shape_key() == q.shape) [[likely]] {
-                *sp++ = Heap::load_cell(obj, q.slot, q.tag);
-                NEXT(4);
-            }
+        const HeapObj& obj = *heap.block_of(o.ref);
+        if (obj.shape_key() == q.shape) [[likely]] {
+            *sp++ = Heap::load_cell(obj, q.slot, q.tag);
+            NEXT(4);
         }
     }
     copy_value(*sp++, locals[0]);
@@ -1077,8 +1066,8 @@ L_wide: {
 
     // ------------------------------------------------------------ arrays
 // The fast path of each array instruction takes the one array kind (and,
-// for a store, the one value kind) its opcode names; the array is found with
-// one range check, its block's tag compared once. Null, a free slot, an
+// for a store, the one value kind) its opcode names; the array's block is
+// found with one masked load (Heap::block_of), its tag compared once. Null, a free slot, an
 // instance and an array or value of another kind (which unverified code can
 // bring) go to array_general, with the operands still on the stack.
 L_iaload:
@@ -1099,26 +1088,25 @@ L_daload:
 L_aaload:
     ARRAY_LOAD(tag_ == HeapObj::array_tag(ArrayKind::Reference), of_ref, refs);
 L_iastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Int), Int, i, ints, std::int32_t);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Int), Int, i, std::int32_t);
 // boolean[] keeps the low eight bits, as byte[] does.
 L_bastore:
-    ARRAY_STORE((tag_ | 0x100) == HeapObj::array_tag(ArrayKind::Byte), Int, i, booleans, std::uint8_t);
+    ARRAY_STORE((tag_ | 0x100) == HeapObj::array_tag(ArrayKind::Byte), Int, i, std::uint8_t);
 L_castore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Char), Int, i, chars, std::uint16_t);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Char), Int, i, std::uint16_t);
 L_sastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Short), Int, i, chars, std::uint16_t);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Short), Int, i, std::uint16_t);
 L_lastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Long), Long, j, longs, std::int64_t);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Long), Long, j, std::int64_t);
 L_fastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Float), Float, f, floats, float);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Float), Float, f, float);
 L_dastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Double), Double, d, doubles, double);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Double), Double, d, double);
 L_aastore: {
     HeapObj* block;
     FAST_ARRAY(sp[-3], block, tag_ == HeapObj::array_tag(ArrayKind::Reference) && sp[-1].tag == Tag::Ref);
-    HeapArray& a = block->array_body();
     const std::int32_t idx = sp[-2].i;
-    CHECK_INDEX(&a, idx);
+    CHECK_INDEX(&block->array_body(), idx);
     const ObjId v = sp[-1].ref;
     sp -= 3;
     if (!is_null(v)) {
@@ -1130,7 +1118,7 @@ L_aastore: {
                 RAISE("java/lang/ArrayStoreException", classes[vc].dotted_name());
         }
     }
-    a.refs()[idx] = v;
+    block->elements<ObjId>()[idx] = v;
     NEXT(1);
 }
 L_arraylength: {
@@ -1751,20 +1739,26 @@ L_putfield: {
 // The quickened field forms. A receiver of the shape the site last met has
 // the field at the site's slot with the site's kind; any other receiver goes
 // through the checks of getfield and putfield and becomes the one cached.
+// Null and an id naming no object find the Free block, whose shape no site
+// holds. A hit ends on its own, apart from the checked way: sharing the block
+// with that way, GCC kept the block and the site in stack slots across its
+// calls (Fields +1.4 % instructions).
 L_zrv_getfield: {
     QuickSite& q = SITE();
     const Value o = sp[-1];
     ASSERT_TAG(o, Ref);
-    const std::uint32_t index = objid_index(o.ref);
-    if (index >= heap.slot_count()) [[unlikely]] {
+    const HeapObj& block = *heap.block_of(o.ref);
+    if (block.shape_key() == q.shape) [[likely]] {
+        sp[-1] = Heap::load_cell(block, q.slot, q.tag);
+        NEXT(3);
+    }
+    if (is_null(o.ref)) {
         --sp;
-        NO_OBJECT(o.ref);
+        NPE();
     }
-    const HeapObj& obj = *heap.block_at(index);
-    if (obj.shape_key() != q.shape) [[unlikely]] {
-        q.tag = checked_layout(heap, obj, q.slot).tags[q.slot];
-        q.shape = obj.shape_key();
-    }
+    const HeapObj& obj = heap.get(o.ref);
+    q.tag = checked_layout(heap, obj, q.slot).tags[q.slot];
+    q.shape = obj.shape_key();
     sp[-1] = Heap::load_cell(obj, q.slot, q.tag);
     NEXT(3);
 }
@@ -1773,17 +1767,19 @@ L_zrv_putfield: {
     const Value o = sp[-2];
     sp -= 2;
     ASSERT_TAG(o, Ref);
-    const std::uint32_t index = objid_index(o.ref);
-    if (index >= heap.slot_count()) [[unlikely]]
-        NO_OBJECT(o.ref);
-    HeapObj& obj = *heap.block_at(index);
-    if (obj.shape_key() != q.shape || sp[1].tag != q.tag) [[unlikely]] {
-        const FieldLayout& layout = checked_layout(heap, obj, q.slot);
-        if (sp[1].tag != layout.tags[q.slot]) [[unlikely]]
-            heap.fields(obj).set(q.slot, sp[1]);
-        q.shape = obj.shape_key();
-        q.tag = layout.tags[q.slot];
+    HeapObj& block = *heap.block_of(o.ref);
+    if (block.shape_key() == q.shape && sp[1].tag == q.tag) [[likely]] {
+        Heap::store_cell(block, q.slot, sp[1]);
+        NEXT(3);
     }
+    if (is_null(o.ref))
+        NPE();
+    HeapObj& obj = heap.get(o.ref);
+    const FieldLayout& layout = checked_layout(heap, obj, q.slot);
+    if (sp[1].tag != layout.tags[q.slot]) [[unlikely]]
+        heap.fields(obj).set(q.slot, sp[1]);
+    q.shape = obj.shape_key();
+    q.tag = layout.tags[q.slot];
     Heap::store_cell(obj, q.slot, sp[1]);
     NEXT(3);
 }
@@ -2245,7 +2241,6 @@ L_unknown:
 #undef QUICKEN
 #undef SITE
 #undef FAST_ARRAY
-#undef NO_OBJECT
 #undef ARRAY_LOAD
 #undef ARRAY_STORE
 #undef CHECK_INDEX

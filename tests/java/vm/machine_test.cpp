@@ -260,13 +260,16 @@ TEST(Faults, DanglingReferenceEndsThatMachineOnly)
         vm->class_path.add_files({ { "T.class", cls.bytes() } });
         ASSERT_TRUE(vm->start_main("T", {}));
         // A reference to a slot the heap never had, where main reads it.
+        // The first id past the slots: one further past, the fast path's
+        // masked lookup may wrap to a live object (Heap::block_of).
         RtClass& t = vm->classes[*vm->find_class("T")];
-        t.statics[t.fields[0].slot] = Value::of_ref(ObjId { 999999 });
+        const std::string never = std::to_string(vm->heap.slot_count() + 1);
+        t.statics[t.fields[0].slot] = Value::of_ref(ObjId { std::uint32_t(vm->heap.slot_count() + 1) });
         try {
             (void)vm->run_to_completion(std::chrono::seconds(5));
             ADD_FAILURE() << "no fault";
         } catch (const InternalFault& fault) {
-            EXPECT_NE(std::string(fault.what()).find("999999"), std::string::npos) << fault.what();
+            EXPECT_NE(std::string(fault.what()).find(never), std::string::npos) << fault.what();
         }
     }
     // The process and other machines carry on.
@@ -275,12 +278,14 @@ TEST(Faults, DanglingReferenceEndsThatMachineOnly)
     EXPECT_EQ(after.console, openjdk_console(ZRV_BINARY_DIR "/tests/java/vm/classes-jdk", "Arith"));
 }
 
-// A reference whose object the collector has freed, met by each instruction
-// that reads through it: the array forms, and a field instruction both at
-// its first run and once its site has been quickened with a live object.
-TEST(Faults, FreedObjectIsAFaultForEveryInstructionThatReadsThroughIt)
+// A reference whose object the collector has freed, and one past every slot
+// the heap has made, met by each instruction that reads through it: the
+// array forms, and a field instruction both at its first run and once its
+// site has been quickened with a live object. The fast paths find the Free
+// block for both and leave them to the checked lookup.
+TEST(Faults, FreedOrNeverMadeObjectIsAFaultForEveryInstructionThatReadsThroughIt)
 {
-    // The use of the freed reference on the stack; X stands for the field
+    // The use of the reference on the stack; X stands for the field
     // T.x.
     constexpr std::uint8_t X = 0xEE;
     struct FreedCase {
@@ -299,40 +304,44 @@ TEST(Faults, FreedObjectIsAFaultForEveryInstructionThatReadsThroughIt)
         { "quickened getfield", { op_getfield, X, X, op_pop }, true },
         { "quickened putfield", { op_iconst_1, op_putfield, X, X }, true },
     };
-    for (const FreedCase& c : cases) {
-        B cls("T");
-        cls.field(B::PUBLIC | B::STATIC, "ref", "Ljava/lang/Object;");
-        cls.field(B::PUBLIC | B::STATIC, "live", "Ljava/lang/Object;");
-        cls.field(B::PUBLIC, "x", "I");
-        const std::uint16_t ref = cls.field_ref("T", "ref", "Ljava/lang/Object;");
-        const std::uint16_t live = cls.field_ref("T", "live", "Ljava/lang/Object;");
-        const std::uint16_t x = cls.field_ref("T", "x", "I");
-        const std::uint16_t use = cls.method_ref("T", "use", "(Ljava/lang/Object;)V");
-        std::vector<std::uint8_t> body { op_aload_0 };
-        for (std::size_t i = 0; i < c.use.size(); ++i)
-            body.push_back(c.use[i] != X ? c.use[i] : c.use[i - 1] == X ? B::lo(x) : B::hi(x));
-        body.push_back(op_return);
-        cls.method(B::PUBLIC | B::STATIC, "use", "(Ljava/lang/Object;)V", body);
-        std::vector<std::uint8_t> main;
-        if (c.quickened_first)
-            main = { op_getstatic, B::hi(live), B::lo(live), op_invokestatic, B::hi(use), B::lo(use) };
-        main.insert(main.end(), { op_getstatic, B::hi(ref), B::lo(ref), op_invokestatic, B::hi(use), B::lo(use), op_return });
-        cls.method(B::PUBLIC | B::STATIC, "main", "([Ljava/lang/String;)V", main);
-        auto vm = program_vm();
-        vm->class_path.add_files({ { "T.class", cls.bytes() } });
-        ASSERT_TRUE(vm->start_main("T", {}));
-        const ClassIndex t = *vm->find_class("T");
-        const ObjId instance = vm->heap.alloc_instance(t, vm->heap.layout_of(std::vector { Value::of_int(0) }));
-        const ObjId freed = vm->heap.alloc_array(*vm->load_class("[I"), ArrayKind::Int, 4);
-        vm->heap.release_slot(objid_index(freed));
-        RtClass& owner = vm->classes[t];
-        owner.statics[owner.fields[0].slot] = Value::of_ref(freed);
-        owner.statics[owner.fields[1].slot] = Value::of_ref(instance);
-        try {
-            (void)vm->run_to_completion(std::chrono::seconds(5));
-            ADD_FAILURE() << c.name << ": no fault";
-        } catch (const InternalFault& fault) {
-            EXPECT_STREQ(fault.what(), "dangling object reference") << c.name;
+    for (const bool freed_slot : { true, false }) {
+        for (const FreedCase& c : cases) {
+            B cls("T");
+            cls.field(B::PUBLIC | B::STATIC, "ref", "Ljava/lang/Object;");
+            cls.field(B::PUBLIC | B::STATIC, "live", "Ljava/lang/Object;");
+            cls.field(B::PUBLIC, "x", "I");
+            const std::uint16_t ref = cls.field_ref("T", "ref", "Ljava/lang/Object;");
+            const std::uint16_t live = cls.field_ref("T", "live", "Ljava/lang/Object;");
+            const std::uint16_t x = cls.field_ref("T", "x", "I");
+            const std::uint16_t use = cls.method_ref("T", "use", "(Ljava/lang/Object;)V");
+            std::vector<std::uint8_t> body { op_aload_0 };
+            for (std::size_t i = 0; i < c.use.size(); ++i)
+                body.push_back(c.use[i] != X ? c.use[i] : c.use[i - 1] == X ? B::lo(x) : B::hi(x));
+            body.push_back(op_return);
+            cls.method(B::PUBLIC | B::STATIC, "use", "(Ljava/lang/Object;)V", body);
+            std::vector<std::uint8_t> main;
+            if (c.quickened_first)
+                main = { op_getstatic, B::hi(live), B::lo(live), op_invokestatic, B::hi(use), B::lo(use) };
+            main.insert(main.end(), { op_getstatic, B::hi(ref), B::lo(ref), op_invokestatic, B::hi(use), B::lo(use), op_return });
+            cls.method(B::PUBLIC | B::STATIC, "main", "([Ljava/lang/String;)V", main);
+            auto vm = program_vm();
+            vm->class_path.add_files({ { "T.class", cls.bytes() } });
+            ASSERT_TRUE(vm->start_main("T", {}));
+            const ClassIndex t = *vm->find_class("T");
+            const ObjId instance = vm->heap.alloc_instance(t, vm->heap.layout_of(std::vector { Value::of_int(0) }));
+            const ObjId freed = vm->heap.alloc_array(*vm->load_class("[I"), ArrayKind::Int, 4);
+            vm->heap.release_slot(objid_index(freed));
+            const ObjId never = objid_from_index(vm->heap.slot_count());
+            RtClass& owner = vm->classes[t];
+            owner.statics[owner.fields[0].slot] = Value::of_ref(freed_slot ? freed : never);
+            owner.statics[owner.fields[1].slot] = Value::of_ref(instance);
+            try {
+                (void)vm->run_to_completion(std::chrono::seconds(5));
+                ADD_FAILURE() << c.name << ": no fault";
+            } catch (const InternalFault& fault) {
+                EXPECT_EQ(fault.what(), freed_slot ? "dangling object reference" : "object reference out of range: " + debug(never))
+                    << c.name;
+            }
         }
     }
 }

@@ -309,6 +309,42 @@ TEST(Heap, ObjectsStayInPlaceWhileTheHeapGrows)
     EXPECT_EQ(&heap.get(first), &obj);
 }
 
+TEST(Heap, BlockOfFindsTheFreeBlockForEveryIdWithoutAnObject)
+{
+    // The interpreter's fast paths look an id up with no range check and
+    // leave whatever finds the Free block to get(): null, a freed slot and
+    // the first id past the slots, in a new heap, across every growth of the
+    // table and after a move. Any other 32-bit number still finds a block of
+    // this heap, never memory outside the table (ASan reports a read there),
+    // and get() refuses it.
+    auto expect_unnamed = [](Heap& heap, const char* when) {
+        const uint32_t past = static_cast<uint32_t>(heap.slot_count()) + 1;
+        for (uint32_t raw : { 0u, past })
+            EXPECT_TRUE(heap.block_of(ObjId{raw})->is_free()) << when << ": ObjId(" << raw << ")";
+        for (uint32_t raw : { past + 1, 0x7FFFFFFFu, 0xFFFFFFFFu }) {
+            const HeapObj* block = heap.block_of(ObjId{raw});
+            EXPECT_TRUE(block->is_free() || block->class_index == 1) << when << ": ObjId(" << raw << ")";
+            EXPECT_EQ(fault_of([&] { (void)heap.get(ObjId{raw}); }), "object reference out of range: ObjId(" + std::to_string(raw) + ")");
+        }
+    };
+    Heap heap;
+    expect_unnamed(heap, "new heap");
+    std::vector<ObjId> ids;
+    for (int k = 0; k < 5000; ++k) {
+        ids.push_back(heap.alloc(1, ArrayData::new_of('I', 1)));
+        if ((k & (k + 1)) == 0 || k == 1022 || k == 1023) {  // around each doubling
+            expect_unnamed(heap, "growing");
+            for (ObjId id : { ids.front(), ids[ids.size() / 2], ids.back() })
+                ASSERT_EQ(heap.block_of(id), &heap.get(id));
+        }
+    }
+    heap.release_slot(objid_index(ids[7]));
+    EXPECT_TRUE(heap.block_of(ids[7])->is_free());
+    Heap moved = std::move(heap);
+    expect_unnamed(moved, "moved to");
+    EXPECT_EQ(moved.block_of(ids[8]), &moved.get(ids[8]));
+    expect_unnamed(heap, "moved from");
+}
 TEST(Heap, CloneIsAShallowIndependentCopy)
 {
     Heap heap;
