@@ -1996,7 +1996,24 @@ L_zrv_invokestatic: {
     target = q.method;
     if (target->plain_call.nargs == nargs) [[likely]]
         goto push_plain; // no memo plan: a plain method has none
+    if (target->pure_native) [[likely]]
+        goto pure_static;
     goto static_target;
+}
+// A pure native (RtMethod::pure_native: Math.sqrt in a physics loop) called
+// from a quickened static site answers in place of its arguments and the
+// caller goes on at the run after the call: no frame, no check of the
+// method, and none of the frame's other state is taken up again. It cannot
+// throw, park or allocate; it takes at least one argument (bind_native), so
+// the answer lands where the arguments were and the stack never rises.
+pure_static: {
+    const PureNativeFn pure = target->pure_native;
+    sp -= nargs;
+    SAVE();
+    const Value answer = pure(sp);
+    RESTORE();
+    *sp++ = answer;
+    JUMP(3);
 }
 static_target:
     if (target->memo) [[unlikely]] {
