@@ -194,7 +194,6 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     // the loop (RESTORE) and every quickening, either of which may add a
     // site and so move them.
     QuickSite* sites = nullptr;
-    ClassIndex cur_class = 0;
     RtMethod* target = nullptr;
     std::uint32_t nargs = 0;
     std::int32_t second_operand = 0;
@@ -404,6 +403,9 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     (quicken(*fr->method, std::uint32_t(pc - code), quick_op, site), sites = fr->method->quick_sites.data())
 // The quick site the instruction at pc names.
 #define SITE() (sites[U2(1)])
+// The class whose code runs: read where it is needed (resolution, the
+// unquickened forms) rather than kept in a local every frame entry sets.
+#define CUR_CLASS() (fr->method->class_index)
 #define RESOLVE_CLASS(cp_index, out) \
     do { \
         const CpSlot& rs = cp[cp_index]; \
@@ -411,7 +413,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
             out = rs.index; \
         } else { \
             SAVE(); \
-            auto rc = resolve_class(frames, cur_class, cp_index); \
+            auto rc = resolve_class(frames, CUR_CLASS(), cp_index); \
             if (!rc) \
                 THROW(rc.error()); \
             RESTORE(); \
@@ -491,7 +493,6 @@ enter_frame:
     sbase = fr->stack_base();
     sp = sbase + fr->sp;
     room = fr->stack_capacity();
-    cur_class = fr->method->class_index;
     cp = fr->method->cp;
     sites = fr->method->quick_sites.data();
     runs_bias = reinterpret_cast<std::uintptr_t>(fr->method->runs.data()) -
@@ -610,7 +611,7 @@ ldc_any: {
     }
     SAVE();
     Value v;
-    if (!load_constant(*this, thread, frames, cur_class, index, v))
+    if (!load_constant(*this, thread, frames, CUR_CLASS(), index, v))
         goto reload;
     RESTORE();
     *sp++ = v;
@@ -1603,7 +1604,7 @@ do_return: {
     CpSlot* s = &cp[k]; \
     if (s->kind != CpSlot::Field) [[unlikely]] { \
         SAVE(); \
-        auto r = resolve_field_slow(frames, cur_class, k); \
+        auto r = resolve_field_slow(frames, CUR_CLASS(), k); \
         if (!r) \
             THROW(r.error()); \
         RESTORE(); \
@@ -1875,7 +1876,7 @@ L_athrow: {
     CpSlot* s = &cp[k];                                                                          \
     if (s->kind != CpSlot::Method) [[unlikely]] {                                                \
         SAVE();                                                                                  \
-        auto r = resolve_method_slow(frames, cur_class, k);                                      \
+        auto r = resolve_method_slow(frames, CUR_CLASS(), k);                                  \
         if (!r)                                                                                  \
             THROW(r.error());                                                                    \
         RESTORE();                                                                               \
@@ -1935,11 +1936,11 @@ L_zrv_invokeinterface: {
 }
 L_invokespecial: {
     INSTANCE_CALL_PROLOGUE();
-    if (m->special_memo.receiver == cur_class) [[likely]] {
+    if (m->special_memo.receiver == CUR_CLASS()) [[likely]] {
         target = m->special_memo.target;
     } else {
-        target = OUT(special_target(cur_class, m));
-        m->special_memo = DispatchMemo { cur_class, target };
+        target = OUT(special_target(CUR_CLASS(), m));
+        m->special_memo = DispatchMemo { CUR_CLASS(), target };
     }
     // What invokespecial selects depends only on the method and the class
     // whose code calls it, both fixed for the site.
@@ -1962,7 +1963,7 @@ L_invokestatic: {
     CpSlot* s = &cp[k];
     if (s->kind != CpSlot::Method) [[unlikely]] {
         SAVE();
-        auto r = resolve_method_slow(frames, cur_class, k);
+        auto r = resolve_method_slow(frames, CUR_CLASS(), k);
         if (!r)
             THROW(r.error());
         RESTORE();
@@ -2176,6 +2177,7 @@ L_unknown:
 #undef RESOLVE_CLASS
 #undef QUICKEN
 #undef SITE
+#undef CUR_CLASS
 #undef FAST_ARRAY
 #undef NO_OBJECT
 #undef ARRAY_LOAD
