@@ -1862,7 +1862,7 @@ L_athrow: {
 #define TAKE_RECEIVER() \
     if (nargs > std::uint32_t(sp - sbase)) [[unlikely]] \
         internal_fault("operand stack underflow"); \
-    const Value receiver = sp[-std::ptrdiff_t(nargs)]; \
+    const Value& receiver = sp[-std::ptrdiff_t(nargs)]; \
     if (receiver.tag != Tag::Ref) [[unlikely]] \
         (void)receiver.reference(); \
     if (is_null(receiver.ref)) \
