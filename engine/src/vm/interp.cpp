@@ -1542,7 +1542,9 @@ L_lreturn:
 L_freturn:
 L_dreturn:
 L_areturn:
-    copy_value(ret_value, *--sp);
+    // The answer stays where it lies, just above sp: nothing writes the
+    // value stack before the return has passed it on.
+    --sp;
     has_ret = true;
     goto do_return;
 L_return:
@@ -1557,11 +1559,13 @@ do_return: {
         Frame& caller = frames.back();
         caller.pc += invoke_length(caller);
         if (has_ret)
-            push_answer(caller, ret_value);
+            push_answer(caller, *sp);
         if (caller.method->code_check == CodeCheck::Sound) [[likely]]
             goto enter_frame;
         goto reload;
     }
+    if (has_ret)
+        copy_value(ret_value, *sp);
     if (done.memo_pending) [[unlikely]] {
         if (has_ret && done.method->memo)
             memo_store(std::span<const Frame>(frames).first(frames.size() - 1), done.method->class_index,
