@@ -35,7 +35,11 @@
 // pc, sp and locals are never live across a call: every call out of the loop
 // stands between SAVE() and RESTORE() (or leaves through `reload`), so the
 // compiler can keep them in registers that calls clobber rather than spill
-// them, which would put a store and a reload on every dispatch.
+// them, which would put a store and a reload on every dispatch. The one
+// exception is the call of a pure native at a quickened static site
+// (pure_static): it reads nothing but its arguments, and the compiler keeps
+// the loop's values across it with a few spills of its own at that call,
+// cheaper than writing the frame back and taking it up again.
 #include <array>
 #include <bit>
 #include <cmath>
@@ -2014,9 +2018,8 @@ L_zrv_invokestatic: {
 pure_static: {
     const PureNativeFn pure = target->pure_native;
     sp -= nargs;
-    SAVE();
+    // No SAVE: the frame is not looked at (see the note at the top).
     const Value answer = pure(sp);
-    RESTORE();
     *sp++ = answer;
     JUMP(3);
 }
