@@ -35,7 +35,11 @@
 // pc, sp and locals are never live across a call: every call out of the loop
 // stands between SAVE() and RESTORE() (or leaves through `reload`), so the
 // compiler can keep them in registers that calls clobber rather than spill
-// them, which would put a store and a reload on every dispatch.
+// them, which would put a store and a reload on every dispatch. The one
+// exception is the call of a pure native at a quickened static site
+// (pure_static): it reads nothing but its arguments, and the compiler keeps
+// the loop's values across it with a few spills of its own at that call,
+// cheaper than writing the frame back and taking it up again.
 #include <array>
 #include <bit>
 #include <cmath>
@@ -206,7 +210,6 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     // the loop (RESTORE) and every quickening, either of which may add a
     // site and so move them.
     QuickSite* sites = nullptr;
-    ClassIndex cur_class = 0;
     RtMethod* target = nullptr;
     std::uint32_t nargs = 0;
     std::int32_t second_operand = 0;
@@ -423,6 +426,9 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     (quicken(*fr->method, std::uint32_t(pc - code), quick_op, site), sites = fr->method->quick_sites.data())
 // The quick site the instruction at pc names.
 #define SITE() (sites[U2(1)])
+// The class whose code runs: read where it is needed (resolution, the
+// unquickened forms) rather than kept in a local every frame entry sets.
+#define CUR_CLASS() (fr->method->class_index)
 #define RESOLVE_CLASS(cp_index, out) \
     do { \
         const CpSlot& rs = cp[cp_index]; \
@@ -430,7 +436,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
             out = rs.index; \
         } else { \
             SAVE(); \
-            auto rc = resolve_class(frames, cur_class, cp_index); \
+            auto rc = resolve_class(frames, CUR_CLASS(), cp_index); \
             if (!rc) \
                 THROW(rc.error()); \
             RESTORE(); \
@@ -502,7 +508,6 @@ enter_frame:
     sbase = fr->stack_base();
     sp = sbase + fr->sp;
     room = fr->stack_capacity();
-    cur_class = fr->method->class_index;
     cp = fr->method->cp;
     sites = fr->method->quick_sites.data();
     runs_bias = reinterpret_cast<std::uintptr_t>(fr->method->runs.data()) -
@@ -621,7 +626,7 @@ ldc_any: {
     }
     SAVE();
     Value v;
-    if (!load_constant(*this, thread, frames, cur_class, index, v))
+    if (!load_constant(*this, thread, frames, CUR_CLASS(), index, v))
         goto reload;
     RESTORE();
     *sp++ = v;
@@ -1614,7 +1619,9 @@ L_lreturn:
 L_freturn:
 L_dreturn:
 L_areturn:
-    copy_value(ret_value, *--sp);
+    // The answer stays where it lies, just above sp: nothing writes the
+    // value stack before the return has passed it on.
+    --sp;
     has_ret = true;
     goto do_return;
 L_return:
@@ -1629,11 +1636,13 @@ do_return: {
         Frame& caller = frames.back();
         caller.pc += invoke_length(caller);
         if (has_ret)
-            push_answer(caller, ret_value);
+            push_answer(caller, *sp);
         if (caller.method->code_check == CodeCheck::Sound) [[likely]]
             goto enter_frame;
         goto reload;
     }
+    if (has_ret)
+        copy_value(ret_value, *sp);
     if (done.memo_pending) [[unlikely]] {
         if (has_ret && done.method->memo)
             memo_store(std::span<const Frame>(frames).first(frames.size() - 1), done.method->class_index,
@@ -1676,7 +1685,7 @@ do_return: {
     CpSlot* s = &cp[k]; \
     if (s->kind != CpSlot::Field) [[unlikely]] { \
         SAVE(); \
-        auto r = resolve_field_slow(frames, cur_class, k); \
+        auto r = resolve_field_slow(frames, CUR_CLASS(), k); \
         if (!r) \
             THROW(r.error()); \
         RESTORE(); \
@@ -1942,7 +1951,7 @@ L_athrow: {
 #define TAKE_RECEIVER() \
     if (nargs > std::uint32_t(sp - sbase)) [[unlikely]] \
         internal_fault("operand stack underflow"); \
-    const Value receiver = sp[-std::ptrdiff_t(nargs)]; \
+    const Value& receiver = sp[-std::ptrdiff_t(nargs)]; \
     if (receiver.tag != Tag::Ref) [[unlikely]] \
         (void)receiver.reference(); \
     if (is_null(receiver.ref)) \
@@ -1956,7 +1965,7 @@ L_athrow: {
     CpSlot* s = &cp[k];                                                                          \
     if (s->kind != CpSlot::Method) [[unlikely]] {                                                \
         SAVE();                                                                                  \
-        auto r = resolve_method_slow(frames, cur_class, k);                                      \
+        auto r = resolve_method_slow(frames, CUR_CLASS(), k);                                  \
         if (!r)                                                                                  \
             THROW(r.error());                                                                    \
         RESTORE();                                                                               \
@@ -2016,11 +2025,11 @@ L_zrv_invokeinterface: {
 }
 L_invokespecial: {
     INSTANCE_CALL_PROLOGUE();
-    if (m->special_memo.receiver == cur_class) [[likely]] {
+    if (m->special_memo.receiver == CUR_CLASS()) [[likely]] {
         target = m->special_memo.target;
     } else {
-        target = OUT(special_target(cur_class, m));
-        m->special_memo = DispatchMemo { cur_class, target };
+        target = OUT(special_target(CUR_CLASS(), m));
+        m->special_memo = DispatchMemo { CUR_CLASS(), target };
     }
     // What invokespecial selects depends only on the method and the class
     // whose code calls it, both fixed for the site.
@@ -2043,7 +2052,7 @@ L_invokestatic: {
     CpSlot* s = &cp[k];
     if (s->kind != CpSlot::Method) [[unlikely]] {
         SAVE();
-        auto r = resolve_method_slow(frames, cur_class, k);
+        auto r = resolve_method_slow(frames, CUR_CLASS(), k);
         if (!r)
             THROW(r.error());
         RESTORE();
@@ -2077,7 +2086,23 @@ L_zrv_invokestatic: {
     target = q.method;
     if (target->plain_call.nargs == nargs) [[likely]]
         goto push_plain; // no memo plan: a plain method has none
+    if (target->pure_native) [[likely]]
+        goto pure_static;
     goto static_target;
+}
+// A pure native (RtMethod::pure_native: Math.sqrt in a physics loop) called
+// from a quickened static site answers in place of its arguments and the
+// caller goes on at the run after the call: no frame, no check of the
+// method, and none of the frame's other state is taken up again. It cannot
+// throw, park or allocate; it takes at least one argument (bind_native), so
+// the answer lands where the arguments were and the stack never rises.
+pure_static: {
+    const PureNativeFn pure = target->pure_native;
+    sp -= nargs;
+    // No SAVE: the frame is not looked at (see the note at the top).
+    const Value answer = pure(sp);
+    *sp++ = answer;
+    JUMP(3);
 }
 static_target:
     if (target->memo) [[unlikely]] {
@@ -2240,6 +2265,7 @@ L_unknown:
 #undef RESOLVE_CLASS
 #undef QUICKEN
 #undef SITE
+#undef CUR_CLASS
 #undef FAST_ARRAY
 #undef ARRAY_LOAD
 #undef ARRAY_STORE

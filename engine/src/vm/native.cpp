@@ -746,7 +746,10 @@ NativeFn Vm::bind_native(RtMethod& method)
     if (it == natives.end())
         return nullptr;
     method.native = it->second;
-    if (method.is_static() && !method.is_synchronized())
+    // The loop writes a pure native's answer where its first argument was,
+    // so one taking none (no such native is listed) would push past the
+    // stack the run was checked for.
+    if (method.is_static() && !method.is_synchronized() && !method.param_codes.empty())
         for (const PureNativeEntry& entry : PURE_TABLE)
             if (entry.general == method.native)
                 method.pure_native = entry.pure;

@@ -28,7 +28,35 @@ public class MathCalls {
         return Math.round(x * 1e6);
     }
 
+    // The answers at the edges of each function, the same sites run a few
+    // times over so that first calls and quickened ones both answer them.
+    static String edges(double negZero, double nan, double inf) {
+        return Math.sqrt(negZero) + " " + Math.sqrt(nan) + " " + Math.sqrt(-inf) + " " + Math.sqrt(inf) + " "
+            + Math.sqrt(Double.MIN_VALUE) + " " + Math.sqrt(-Double.MIN_VALUE) + " " + Math.floor(nan) + " "
+            + Math.ceil(-0.5) + " " + Math.ceil(negZero) + " " + Math.rint(-0.4) + " " + Math.rint(nan) + " "
+            + Math.floor(-inf) + " " + Math.pow(nan, 0.0) + " " + Math.pow(negZero, -1.0) + " "
+            + Math.pow(2.0, nan) + " " + Math.pow(-8.0, 1.0 / 3.0) + " " + Math.pow(-2.0, 3.0) + " "
+            + Math.atan2(negZero, -1.0) + " " + Math.atan2(0.0, negZero) + " " + Math.atan2(nan, 1.0) + " "
+            + Math.sin(negZero) + " " + Math.tan(negZero) + " " + Math.asin(2.0) + " " + Math.exp(-inf) + " "
+            + Math.exp(inf) + " " + Math.log(0.0) + " " + Math.log(-1.0) + " " + Math.log(inf) + " "
+            + Double.doubleToLongBits(Math.sqrt(negZero)) + " " + Double.doubleToLongBits(Math.ceil(-0.25));
+    }
+
+    // The library's own small methods at their edges (bytecode, not
+    // natives): the minimum values stay themselves, -0.0 loses its sign.
+    static String plainEdges(int i, long l, float f, double d) {
+        return Math.abs(i) + " " + Math.abs(l) + " " + Math.abs(-f) + " " + Math.abs(-d) + " "
+            + Float.floatToIntBits(Math.abs(-0.0f)) + " " + Double.doubleToLongBits(Math.abs(-0.0)) + " "
+            + Math.abs(Float.NaN) + " " + Math.min(i, Integer.MAX_VALUE) + " " + Math.max(i, -1) + " "
+            + Math.min(l, 0L) + " " + Math.max(l, Long.MAX_VALUE) + " " + Math.max(1.0, Double.NaN) + " "
+            + Math.min(Float.NaN, 1.0f) + " " + Math.min(-f, f) + " " + Math.max(-d, d);
+    }
+
     public static void main(String[] args) {
+        for (int round = 0; round < 3; round++) {
+            System.out.println(edges(-0.0, Double.NaN, Double.POSITIVE_INFINITY));
+            System.out.println(plainEdges(Integer.MIN_VALUE, Long.MIN_VALUE, 2.5f, 1e300));
+        }
         System.out.println(hypot(3, 4) + " " + hypot(5, 12) + " " + Math.sqrt(-1.0) + " " + Math.sqrt(0.0));
         System.out.println(weighted(2.5, 7.0, 16.0) + " " + weighted(-1.5, 2.0, 2.0));
         System.out.println(ordered(2.0, 10.0) + " " + ordered(10.0, 2.0) + " " + Math.pow(3.0, 0.5));
