@@ -173,6 +173,7 @@ const Program PROGRAMS[] = {
     { "conformance", "MathCalls", Expected::OpenJdk },
     { "conformance", "IntCompares", Expected::OpenJdk },
     { "conformance", "ConstantOperands", Expected::OpenJdk },
+    { "conformance", "ElementLoads", Expected::OpenJdk },
 
     // The java.lang natives and the number, character and formatting
     // classes. The *Rules programs follow the library's own rules (shortest
