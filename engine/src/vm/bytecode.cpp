@@ -171,12 +171,12 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
             targets.push_back(scan->exit);
             break;
         }
-        case op_zrv_cmp_short_eq:
-        case op_zrv_cmp_short_ne:
-        case op_zrv_cmp_short_lt:
-        case op_zrv_cmp_short_ge:
-        case op_zrv_cmp_short_gt:
-        case op_zrv_cmp_short_le:
+        case op_zrv_cmp_short:
+        case op_zrv_iload_xaload:
+        case op_zrv_iload_0_xaload:
+        case op_zrv_iload_1_xaload:
+        case op_zrv_iload_2_xaload:
+        case op_zrv_iload_3_xaload:
         case op_zrv_cmp_load_eq:
         case op_zrv_cmp_load_ne:
         case op_zrv_cmp_load_lt:
@@ -713,7 +713,9 @@ std::vector<StackEffect> category_effects(const Code& code, const std::vector<st
 
 // The compare-and-branch form of iload, a second int operand and an
 // if_icmp in a row, or 0: the forms are numbered by the kind of the second
-// operand, then in the order of the if_icmp conditions.
+// operand, then in the order of the if_icmp conditions, except that a
+// sipush, seldom in a hot loop, has one form that reads the condition from
+// the if_icmp (which leaves five opcodes for the element load pairs below).
 std::uint8_t compare_form(std::uint8_t first, std::uint8_t second, std::uint8_t third)
 {
     if (first != op_iload || third < op_if_icmpeq || third > op_if_icmple)
@@ -726,12 +728,25 @@ std::uint8_t compare_form(std::uint8_t first, std::uint8_t second, std::uint8_t 
     if (second == op_bipush)
         return std::uint8_t(op_zrv_cmp_const_eq + condition);
     if (second == op_sipush)
-        return std::uint8_t(op_zrv_cmp_short_eq + condition);
+        return op_zrv_cmp_short;
     return 0;
 }
 static_assert(op_zrv_cmp_load_le - op_zrv_cmp_load_eq == op_if_icmple - op_if_icmpeq);
-static_assert(op_zrv_cmp_load_eq == op_zrv_cmp_short_le + 1 && op_zrv_cmp_load_n_eq == op_zrv_cmp_load_le + 1 &&
-    op_zrv_cmp_const_eq == op_zrv_cmp_load_n_le + 1);
+static_assert(op_zrv_cmp_load_n_eq == op_zrv_cmp_load_le + 1 && op_zrv_cmp_const_eq == op_zrv_cmp_load_n_le + 1);
+
+// The pair of an int load and the array element load after it that takes
+// the value as its index, or 0.
+std::uint8_t element_form(std::uint8_t first, std::uint8_t second)
+{
+    if (second < op_iaload || second > op_saload)
+        return 0;
+    if (first == op_iload)
+        return op_zrv_iload_xaload;
+    if (first >= op_iload_0 && first <= op_iload_3)
+        return std::uint8_t(op_zrv_iload_0_xaload + (first - op_iload_0));
+    return 0;
+}
+static_assert(op_zrv_iload_3_xaload - op_zrv_iload_0_xaload == op_iload_3 - op_iload_0);
 
 // The int operations a constant or an int load pairs with: those that
 // cannot throw, so that the pair never leaves the loop.
@@ -778,17 +793,19 @@ bool takes_real_operand(std::uint8_t load, std::uint8_t op)
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
 // and a goto inside a run, bipush, sipush or iload and the int operation
-// that takes the value, fload or dload and the real operation of its kind),
-// and the int compare-and-branch triples (iload, then iload, a one-byte
-// iload, bipush or sipush, then if_icmp, which go before pairs): the first
-// one's opcode becomes the pair's, its operands and the instructions after
-// it stay as they are (a branch to them, and the careful one-by-one path,
-// still find them). Pairs do not overlap.
+// that takes the value, fload or dload and the real operation of its kind,
+// an int load and the array element load that takes it as its index), and
+// the int compare-and-branch triples (iload, then iload, a one-byte iload,
+// bipush or sipush, then if_icmp, which go before pairs): the first one's
+// opcode becomes the pair's, its operands and the instructions after it stay
+// as they are (a branch to them, and the careful one-by-one path, still find
+// them). Pairs do not overlap.
 // A pair that would copy an entry whose kind a category form's exact bounds
 // rely on (category_effects) is not made.
-// Loads never leave the loop, and the getfield after aload_0 runs on its own
-// whenever the pair's fast path does not hold, so an exception is always
-// raised at the instruction that causes it.
+// Loads never leave the loop, and the getfield after aload_0 and the
+// element load after its index run on their own whenever the pair's fast
+// path does not hold, so an exception is always raised at the instruction
+// that causes it.
 void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts,
     const std::vector<std::uint8_t>& kind_source)
 {
@@ -805,6 +822,19 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             first = compare;
             taken[k] = taken[k + 1] = taken[k + 2] = 1;
             k += 2;
+        }
+    }
+    // Then an index load and its element load: the array reference is
+    // often a local, whose load would pair with the index load instead and
+    // leave the index to go through the stack.
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+        if (taken[k] || taken[k + 1])
+            continue;
+        std::uint8_t& first = b[starts[k]];
+        if (const std::uint8_t element = element_form(first, b[starts[k + 1]])) {
+            first = element;
+            taken[k] = taken[k + 1] = 1;
+            ++k;
         }
     }
     for (std::size_t k = 0; k + 1 < starts.size(); ++k) {

@@ -161,8 +161,12 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_iload_int_op] = LABEL_POSITION[op_iload];
     // fload or dload: either pushes its local as it is.
     position[op_zrv_real_load_op] = LABEL_POSITION[op_aload];
-    for (int form = op_zrv_cmp_short_eq; form <= op_zrv_cmp_const_le; ++form)
+    position[op_zrv_cmp_short] = LABEL_POSITION[op_iload];
+    for (int form = op_zrv_cmp_load_eq; form <= op_zrv_cmp_const_le; ++form)
         position[form] = LABEL_POSITION[op_iload];
+    position[op_zrv_iload_xaload] = LABEL_POSITION[op_iload];
+    for (int k = 0; k < 4; ++k)
+        position[op_zrv_iload_0_xaload + k] = LABEL_POSITION[op_iload_0 + k];
     return position;
 }();
 // For each opcode, its label's position in the loop's int_op_targets: 0
@@ -183,6 +187,20 @@ static constexpr std::array<std::uint8_t, 256> REAL_OP_POSITION = [] {
         op_drem };
     for (std::uint8_t k = 0; k < std::size(ops); ++k)
         position[ops[k]] = std::uint8_t(k + 1);
+// The same for the loop's element_load_targets: 0 for codes that never end a
+// pair of an index load and the element load taking it.
+static constexpr std::array<std::uint8_t, 256> ELEMENT_POSITION = [] {
+    std::array<std::uint8_t, 256> position {};
+    for (int op = op_iaload; op <= op_saload; ++op)
+        position[op] = std::uint8_t(op - op_iaload + 1);
+    return position;
+}();
+// The same for the loop's compare_short_targets: 0 for codes that never end
+// the sipush compare-and-branch form.
+static constexpr std::array<std::uint8_t, 256> RELATION_POSITION = [] {
+    std::array<std::uint8_t, 256> position {};
+    for (int op = op_if_icmpeq; op <= op_if_icmple; ++op)
+        position[op] = std::uint8_t(op - op_if_icmpeq + 1);
     return position;
 }();
 #endif
@@ -252,6 +270,30 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #undef LABEL_AT
 #define LABEL_AT(n) real_op_targets[REAL_OP_POSITION[n]]
     static const void* const real_op_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
+    // The element load that ends a pair of an index load and the load
+    // taking it, by its opcode: one table for each form of the index load.
+#define ELEMENT_TARGETS(form) \
+    &&element_unknown, &&element_##form##_iaload, &&element_##form##_laload, &&element_##form##_faload, \
+        &&element_##form##_daload, &&element_##form##_aaload, &&element_##form##_baload, \
+        &&element_##form##_caload, &&element_##form##_saload
+    static const void* const element_load_targets[] = { ELEMENT_TARGETS(load) };
+    static const void* const element_load_n_targets[] = { ELEMENT_TARGETS(load_n) };
+#undef ELEMENT_TARGETS
+#undef LABEL_AT
+#define LABEL_AT(n) element_load_targets[ELEMENT_POSITION[n]]
+    static const void* const element_load_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128),
+        LABELS_64(192) };
+#undef LABEL_AT
+#define LABEL_AT(n) element_load_n_targets[ELEMENT_POSITION[n]]
+    static const void* const element_load_n_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128),
+        LABELS_64(192) };
+    // The condition of the sipush compare-and-branch form, by its if_icmp.
+    static const void* const compare_short_targets[] = { &&compare_unknown, &&compare_short_eq,
+        &&compare_short_ne, &&compare_short_lt, &&compare_short_ge, &&compare_short_gt, &&compare_short_le };
+#undef LABEL_AT
+#define LABEL_AT(n) compare_short_targets[RELATION_POSITION[n]]
+    static const void* const compare_short_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128),
+        LABELS_64(192) };
 #undef LABELS_64
 #undef LABELS_16
 #undef LABELS_4
@@ -446,16 +488,18 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     // baload and bastore take both with one compare.
     static_assert((HeapObj::array_tag(ArrayKind::Boolean) | 0x100) == HeapObj::array_tag(ArrayKind::Byte));
 // Leaves the block of the array reference `av` in `block` when its
-// body_tag() `tag_` passes `tag_ok`; anything else goes to array_general.
-// Null finds the Free block (Heap::block_of), so it is one of those.
-#define FAST_ARRAY(av, block, tag_ok) \
+// body_tag() `tag_` passes `tag_ok`; anything else goes to `otherwise`
+// (array_general for the plain array instructions). Null finds the Free
+// block (Heap::block_of), so it is one of those.
+#define FAST_ARRAY_OR(av, block, tag_ok, otherwise) \
     do { \
         ASSERT_TAG(av, Ref); \
         block = heap.block_of((av).ref); \
         const std::uint16_t tag_ = block->body_tag(); \
         if (!(tag_ok)) [[unlikely]] \
-            goto array_general; \
+            goto otherwise; \
     } while (0)
+#define FAST_ARRAY(av, block, tag_ok) FAST_ARRAY_OR(av, block, tag_ok, array_general)
 #define ARRAY_LOAD(tag_ok, make, view) \
     do { \
         HeapObj* block_; \
@@ -837,11 +881,44 @@ L_zrv_aload0_getfield: {
     L_zrv_cmp_##kind##_ge: COMPARE_FORM(second, at, a >= b); \
     L_zrv_cmp_##kind##_gt: COMPARE_FORM(second, at, a > b); \
     L_zrv_cmp_##kind##_le: COMPARE_FORM(second, at, a <= b)
-    COMPARE_FORMS(short, S2(3), 5);
     COMPARE_FORMS(load, LOCAL_INT(U1(3)), 4);
     COMPARE_FORMS(load_n, LOCAL_INT(pc[2] - op_iload_0), 3);
     COMPARE_FORMS(const, S1(3), 4);
 #undef COMPARE_FORMS
+// The sipush form has one opcode, and goes on to its condition's label
+// through a table of its own, by the if_icmp's opcode.
+#if ZRV_INTERP_SWITCH
+L_zrv_cmp_short:
+    SINGLE_WHEN_CAREFUL(L_iload);
+    switch (pc[5]) {
+    case op_if_icmpeq: goto compare_short_eq;
+    case op_if_icmpne: goto compare_short_ne;
+    case op_if_icmplt: goto compare_short_lt;
+    case op_if_icmpge: goto compare_short_ge;
+    case op_if_icmpgt: goto compare_short_gt;
+    case op_if_icmple: goto compare_short_le;
+    default: goto compare_unknown;
+    }
+#else
+L_zrv_cmp_short:
+    goto* compare_short_labels[pc[5]];
+#endif
+compare_short_eq:
+    COMPARE_FORM(S2(3), 5, a == b);
+compare_short_ne:
+    COMPARE_FORM(S2(3), 5, a != b);
+compare_short_lt:
+    COMPARE_FORM(S2(3), 5, a < b);
+compare_short_ge:
+    COMPARE_FORM(S2(3), 5, a >= b);
+compare_short_gt:
+    COMPARE_FORM(S2(3), 5, a > b);
+compare_short_le:
+    COMPARE_FORM(S2(3), 5, a <= b);
+// Only the planner makes the form, from an if_icmp; the code is not written
+// again after it, so another opcode there is a fault of ours.
+compare_unknown:
+    internal_fault("compare form without its if_icmp");
 #undef LOCAL_INT
 #undef COMPARE_FORM
 // A constant or an int local and the int operation after it (vm/bytecode:
@@ -970,6 +1047,84 @@ real_op_drem:
 #undef REAL_OP
 real_op_unknown:
     internal_fault("real operand pair without its operation");
+// An int load and the array element load after it that takes the value as
+// its index (vm/bytecode: fuse_pairs): the element load's opcode picks its
+// label from a table of its own, one table for each form of the int load,
+// and the index goes from the local straight into the element load, never
+// onto the stack. Every case the fast path leaves (null, an array of
+// another kind, an index out of range) pushes the index and runs the plain
+// element load at its own pc, so that it raises there, with the stack as
+// the two instructions one by one leave it.
+#if ZRV_INTERP_SWITCH
+#define ELEMENT_DISPATCH(form, at) \
+    switch (pc[at]) { \
+    case op_iaload: goto element_##form##_iaload; \
+    case op_laload: goto element_##form##_laload; \
+    case op_faload: goto element_##form##_faload; \
+    case op_daload: goto element_##form##_daload; \
+    case op_aaload: goto element_##form##_aaload; \
+    case op_baload: goto element_##form##_baload; \
+    case op_caload: goto element_##form##_caload; \
+    case op_saload: goto element_##form##_saload; \
+    default: goto element_unknown; \
+    }
+#else
+#define ELEMENT_DISPATCH(form, at) goto* element_##form##_labels[pc[at]]
+#endif
+L_zrv_iload_xaload:
+    SINGLE_WHEN_CAREFUL(L_iload);
+    ELEMENT_DISPATCH(load, 2);
+L_zrv_iload_0_xaload:
+    SINGLE_WHEN_CAREFUL(L_iload_0);
+    ELEMENT_DISPATCH(load_n, 1);
+L_zrv_iload_1_xaload:
+    SINGLE_WHEN_CAREFUL(L_iload_1);
+    ELEMENT_DISPATCH(load_n, 1);
+L_zrv_iload_2_xaload:
+    SINGLE_WHEN_CAREFUL(L_iload_2);
+    ELEMENT_DISPATCH(load_n, 1);
+L_zrv_iload_3_xaload:
+    SINGLE_WHEN_CAREFUL(L_iload_3);
+    ELEMENT_DISPATCH(load_n, 1);
+#undef ELEMENT_DISPATCH
+// `k` is the index's local, `at` where the element load stands.
+#define ELEMENT_LOAD(form, k, at, tag_ok, make, view) \
+    do { \
+        ASSERT_TAG(locals[k], Int); \
+        const std::int32_t idx_ = locals[k].i; \
+        HeapObj* block_; \
+        FAST_ARRAY_OR(sp[-1], block_, tag_ok, element_##form##_general); \
+        const HeapArray& a_ = block_->array_body(); \
+        if (std::uint32_t(idx_) >= a_.length()) [[unlikely]] \
+            goto element_##form##_general; \
+        sp[-1] = Value::make(a_.view()[idx_]); \
+        NEXT((at) + 1); \
+    } while (0)
+#define ELEMENT_LOADS(form, k, at) \
+    element_##form##_iaload: ELEMENT_LOAD(form, k, at, tag_ == HeapObj::array_tag(ArrayKind::Int), of_int, ints); \
+    element_##form##_laload: ELEMENT_LOAD(form, k, at, tag_ == HeapObj::array_tag(ArrayKind::Long), of_long, longs); \
+    element_##form##_faload: \
+        ELEMENT_LOAD(form, k, at, tag_ == HeapObj::array_tag(ArrayKind::Float), of_float, floats); \
+    element_##form##_daload: \
+        ELEMENT_LOAD(form, k, at, tag_ == HeapObj::array_tag(ArrayKind::Double), of_double, doubles); \
+    element_##form##_aaload: \
+        ELEMENT_LOAD(form, k, at, tag_ == HeapObj::array_tag(ArrayKind::Reference), of_ref, refs); \
+    element_##form##_baload: \
+        ELEMENT_LOAD(form, k, at, (tag_ | 0x100) == HeapObj::array_tag(ArrayKind::Byte), of_int, bytes); \
+    element_##form##_caload: ELEMENT_LOAD(form, k, at, tag_ == HeapObj::array_tag(ArrayKind::Char), of_int, chars); \
+    element_##form##_saload: \
+        ELEMENT_LOAD(form, k, at, tag_ == HeapObj::array_tag(ArrayKind::Short), of_int, shorts); \
+    element_##form##_general: \
+        *sp++ = Value::of_int(locals[k].i); \
+        pc += (at); \
+        DISPATCH_TO()
+    ELEMENT_LOADS(load, U1(1), 2);
+    ELEMENT_LOADS(load_n, *pc - op_zrv_iload_0_xaload, 1);
+#undef ELEMENT_LOADS
+#undef ELEMENT_LOAD
+// Only the planner makes the pair, of the element loads above.
+element_unknown:
+    internal_fault("index load pair without its element load");
 #undef SINGLE_WHEN_CAREFUL
 L_aload_1:
     copy_value(*sp++, locals[1]);

@@ -631,6 +631,12 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
         { "quickened ldc", { op_zrv_ldc_w_number, 0, 1, op_pop, op_return }, "reserved opcode 0xea at 0" },
         { "compare form", { op_zrv_cmp_load_lt, 0, op_iload, 0, op_if_icmplt, 0, 3, op_return }, "reserved opcode 0xd2 at 0" },
         { "real operand pair", { op_fconst_0, op_zrv_real_load_op, 0, op_fadd, op_pop, op_return }, "reserved opcode 0xee at 1" },
+        { "sipush compare form", { op_zrv_cmp_short, 0, op_sipush, 1, 0, op_if_icmplt, 0, 3, op_return },
+            "reserved opcode 0xca at 0" },
+        { "element pair", { op_aconst_null, op_zrv_iload_xaload, 0, op_iaload, op_pop, op_return },
+            "reserved opcode 0xcb at 1" },
+        { "one-byte element pair", { op_aconst_null, op_zrv_iload_3_xaload, op_iaload, op_pop, op_return },
+            "reserved opcode 0xcf at 1" },
     };
     for (const Broken& c : cases) {
         B cls("T");
@@ -648,6 +654,51 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
         Assembled a = run_main(cls, code, "I", 4, 4, { { 0, 3, 4, verify } });
         EXPECT_EQ(a.result.as_int(), 1) << c.name << "\n" << a.console;
         EXPECT_EQ(a.console, std::string("caught: java.lang.VerifyError: T.broken()V: ") + c.problem + "\n") << c.name;
+    }
+}
+
+TEST(Bytecode, ElementLoadPairRaisesAtTheElementLoad)
+{
+    // local 0 an int[2] whose element 1 is 42 (or null), local 1 the index;
+    // aload_0, the index load and iaload run as a pair. A handler over the
+    // iaload alone catches what the read raises (result 77); one over the
+    // index load alone does not, and the thread ends uncaught (result 0).
+    struct ElementCase {
+        const char* name;
+        bool null_array;
+        std::int8_t index;
+        bool handler_on_load; // else on the index load
+        int expected;
+    };
+    const ElementCase cases[] = {
+        { "in range", false, 1, true, 42 },
+        { "past the end", false, 2, true, 77 },
+        { "negative", false, -1, true, 77 },
+        { "null array", true, 0, true, 77 },
+        { "not at the index load", false, 2, false, 0 },
+        { "null not at the index load", true, 0, false, 0 },
+    };
+    const std::vector<std::uint8_t> index_loads[] = { { op_iload_1 }, { op_iload, 1 } };
+    for (const ElementCase& c : cases) {
+        for (const std::vector<std::uint8_t>& index_load : index_loads) {
+            B cls("T");
+            std::uint16_t result = cls.field_ref("T", "result", "I");
+            std::vector<std::uint8_t> code = c.null_array
+                ? std::vector<std::uint8_t> { op_aconst_null, op_astore_0 }
+                : std::vector<std::uint8_t> { op_iconst_2, op_newarray, 10, op_astore_0, op_aload_0, op_iconst_1,
+                      op_bipush, 42, op_iastore };
+            code.insert(code.end(), { op_bipush, std::uint8_t(c.index), op_istore_1, op_aload_0 });
+            const std::uint16_t index_at = std::uint16_t(code.size());
+            code.insert(code.end(), index_load.begin(), index_load.end());
+            const std::uint16_t load_at = std::uint16_t(code.size());
+            code.insert(code.end(), { op_iaload, op_putstatic, B::hi(result), B::lo(result), op_return });
+            const std::uint16_t handler_at = std::uint16_t(code.size());
+            code.insert(code.end(), { op_pop, op_bipush, 77, op_putstatic, B::hi(result), B::lo(result), op_return });
+            const B::Handler handler = c.handler_on_load ? B::Handler { load_at, std::uint16_t(load_at + 1), handler_at, 0 }
+                                                         : B::Handler { index_at, load_at, handler_at, 0 };
+            Assembled a = run_main(cls, code, "I", 4, 4, { handler });
+            EXPECT_EQ(a.result.as_int(), c.expected) << c.name << " " << interp::opcode_name(index_load[0]) << "\n" << a.console;
+        }
     }
 }
 

@@ -330,7 +330,7 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         op_if_icmplt, 0, 3, op_return });
     EXPECT_EQ(store_then_test[1], op_istore) << "the triple goes before the store and load pair";
     EXPECT_EQ(store_then_test[3], op_zrv_cmp_load_lt);
-    EXPECT_EQ(planned({ op_iload, 0, op_sipush, 1, 9, op_if_icmpgt, 0, 3, op_return })[0], op_zrv_cmp_short_gt);
+    EXPECT_EQ(planned({ op_iload, 0, op_sipush, 1, 9, op_if_icmpgt, 0, 3, op_return })[0], op_zrv_cmp_short);
     EXPECT_EQ(planned({ op_iload, 0, op_iconst_1, op_if_icmplt, 0, 3, op_return })[0], op_iload);
     EXPECT_EQ(planned({ op_fload, 0, op_iload, 1, op_if_icmplt, 0, 3, op_return })[0], op_zrv_load_load);
     EXPECT_EQ(planned({ op_aload_0, op_getfield, 0, 1, op_pop, op_return })[0], op_zrv_aload0_getfield);
@@ -389,6 +389,40 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     };
     for (const auto& c : real_pairs)
         EXPECT_EQ(planned(c.code).at(c.at), c.expected) << c.name;
+    // An int load and the element load that takes it as its index: one
+    // form for iload and each one-byte iload, every element kind, before
+    // the load pairs (the array's load stays alone); never an iload before
+    // an element store.
+    struct ElementRow {
+        std::vector<std::uint8_t> code;
+        std::size_t at;
+        std::uint8_t expected;
+    };
+    const ElementRow element_rows[] = {
+        { { op_aload_0, op_iload_0, op_iaload, op_ireturn }, 1, op_zrv_iload_0_xaload },
+        { { op_aload_0, op_iload_1, op_laload, op_lreturn }, 1, op_zrv_iload_1_xaload },
+        { { op_aload_0, op_iload_2, op_faload, op_freturn }, 1, op_zrv_iload_2_xaload },
+        { { op_aload_0, op_iload_3, op_daload, op_dreturn }, 1, op_zrv_iload_3_xaload },
+        { { op_aload_0, op_iload, 1, op_aaload, op_areturn }, 1, op_zrv_iload_xaload },
+        { { op_aload_0, op_iload, 1, op_baload, op_ireturn }, 1, op_zrv_iload_xaload },
+        { { op_aload_0, op_iload, 1, op_caload, op_ireturn }, 1, op_zrv_iload_xaload },
+        { { op_aload_0, op_iload, 1, op_saload, op_ireturn }, 1, op_zrv_iload_xaload },
+        { { op_aload, 0, op_iload, 1, op_iaload, op_ireturn }, 0, op_aload },
+        { { op_aload, 0, op_iload, 1, op_iaload, op_ireturn }, 2, op_zrv_iload_xaload },
+        { { op_iload_1, op_iload_2, op_iaload, op_ireturn }, 0, op_iload_1 },
+        { { op_iload_1, op_iload_2, op_iaload, op_ireturn }, 1, op_zrv_iload_2_xaload },
+        { { op_aload_0, op_iload_1, op_iconst_0, op_iastore, op_return }, 1, op_iload_1 },
+        { { op_aload_0, op_iload_1, op_arraylength, op_ireturn }, 1, op_iload_1 },
+    };
+    for (const ElementRow& row : element_rows) {
+        const std::vector<std::uint8_t> got = planned(row.code);
+        const std::size_t second = row.at + interp::opcode_length(row.code[row.at]);
+        EXPECT_EQ(got[row.at], row.expected) << interp::opcode_name(row.code[row.at]) << " before "
+                                             << interp::opcode_name(row.code[second]);
+        if (row.expected != row.code[row.at]) {
+            EXPECT_EQ(got[second], row.code[second]) << "the second instruction stays";
+        }
+    }
     // iinc and a goto the run goes on through; not one that ends its run.
     const std::vector<std::uint8_t> counted = planned({ op_iinc, 0, 1, op_goto, 0, 4, op_nop, op_return });
     EXPECT_EQ(counted[0], op_zrv_iinc_goto);
