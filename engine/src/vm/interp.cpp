@@ -187,6 +187,8 @@ static constexpr std::array<std::uint8_t, 256> REAL_OP_POSITION = [] {
         op_drem };
     for (std::uint8_t k = 0; k < std::size(ops); ++k)
         position[ops[k]] = std::uint8_t(k + 1);
+    return position;
+}();
 // The same for the loop's element_load_targets: 0 for codes that never end a
 // pair of an index load and the element load taking it.
 static constexpr std::array<std::uint8_t, 256> ELEMENT_POSITION = [] {
