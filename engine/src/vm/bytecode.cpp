@@ -547,33 +547,27 @@ bool keeps_deeper_entry(std::uint8_t op)
     }
 }
 
-// The operand stack's top entries along one straight line of code, as far
-// as the planner knows their kinds, each with the instruction that fixed it.
-// Deeper entries are unknown.
+// The kinds of the operand stack's top entries along one straight line of
+// code, as far as the planner knows them; deeper entries are unknown.
 class KindTracker {
 public:
-    static constexpr std::uint32_t NO_SOURCE = UINT32_MAX;
-    struct Entry {
-        Category kind = Category::Unknown;
-        std::uint32_t source = NO_SOURCE; // index in the planner's starts
-    };
-
     void forget() { entries_.clear(); }
     // The entry `depth` below the top (0 is the top).
-    Entry at(int depth) const
+    Category at(int depth) const
     {
-        return std::size_t(depth) < entries_.size() ? entries_[entries_.size() - 1 - std::size_t(depth)] : Entry {};
+        return std::size_t(depth) < entries_.size() ? entries_[entries_.size() - 1 - std::size_t(depth)]
+                                                    : Category::Unknown;
     }
     void pop(int count)
     {
         entries_.resize(entries_.size() - std::min(entries_.size(), std::size_t(count)));
     }
-    void push(Entry e) { entries_.push_back(e); }
+    void push(Category kind) { entries_.push_back(kind); }
     // Takes the top `take` entries and pushes them again in `order`
     // (indexes into the taken ones, deepest first).
     void shuffle(int take, const std::vector<std::uint8_t>& order)
     {
-        std::array<Entry, 4> taken {};
+        std::array<Category, 4> taken {};
         for (int k = 0; k < take; ++k)
             taken[std::size_t(k)] = at(take - 1 - k);
         pop(take);
@@ -582,7 +576,7 @@ public:
     }
 
 private:
-    std::vector<Entry> entries_; // deepest first
+    std::vector<Category> entries_; // deepest first
 };
 
 // A shuffle of entries whose form the planner knows.
@@ -592,14 +586,13 @@ struct Shuffle {
 };
 
 // The form the handler of a stack shuffle takes by the kinds of the entries
-// it looks at, or none when one of those is unknown; `used` names them.
-std::optional<Shuffle> shuffle_form(std::uint8_t op, const KindTracker& stack, std::vector<int>& used)
+// it looks at, or none when one of those is unknown.
+std::optional<Shuffle> shuffle_form(std::uint8_t op, const KindTracker& stack)
 {
     auto wide = [&](int depth) -> std::optional<bool> {
-        const Category kind = stack.at(depth).kind;
+        const Category kind = stack.at(depth);
         if (kind == Category::Unknown)
             return std::nullopt;
-        used.push_back(depth);
         return kind == Category::Wide;
     };
     switch (op) {
@@ -654,63 +647,6 @@ bool is_category_form(std::uint8_t op)
     return op == op_pop2 || op == op_dup2 || op == op_dup2_x1 || op == op_dup2_x2;
 }
 
-// Each instruction's effect on the stack, with the category forms' made
-// exact where the kinds they look at are known: along each straight line of
-// code (from wherever control comes in other than from the instruction
-// before) the entries' kinds are followed from the instructions whose
-// handlers fix them (fixed_kind) through the handlers that keep them. A
-// dup2_x2 whose second look is unknown still gets its exact net change.
-// `kind_source` marks the instructions whose pushed kind such a form relies
-// on: they must run as their own handler does (fuse_pairs).
-std::vector<StackEffect> category_effects(const Code& code, const std::vector<std::uint32_t>& starts,
-    std::vector<std::uint8_t>& kind_source)
-{
-    const std::vector<std::uint8_t> reached = jump_targets(code, starts);
-    std::vector<StackEffect> effects(code.code.size());
-    kind_source.assign(starts.size(), 0);
-    KindTracker stack;
-    std::vector<int> used;
-    for (std::size_t k = 0; k < starts.size(); ++k) {
-        const std::uint32_t p = starts[k];
-        const std::uint8_t op = code.code[p];
-        StackEffect& e = effects[p];
-        e = stack_effect(code, p);
-        if (reached[p])
-            stack.forget();
-        used.clear();
-        if (const std::optional<Shuffle> form = shuffle_form(op, stack, used)) {
-            for (const int depth : used)
-                if (stack.at(depth).source != KindTracker::NO_SOURCE)
-                    kind_source[stack.at(depth).source] = 1;
-            e = flows(form->take, int(form->order.size()) - form->take);
-            stack.shuffle(form->take, form->order);
-            continue;
-        }
-        if (op == op_dup2_x2 && !used.empty()) {
-            // The top's kind alone gives the net change; the entry under it
-            // decides only how deep the form reads.
-            if (stack.at(0).source != KindTracker::NO_SOURCE)
-                kind_source[stack.at(0).source] = 1;
-            e = stack.at(0).kind == Category::Wide ? flows(3, 1) : flows(4, 2);
-            stack.forget();
-            continue;
-        }
-        if (const Category kind = fixed_kind(op); kind != Category::Unknown) {
-            stack.pop(e.takes);
-            stack.push({ kind, std::uint32_t(k) });
-        } else if (keeps_deeper_entry(op)) {
-            stack.pop(e.takes - 1);
-        } else if (e.ends_run || e.net_low != e.net_high || is_category_form(op) || op == op_dup_x2) {
-            stack.forget();
-        } else {
-            stack.pop(e.takes);
-            for (int pushed = 0; pushed < e.takes + e.net_low; ++pushed)
-                stack.push({});
-        }
-    }
-    return effects;
-}
-
 // The compare-and-branch form of iload, a second int operand and an
 // if_icmp in a row, or 0: the forms are numbered by the kind of the second
 // operand, then in the order of the if_icmp conditions, except that a
@@ -761,19 +697,6 @@ bool takes_int_operand(std::uint8_t op)
     }
 }
 
-// The pair forms that push a local's entry as it is, tag included, where
-// the typed load alone would write its own kind.
-bool copies_entries(std::uint8_t pair)
-{
-    switch (pair) {
-    case op_zrv_load_load: case op_zrv_load_load_n: case op_zrv_store_load: case op_zrv_store_load_n:
-    case op_zrv_store_wide_load: case op_zrv_store_wide_load_n:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Whether a float or double load pairs with the real operation after it:
 // only one of its own kind, since the one pair opcode serves both and the
 // operation's opcode alone says which (the real operations never throw, so
@@ -790,6 +713,102 @@ bool takes_real_operand(std::uint8_t load, std::uint8_t op)
     }
 }
 
+// The pair form that two instructions in a row make, or 0 (fuse_pairs).
+std::uint8_t pair_form(std::uint8_t first, std::uint8_t second)
+{
+    auto two_byte_load = [](std::uint8_t op) { return op >= op_iload && op <= op_aload; };
+    auto one_byte_load = [](std::uint8_t op) { return op >= op_iload_0 && op <= op_aload_3; };
+    auto two_byte_store = [](std::uint8_t op) { return op >= op_istore && op <= op_astore; };
+    auto wide_store = [](std::uint8_t op) { return op == op_lstore || op == op_dstore; };
+    if (first == op_iload && second == op_iload)
+        return op_zrv_iload_iload;
+    if (first == op_iload && second >= op_iload_0 && second <= op_iload_3)
+        return op_zrv_iload_iload_n;
+    if (two_byte_load(first) && two_byte_load(second))
+        return op_zrv_load_load;
+    if (two_byte_load(first) && one_byte_load(second))
+        return op_zrv_load_load_n;
+    if (two_byte_store(first) && two_byte_load(second))
+        return wide_store(first) ? op_zrv_store_wide_load : op_zrv_store_load;
+    if (two_byte_store(first) && one_byte_load(second))
+        return wide_store(first) ? op_zrv_store_wide_load_n : op_zrv_store_load_n;
+    if (first == op_bipush && takes_int_operand(second))
+        return op_zrv_bipush_int_op;
+    if (first == op_sipush && takes_int_operand(second))
+        return op_zrv_sipush_int_op;
+    if (first == op_iload && takes_int_operand(second))
+        return op_zrv_iload_int_op;
+    if (takes_real_operand(first, second))
+        return op_zrv_real_load_op;
+    if (first == op_aload_0 && second == op_getfield)
+        return op_zrv_aload0_getfield;
+    if (first == op_iinc && second == op_zrv_goto)
+        return op_zrv_iinc_goto; // a goto the run goes on through, never one that ends it
+    return 0;
+}
+
+// The pair forms that push a local's entry as it is, tag included, where
+// the typed load alone would write its own kind.
+bool copies_entries(std::uint8_t pair)
+{
+    switch (pair) {
+    case op_zrv_load_load: case op_zrv_load_load_n: case op_zrv_store_load: case op_zrv_store_load_n:
+    case op_zrv_store_wide_load: case op_zrv_store_wide_load_n:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Each instruction's effect on the stack, with the category forms' made
+// exact where the kinds they look at are known: along each straight line of
+// code (from wherever control comes in other than from the instruction
+// before) the entries' kinds are followed from the instructions whose
+// handlers fix them (fixed_kind) through the handlers that keep them. A load
+// that may run inside a pair copying its local's entry (fuse_pairs) fixes
+// nothing. A dup2_x2 whose second look is unknown still gets its exact net
+// change.
+std::vector<StackEffect> category_effects(const Code& code, const std::vector<std::uint32_t>& starts)
+{
+    const std::vector<std::uint8_t>& b = code.code;
+    const std::vector<std::uint8_t> reached = jump_targets(code, starts);
+    auto copied = [&](std::size_t k) {
+        return (k > 0 && copies_entries(pair_form(b[starts[k - 1]], b[starts[k]]))) ||
+            (k + 1 < starts.size() && copies_entries(pair_form(b[starts[k]], b[starts[k + 1]])));
+    };
+    std::vector<StackEffect> effects(b.size());
+    KindTracker stack;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::uint32_t p = starts[k];
+        const std::uint8_t op = b[p];
+        StackEffect& e = effects[p];
+        e = stack_effect(code, p);
+        if (reached[p])
+            stack.forget();
+        if (const std::optional<Shuffle> form = shuffle_form(op, stack)) {
+            e = flows(form->take, int(form->order.size()) - form->take);
+            stack.shuffle(form->take, form->order);
+        } else if (op == op_dup2_x2 && stack.at(0) != Category::Unknown) {
+            // The top's kind alone gives the net change; the entry under it
+            // decides only how deep the form reads.
+            e = stack.at(0) == Category::Wide ? flows(3, 1) : flows(4, 2);
+            stack.forget();
+        } else if (const Category kind = fixed_kind(op); kind != Category::Unknown) {
+            stack.pop(e.takes);
+            stack.push(copied(k) ? Category::Unknown : kind);
+        } else if (keeps_deeper_entry(op)) {
+            stack.pop(e.takes - 1);
+        } else if (e.ends_run || e.net_low != e.net_high || is_category_form(op) || op == op_dup_x2) {
+            stack.forget();
+        } else {
+            stack.pop(e.takes);
+            for (int pushed = 0; pushed < e.takes + e.net_low; ++pushed)
+                stack.push(Category::Unknown);
+        }
+    }
+    return effects;
+}
+
 // Marks the pairs of instructions the loop runs in one dispatch when their
 // run was charged (two loads, a store and a load, aload_0 and getfield, iinc
 // and a goto inside a run, bipush, sipush or iload and the int operation
@@ -800,19 +819,12 @@ bool takes_real_operand(std::uint8_t load, std::uint8_t op)
 // opcode becomes the pair's, its operands and the instructions after it stay
 // as they are (a branch to them, and the careful one-by-one path, still find
 // them). Pairs do not overlap.
-// A pair that would copy an entry whose kind a category form's exact bounds
-// rely on (category_effects) is not made.
 // Loads never leave the loop, and the getfield after aload_0 and the
 // element load after its index run on their own whenever the pair's fast
 // path does not hold, so an exception is always raised at the instruction
 // that causes it.
-void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts,
-    const std::vector<std::uint8_t>& kind_source)
+void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts)
 {
-    auto two_byte_load = [](std::uint8_t op) { return op >= op_iload && op <= op_aload; };
-    auto one_byte_load = [](std::uint8_t op) { return op >= op_iload_0 && op <= op_aload_3; };
-    auto two_byte_store = [](std::uint8_t op) { return op >= op_istore && op <= op_astore; };
-    auto wide_store = [](std::uint8_t op) { return op == op_lstore || op == op_dstore; };
     // Triples first: one often starts where a store and a load would pair
     // (x = ...; then the loop's test on x), and it saves more.
     std::vector<std::uint8_t> taken(starts.size(), 0);
@@ -841,35 +853,7 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
         if (taken[k] || taken[k + 1])
             continue;
         std::uint8_t& first = b[starts[k]];
-        const std::uint8_t second = b[starts[k + 1]];
-        std::uint8_t pair = 0;
-        if (first == op_iload && second == op_iload)
-            pair = op_zrv_iload_iload;
-        else if (first == op_iload && second >= op_iload_0 && second <= op_iload_3)
-            pair = op_zrv_iload_iload_n;
-        else if (two_byte_load(first) && two_byte_load(second))
-            pair = op_zrv_load_load;
-        else if (two_byte_load(first) && one_byte_load(second))
-            pair = op_zrv_load_load_n;
-        else if (two_byte_store(first) && two_byte_load(second))
-            pair = wide_store(first) ? op_zrv_store_wide_load : op_zrv_store_load;
-        else if (two_byte_store(first) && one_byte_load(second))
-            pair = wide_store(first) ? op_zrv_store_wide_load_n : op_zrv_store_load_n;
-        else if (first == op_bipush && takes_int_operand(second))
-            pair = op_zrv_bipush_int_op;
-        else if (first == op_sipush && takes_int_operand(second))
-            pair = op_zrv_sipush_int_op;
-        else if (first == op_iload && takes_int_operand(second))
-            pair = op_zrv_iload_int_op;
-        else if (takes_real_operand(first, second))
-            pair = op_zrv_real_load_op;
-        else if (first == op_aload_0 && second == op_getfield)
-            pair = op_zrv_aload0_getfield;
-        else if (first == op_iinc && second == op_zrv_goto)
-            pair = op_zrv_iinc_goto; // a goto the run goes on through, never one that ends it
-        if (copies_entries(pair) && (kind_source[k] || kind_source[k + 1]))
-            pair = 0;
-        if (pair) {
+        if (const std::uint8_t pair = pair_form(first, b[starts[k + 1]])) {
             first = pair;
             ++k;
         }
@@ -985,8 +969,7 @@ std::vector<RunInfo> plan_runs(Code& code)
     std::vector<std::uint32_t> starts;
     for (std::size_t p = 0; p < n; p = next_instruction(code, p))
         starts.push_back(std::uint32_t(p));
-    std::vector<std::uint8_t> kind_source;
-    const std::vector<StackEffect> effects = category_effects(code, starts, kind_source);
+    const std::vector<StackEffect> effects = category_effects(code, starts);
 
     // Where each instruction's run goes on: the next instruction, the
     // target of a goto, or nowhere (NONE) for an instruction that ends it.
@@ -1058,7 +1041,7 @@ std::vector<RunInfo> plan_runs(Code& code)
         if (code.code[p] == op_goto && next[p] != NONE)
             code.code[p] = op_zrv_goto;
     }
-    fuse_pairs(code.code, starts, kind_source);
+    fuse_pairs(code.code, starts);
     return runs;
 }
 

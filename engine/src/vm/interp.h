@@ -140,8 +140,8 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size);
 // otherwise. pop2 and the dup2 forms move one or two entries by the kinds of
 // the values they look at: where the planner knows those kinds along the
 // form's straight line it counts the form exactly and the run goes on
-// through it (no pair is then made that would copy an entry the form relies
-// on); elsewhere the form ends its run.
+// through it; elsewhere (a value from a field, a call, an array or a pair
+// that copies a local's entry as it is) the form ends its run.
 std::vector<RunInfo> plan_runs(Code& code);
 
 } // namespace interp

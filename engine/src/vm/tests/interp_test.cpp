@@ -260,6 +260,15 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         // known.
         { "dup2_x2 knowing the top alone", { op_aload_0, op_aload_1, op_lload_2, op_dup2_x2, op_pop2, op_pop2,
             op_return }, 4, 0, { 5, 0, 4 } },
+        // Two loads in a row may run as one pair that pushes each local's
+        // entry as it is, whatever the opcode names (unverified code can keep
+        // a long in an int's local); two int loads pair in a form that pushes
+        // the int kind itself.
+        { "index copied by a pair", { op_aload, 0, op_iload, 1, op_dup2, op_iaload, op_iload, 2, op_iadd, op_iastore,
+            op_return }, 4, 0, { 3, 0, 4 } },
+        { "first of a copying pair", { op_iload, 0, op_aload, 1, op_pop, op_iconst_0, op_swap, op_dup2, op_pop2,
+            op_pop2, op_return }, 4, 0, { 6, 0, 4 } },
+        { "two int loads", { op_iload, 0, op_iload, 1, op_dup2, op_pop2, op_pop2, op_return }, 4, 0, { 6, 0, 4 } },
         // iconst_0; iload_0; ifeq +4; iconst_1; dup2 ...: control reaches
         // the dup2 from the branch too, so its top is not known.
         { "at a branch target", { op_iconst_0, op_iload_0, op_ifeq, 0, 4, op_iconst_1, op_dup2, op_pop2, op_pop2,
@@ -353,17 +362,10 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     EXPECT_EQ(planned({ op_lload_0, op_bipush, 3, op_lshl, op_lreturn })[1], op_bipush);
     EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_iadd, op_ireturn })[0], op_zrv_iload_iload);
     EXPECT_EQ(planned({ op_iload_0, op_iload_1, op_iadd, op_ireturn })[1], op_iload_1);
-    // A pair that would push a local's entry as it is, whose kind a category
-    // form's bounds rely on, runs as its two instructions.
+    // A pair that pushes a local's entry as it is stays a pair; the
+    // category form after it ends its run (above).
     EXPECT_EQ(planned({ op_aload, 0, op_iload, 1, op_dup2, op_iaload, op_iload, 2, op_iadd, op_iastore, op_return })[0],
-        op_aload);
-    EXPECT_EQ(planned({ op_iload, 0, op_aload, 1, op_pop, op_iconst_0, op_swap, op_dup2, op_pop2, op_pop2,
-                  op_return })[0],
-        op_iload)
-        << "the first load's kind is the one relied on";
-    EXPECT_EQ(planned({ op_aload, 0, op_iload, 1, op_iaload, op_ireturn })[0], op_zrv_load_load);
-    EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_dup2, op_pop2, op_pop2, op_return })[0], op_zrv_iload_iload)
-        << "a pair that pushes the int kind itself";
+        op_zrv_load_load);
     // A float or double load pairs with a real operation of its own kind
     // only; a load pair that ends in that load keeps it (dx * dx).
     const struct {
