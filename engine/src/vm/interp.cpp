@@ -426,6 +426,8 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define FAST_ARRAY(av, block, tag_ok) \
     do { \
         ASSERT_TAG(av, Ref); \
+        if (heap.past_slots((av).ref)) [[unlikely]] \
+            goto array_general; \
         block = heap.block_of((av).ref); \
         const std::uint16_t tag_ = block->body_tag(); \
         if (!(tag_ok)) [[unlikely]] \
@@ -778,9 +780,9 @@ L_zrv_aload0_getfield: {
         const QuickSite& q = sites[U2(2)];
         const Value o = locals[0];
         ASSERT_TAG(o, Ref);
-        const HeapObj& obj = *heap.block_of(o.ref);
-        if (obj.shape_key() == q.shape) [[likely]] {
-            *sp++ = Heap::load_cell(obj, q.slot, q.tag);
+        const HeapObj* obj;
+        if (!heap.past_slots(o.ref) && (obj = heap.block_of(o.ref))->shape_key() == q.shape) [[likely]] {
+            *sp++ = Heap::load_cell(*obj, q.slot, q.tag);
             NEXT(4);
         }
     }
@@ -990,9 +992,10 @@ L_wide: {
     // ------------------------------------------------------------ arrays
 // The fast path of each array instruction takes the one array kind (and,
 // for a store, the one value kind) its opcode names; the array's block is
-// found with one masked load (Heap::block_of), its tag compared once. Null, a free slot, an
-// instance and an array or value of another kind (which unverified code can
-// bring) go to array_general, with the operands still on the stack.
+// found with one range check and one load (Heap::block_of), its tag compared
+// once. Null, a free slot, an instance and an array or value of another kind
+// (which unverified code can bring) go to array_general, with the operands
+// still on the stack.
 L_iaload:
     ARRAY_LOAD(tag_ == HeapObj::array_tag(ArrayKind::Int), of_int, ints);
 // boolean[] reads as byte[] does: the stored byte sign-extended.
@@ -1654,17 +1657,17 @@ L_putfield: {
 // The quickened field forms. A receiver of the shape the site last met has
 // the field at the site's slot with the site's kind; any other receiver goes
 // through the checks of getfield and putfield and becomes the one cached.
-// Null and an id naming no object find the Free block, whose shape no site
-// holds. A hit ends on its own, apart from the checked way: sharing the block
-// with that way, GCC kept the block and the site in stack slots across its
-// calls (Fields +1.4 % instructions).
+// Null and a freed slot find the Free block, whose shape no site holds; an id
+// past the slots takes the checked way before the table is read. A hit ends
+// on its own, apart from the checked way: sharing the block with that way,
+// GCC kept the block and the site in stack slots across its calls.
 L_zrv_getfield: {
     QuickSite& q = SITE();
     const Value o = sp[-1];
     ASSERT_TAG(o, Ref);
-    const HeapObj& block = *heap.block_of(o.ref);
-    if (block.shape_key() == q.shape) [[likely]] {
-        sp[-1] = Heap::load_cell(block, q.slot, q.tag);
+    const HeapObj* block;
+    if (!heap.past_slots(o.ref) && (block = heap.block_of(o.ref))->shape_key() == q.shape) [[likely]] {
+        sp[-1] = Heap::load_cell(*block, q.slot, q.tag);
         NEXT(3);
     }
     if (is_null(o.ref)) {
@@ -1682,9 +1685,9 @@ L_zrv_putfield: {
     const Value o = sp[-2];
     sp -= 2;
     ASSERT_TAG(o, Ref);
-    HeapObj& block = *heap.block_of(o.ref);
-    if (block.shape_key() == q.shape && sp[1].tag == q.tag) [[likely]] {
-        Heap::store_cell(block, q.slot, sp[1]);
+    HeapObj* block;
+    if (!heap.past_slots(o.ref) && (block = heap.block_of(o.ref))->shape_key() == q.shape && sp[1].tag == q.tag) [[likely]] {
+        Heap::store_cell(*block, q.slot, sp[1]);
         NEXT(3);
     }
     if (is_null(o.ref))
