@@ -208,11 +208,6 @@ public:
     static constexpr uint16_t array_tag(ArrayKind kind) { return uint16_t(uint16_t(BlockBody::Array) | uint16_t(kind) << 8); }
     // The array of a block whose body_tag() has shown it to be one.
     HeapArray& array_body() { return m_shape; }
-    // That array's elements, typed by the caller, as an offset from the
-    // block itself: the fast paths then address an element from the one
-    // block pointer they already hold.
-    template <class T>
-    T* elements() { return static_cast<T*>(past_this(this)); }
 
     // The array, or null for an instance.
     HeapArray* array() { return is_array() ? &m_shape : nullptr; }

@@ -444,17 +444,14 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
         sp[-1] = Value::make(a_.view()[idx_]); \
         NEXT(1); \
     } while (0)
-// A store addresses the element from the block pointer itself, one register
-// fewer than through the array header. Loads keep the header: addressed the
-// same way, GCC spills another of the loop's values and the field paths pay
-// for it (Fields +1.2 % instructions).
-#define ARRAY_STORE(tag_ok, value_tag, member, type) \
+#define ARRAY_STORE(tag_ok, value_tag, member, view, type) \
     do { \
         HeapObj* block_; \
         FAST_ARRAY(sp[-3], block_, (tag_ok) && sp[-1].tag == Tag::value_tag); \
+        HeapArray& a_ = block_->array_body(); \
         const std::int32_t idx_ = sp[-2].i; \
-        CHECK_INDEX(&block_->array_body(), idx_); \
-        block_->elements<type>()[idx_] = static_cast<type>(sp[-1].member); \
+        CHECK_INDEX(&a_, idx_); \
+        a_.view()[idx_] = static_cast<type>(sp[-1].member); \
         sp -= 3; \
         NEXT(1); \
     } while (0)
@@ -1014,25 +1011,26 @@ L_daload:
 L_aaload:
     ARRAY_LOAD(tag_ == HeapObj::array_tag(ArrayKind::Reference), of_ref, refs);
 L_iastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Int), Int, i, std::int32_t);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Int), Int, i, ints, std::int32_t);
 // boolean[] keeps the low eight bits, as byte[] does.
 L_bastore:
-    ARRAY_STORE((tag_ | 0x100) == HeapObj::array_tag(ArrayKind::Byte), Int, i, std::uint8_t);
+    ARRAY_STORE((tag_ | 0x100) == HeapObj::array_tag(ArrayKind::Byte), Int, i, booleans, std::uint8_t);
 L_castore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Char), Int, i, std::uint16_t);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Char), Int, i, chars, std::uint16_t);
 L_sastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Short), Int, i, std::uint16_t);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Short), Int, i, chars, std::uint16_t);
 L_lastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Long), Long, j, std::int64_t);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Long), Long, j, longs, std::int64_t);
 L_fastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Float), Float, f, float);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Float), Float, f, floats, float);
 L_dastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Double), Double, d, double);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Double), Double, d, doubles, double);
 L_aastore: {
     HeapObj* block;
     FAST_ARRAY(sp[-3], block, tag_ == HeapObj::array_tag(ArrayKind::Reference) && sp[-1].tag == Tag::Ref);
+    HeapArray& a = block->array_body();
     const std::int32_t idx = sp[-2].i;
-    CHECK_INDEX(&block->array_body(), idx);
+    CHECK_INDEX(&a, idx);
     const ObjId v = sp[-1].ref;
     sp -= 3;
     if (!is_null(v)) {
@@ -1044,7 +1042,7 @@ L_aastore: {
                 RAISE("java/lang/ArrayStoreException", classes[vc].dotted_name());
         }
     }
-    block->elements<ObjId>()[idx] = v;
+    a.refs()[idx] = v;
     NEXT(1);
 }
 L_arraylength: {
