@@ -2,7 +2,6 @@
 // hashes.
 #include "vm/heap.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -252,7 +251,7 @@ Heap& Heap::operator=(Heap&& other) noexcept
         release_all();
         m_pool = std::move(other.m_pool);
         m_table = std::exchange(other.m_table, empty_table());
-        m_mask = std::exchange(other.m_mask, 0);
+        m_table_entries = std::exchange(other.m_table_entries, 1);
         m_slot_count = std::exchange(other.m_slot_count, 0);
         m_free = std::move(other.m_free);
         m_quarantine = std::move(other.m_quarantine);
@@ -282,28 +281,25 @@ void Heap::release_all()
         if (HeapObj* obj = slot_at(i); obj && block_size(*obj) > BlockPool::MAX_POOLED)
             m_pool.give_back(obj, block_size(*obj));
     if (m_table != empty_table())
-        munmap(m_table, table_entries() * sizeof(HeapObj*));
+        munmap(m_table, m_table_entries * sizeof(HeapObj*));
     m_table = empty_table();
-    m_mask = 0;
+    m_table_entries = 1;
     m_slot_count = 0;
 }
 
 void Heap::grow_slots()
 {
     constexpr size_t FIRST_ENTRIES = 1024;
-    const size_t old_entries = table_entries();
     const bool first = m_table == empty_table();
-    const size_t entries = first ? FIRST_ENTRIES : 2 * old_entries;
+    const size_t entries = first ? FIRST_ENTRIES : 2 * m_table_entries;
     void* table = first
         ? mmap(nullptr, entries * sizeof(HeapObj*), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-        : mremap(m_table, old_entries * sizeof(HeapObj*), entries * sizeof(HeapObj*), MREMAP_MAYMOVE);
+        : mremap(m_table, m_table_entries * sizeof(HeapObj*), entries * sizeof(HeapObj*), MREMAP_MAYMOVE);
     if (table == MAP_FAILED)
         throw std::bad_alloc();
-    HeapObj** slots = static_cast<HeapObj**>(table);
-    // New entries come zeroed; block_of() must find the Free block there.
-    std::fill(slots + (first ? 0 : old_entries), slots + entries, free_block());
-    m_table = slots;
-    m_mask = static_cast<uint32_t>(entries - 1);
+    m_table = static_cast<HeapObj**>(table);
+    m_table[0] = free_block();  // null's entry
+    m_table_entries = entries;
 }
 
 uint32_t Heap::next_hash()
@@ -344,7 +340,7 @@ ObjId Heap::place(HeapObj* block)
         m_free.pop_back();
     } else {
         objid_from_index(m_slot_count);  // faults before the 2^32 - 1st slot
-        if (m_slot_count + 1 == table_entries())
+        if (m_slot_count + 1 == m_table_entries)
             grow_slots();
         index = static_cast<uint32_t>(m_slot_count++);
     }

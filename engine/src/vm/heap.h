@@ -8,10 +8,9 @@
 //   the shape it expects needs no test of its own. Blocks never move, so a HeapObj&
 //   stays valid across later allocations and is lost only when a collection
 //   frees that slot.
-// - The slot table is indexed by the raw ObjId: entry 0 (null) and every
-//   entry past the last slot hold the Free block too, and its size is a power
-//   of two, so block_of() masks any 32-bit id into it and needs no range
-//   check: null, a free slot and an id no slot has yet all find the Free block.
+// - The slot table is indexed by the raw ObjId, so slot i is entry i + 1 and
+//   entry 0 (null) holds the Free block too: a fast path that has compared an
+//   id with slot_count() needs no test of null either.
 // - A slot is free or occupied. It becomes occupied in alloc() and free only
 //   in release_slot(), which the non-moving mark-and-sweep collector calls for
 //   each unmarked slot in increasing index order. The slot array only grows.
@@ -209,11 +208,6 @@ public:
     static constexpr uint16_t array_tag(ArrayKind kind) { return uint16_t(uint16_t(BlockBody::Array) | uint16_t(kind) << 8); }
     // The array of a block whose body_tag() has shown it to be one.
     HeapArray& array_body() { return m_shape; }
-    // That array's elements, typed by the caller, as an offset from the
-    // block itself: the fast paths then address an element from the one
-    // block pointer they already hold.
-    template <class T>
-    T* elements() { return static_cast<T*>(past_this(this)); }
 
     // The array, or null for an instance.
     HeapArray* array() { return is_array() ? &m_shape : nullptr; }
@@ -327,14 +321,17 @@ public:
         return *obj;
     }
     // For the interpreter's fast paths, which compare a block's shape before
-    // they use it and leave every other case to get(): the block of an id's
-    // slot, the Free block for null and a free slot. Never reads outside the
-    // table: an id beyond it (which only a fault of this machine or broken
-    // code that forges a reference out of a number can bring) is masked into
-    // it and finds the Free block or some object, as a forged id within the
-    // slots would. The table moves when it grows, so callers read it anew
+    // they use it and leave every other case to get(): the block of an id at
+    // most slot_count() (the caller compares), the Free block for null and a
+    // free slot. The table moves when it grows, so callers read it anew
     // through the heap each time rather than keep its address.
-    HeapObj* block_of(ObjId id) const { return m_table[objid_raw(id) & m_mask]; }
+    HeapObj* block_of(ObjId id) const { return m_table[objid_raw(id)]; }
+    // Whether an id is past every slot (null is not): the one range check the
+    // fast paths make before block_of(). They cannot leave it out: release
+    // builds trust operand kinds, so broken code can leave any number under a
+    // reference's tag (an iadd over a reference keeps the tag), and such an
+    // id would read past the table.
+    bool past_slots(ObjId id) const { return objid_raw(id) > m_slot_count; }
     const HeapObj& get(ObjId id) const { return const_cast<Heap*>(this)->get(id); }
 
     // The fields of an instance; an array is the fault "expected an
@@ -416,7 +413,6 @@ private:
     uint32_t next_hash();
     ObjId place(HeapObj* block);
     void grow_slots();
-    size_t table_entries() const { return size_t(m_mask) + 1; }
     HeapObj* new_block(size_t body_bytes, uint32_t class_index, HeapArray shape);
     void push_children(const HeapObj& obj, std::vector<ObjId>& out) const;
     void release_all();
@@ -424,7 +420,7 @@ private:
     [[noreturn, gnu::cold, gnu::noinline]] static void not_instance_fault();
     [[noreturn, gnu::cold, gnu::noinline]] static void range_fault(ObjId id);
 
-    // What every free slot, null and every entry past the slots point at.
+    // What every free slot and null's entry point at.
     static const HeapObj FREE_BLOCK;
     static HeapObj* free_block() { return const_cast<HeapObj*>(&FREE_BLOCK); }
     // The table of a heap that has made no slot yet: null's entry alone.
@@ -434,9 +430,9 @@ private:
     // One flat table, so that a lookup is one load: entry raw id, so slot i
     // is entry i + 1. It grows in place or is moved by the kernel's page
     // tables (mremap), never copied, so growing costs no second table's
-    // memory at once. m_mask is its entry count less one.
+    // memory at once. Entries past the slots are zero until used.
     HeapObj** m_table = empty_table();
-    uint32_t m_mask = 0;
+    size_t m_table_entries = 1;
     size_t m_slot_count = 0;
     BlockPool m_pool;
     std::vector<uint32_t> m_free;

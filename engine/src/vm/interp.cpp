@@ -496,6 +496,8 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define FAST_ARRAY_OR(av, block, tag_ok, otherwise) \
     do { \
         ASSERT_TAG(av, Ref); \
+        if (heap.past_slots((av).ref)) [[unlikely]] \
+            goto array_general; \
         block = heap.block_of((av).ref); \
         const std::uint16_t tag_ = block->body_tag(); \
         if (!(tag_ok)) [[unlikely]] \
@@ -513,17 +515,14 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
         sp[-1] = Value::make(a_.view()[idx_]); \
         NEXT(1); \
     } while (0)
-// A store addresses the element from the block pointer itself, one register
-// fewer than through the array header. Loads keep the header: addressed the
-// same way, GCC spills another of the loop's values and the field paths pay
-// for it (Fields +1.2 % instructions).
-#define ARRAY_STORE(tag_ok, value_tag, member, type) \
+#define ARRAY_STORE(tag_ok, value_tag, member, view, type) \
     do { \
         HeapObj* block_; \
         FAST_ARRAY(sp[-3], block_, (tag_ok) && sp[-1].tag == Tag::value_tag); \
+        HeapArray& a_ = block_->array_body(); \
         const std::int32_t idx_ = sp[-2].i; \
-        CHECK_INDEX(&block_->array_body(), idx_); \
-        block_->elements<type>()[idx_] = static_cast<type>(sp[-1].member); \
+        CHECK_INDEX(&a_, idx_); \
+        a_.view()[idx_] = static_cast<type>(sp[-1].member); \
         sp -= 3; \
         NEXT(1); \
     } while (0)
@@ -848,9 +847,9 @@ L_zrv_aload0_getfield: {
         const QuickSite& q = sites[U2(2)];
         const Value o = locals[0];
         ASSERT_TAG(o, Ref);
-        const HeapObj& obj = *heap.block_of(o.ref);
-        if (obj.shape_key() == q.shape) [[likely]] {
-            *sp++ = Heap::load_cell(obj, q.slot, q.tag);
+        const HeapObj* obj;
+        if (!heap.past_slots(o.ref) && (obj = heap.block_of(o.ref))->shape_key() == q.shape) [[likely]] {
+            *sp++ = Heap::load_cell(*obj, q.slot, q.tag);
             NEXT(4);
         }
     }
@@ -1229,9 +1228,10 @@ L_wide: {
     // ------------------------------------------------------------ arrays
 // The fast path of each array instruction takes the one array kind (and,
 // for a store, the one value kind) its opcode names; the array's block is
-// found with one masked load (Heap::block_of), its tag compared once. Null, a free slot, an
-// instance and an array or value of another kind (which unverified code can
-// bring) go to array_general, with the operands still on the stack.
+// found with one range check and one load (Heap::block_of), its tag compared
+// once. Null, a free slot, an instance and an array or value of another kind
+// (which unverified code can bring) go to array_general, with the operands
+// still on the stack.
 L_iaload:
     ARRAY_LOAD(tag_ == HeapObj::array_tag(ArrayKind::Int), of_int, ints);
 // boolean[] reads as byte[] does: the stored byte sign-extended.
@@ -1250,25 +1250,26 @@ L_daload:
 L_aaload:
     ARRAY_LOAD(tag_ == HeapObj::array_tag(ArrayKind::Reference), of_ref, refs);
 L_iastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Int), Int, i, std::int32_t);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Int), Int, i, ints, std::int32_t);
 // boolean[] keeps the low eight bits, as byte[] does.
 L_bastore:
-    ARRAY_STORE((tag_ | 0x100) == HeapObj::array_tag(ArrayKind::Byte), Int, i, std::uint8_t);
+    ARRAY_STORE((tag_ | 0x100) == HeapObj::array_tag(ArrayKind::Byte), Int, i, booleans, std::uint8_t);
 L_castore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Char), Int, i, std::uint16_t);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Char), Int, i, chars, std::uint16_t);
 L_sastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Short), Int, i, std::uint16_t);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Short), Int, i, chars, std::uint16_t);
 L_lastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Long), Long, j, std::int64_t);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Long), Long, j, longs, std::int64_t);
 L_fastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Float), Float, f, float);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Float), Float, f, floats, float);
 L_dastore:
-    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Double), Double, d, double);
+    ARRAY_STORE(tag_ == HeapObj::array_tag(ArrayKind::Double), Double, d, doubles, double);
 L_aastore: {
     HeapObj* block;
     FAST_ARRAY(sp[-3], block, tag_ == HeapObj::array_tag(ArrayKind::Reference) && sp[-1].tag == Tag::Ref);
+    HeapArray& a = block->array_body();
     const std::int32_t idx = sp[-2].i;
-    CHECK_INDEX(&block->array_body(), idx);
+    CHECK_INDEX(&a, idx);
     const ObjId v = sp[-1].ref;
     sp -= 3;
     if (!is_null(v)) {
@@ -1280,7 +1281,7 @@ L_aastore: {
                 RAISE("java/lang/ArrayStoreException", classes[vc].dotted_name());
         }
     }
-    block->elements<ObjId>()[idx] = v;
+    a.refs()[idx] = v;
     NEXT(1);
 }
 L_arraylength: {
@@ -1905,17 +1906,17 @@ L_putfield: {
 // The quickened field forms. A receiver of the shape the site last met has
 // the field at the site's slot with the site's kind; any other receiver goes
 // through the checks of getfield and putfield and becomes the one cached.
-// Null and an id naming no object find the Free block, whose shape no site
-// holds. A hit ends on its own, apart from the checked way: sharing the block
-// with that way, GCC kept the block and the site in stack slots across its
-// calls (Fields +1.4 % instructions).
+// Null and a freed slot find the Free block, whose shape no site holds; an id
+// past the slots takes the checked way before the table is read. A hit ends
+// on its own, apart from the checked way: sharing the block with that way,
+// GCC kept the block and the site in stack slots across its calls.
 L_zrv_getfield: {
     QuickSite& q = SITE();
     const Value o = sp[-1];
     ASSERT_TAG(o, Ref);
-    const HeapObj& block = *heap.block_of(o.ref);
-    if (block.shape_key() == q.shape) [[likely]] {
-        sp[-1] = Heap::load_cell(block, q.slot, q.tag);
+    const HeapObj* block;
+    if (!heap.past_slots(o.ref) && (block = heap.block_of(o.ref))->shape_key() == q.shape) [[likely]] {
+        sp[-1] = Heap::load_cell(*block, q.slot, q.tag);
         NEXT(3);
     }
     if (is_null(o.ref)) {
@@ -1933,9 +1934,9 @@ L_zrv_putfield: {
     const Value o = sp[-2];
     sp -= 2;
     ASSERT_TAG(o, Ref);
-    HeapObj& block = *heap.block_of(o.ref);
-    if (block.shape_key() == q.shape && sp[1].tag == q.tag) [[likely]] {
-        Heap::store_cell(block, q.slot, sp[1]);
+    HeapObj* block;
+    if (!heap.past_slots(o.ref) && (block = heap.block_of(o.ref))->shape_key() == q.shape && sp[1].tag == q.tag) [[likely]] {
+        Heap::store_cell(*block, q.slot, sp[1]);
         NEXT(3);
     }
     if (is_null(o.ref))

@@ -260,16 +260,13 @@ TEST(Faults, DanglingReferenceEndsThatMachineOnly)
         vm->class_path.add_files({ { "T.class", cls.bytes() } });
         ASSERT_TRUE(vm->start_main("T", {}));
         // A reference to a slot the heap never had, where main reads it.
-        // The first id past the slots: one further past, the fast path's
-        // masked lookup may wrap to a live object (Heap::block_of).
         RtClass& t = vm->classes[*vm->find_class("T")];
-        const std::string never = std::to_string(vm->heap.slot_count() + 1);
-        t.statics[t.fields[0].slot] = Value::of_ref(ObjId { std::uint32_t(vm->heap.slot_count() + 1) });
+        t.statics[t.fields[0].slot] = Value::of_ref(ObjId { 999999 });
         try {
             (void)vm->run_to_completion(std::chrono::seconds(5));
             ADD_FAILURE() << "no fault";
         } catch (const InternalFault& fault) {
-            EXPECT_NE(std::string(fault.what()).find(never), std::string::npos) << fault.what();
+            EXPECT_NE(std::string(fault.what()).find("999999"), std::string::npos) << fault.what();
         }
     }
     // The process and other machines carry on.
@@ -278,11 +275,12 @@ TEST(Faults, DanglingReferenceEndsThatMachineOnly)
     EXPECT_EQ(after.console, openjdk_console(ZRV_BINARY_DIR "/tests/java/vm/classes-jdk", "Arith"));
 }
 
-// A reference whose object the collector has freed, and one past every slot
-// the heap has made, met by each instruction that reads through it: the
-// array forms, and a field instruction both at its first run and once its
-// site has been quickened with a live object. The fast paths find the Free
-// block for both and leave them to the checked lookup.
+// A reference whose object the collector has freed, and the first one past
+// every slot the heap has made (whose table entry is there but unused), met
+// by each instruction that reads through it: the array forms, and a field
+// instruction both at its first run and once its site has been quickened
+// with a live object. The fast paths leave both to the checked lookup, the
+// freed one through the Free block, the other through their range check.
 TEST(Faults, FreedOrNeverMadeObjectIsAFaultForEveryInstructionThatReadsThroughIt)
 {
     // The use of the reference on the stack; X stands for the field

@@ -309,21 +309,19 @@ TEST(Heap, ObjectsStayInPlaceWhileTheHeapGrows)
     EXPECT_EQ(&heap.get(first), &obj);
 }
 
-TEST(Heap, BlockOfFindsTheFreeBlockForEveryIdWithoutAnObject)
+TEST(Heap, FastPathLookupFindsTheFreeBlockForNullAndFreedSlots)
 {
-    // The interpreter's fast paths look an id up with no range check and
-    // leave whatever finds the Free block to get(): null, a freed slot and
-    // the first id past the slots, in a new heap, across every growth of the
-    // table and after a move. Any other 32-bit number still finds a block of
-    // this heap, never memory outside the table (ASan reports a read there),
-    // and get() refuses it.
+    // The interpreter's fast paths check an id with past_slots() alone, read
+    // its block with block_of() and leave whatever finds the Free block to
+    // get(): null and a freed slot, in a new heap, across every growth of
+    // the table and after a move. Every id past the slots is refused before
+    // the table is read.
     auto expect_unnamed = [](Heap& heap, const char* when) {
+        EXPECT_FALSE(heap.past_slots(NULL_OBJ)) << when;
+        EXPECT_TRUE(heap.block_of(NULL_OBJ)->is_free()) << when;
         const uint32_t past = static_cast<uint32_t>(heap.slot_count()) + 1;
-        for (uint32_t raw : { 0u, past })
-            EXPECT_TRUE(heap.block_of(ObjId{raw})->is_free()) << when << ": ObjId(" << raw << ")";
-        for (uint32_t raw : { past + 1, 0x7FFFFFFFu, 0xFFFFFFFFu }) {
-            const HeapObj* block = heap.block_of(ObjId{raw});
-            EXPECT_TRUE(block->is_free() || block->class_index == 1) << when << ": ObjId(" << raw << ")";
+        for (uint32_t raw : { past, past + 1, 0x7FFFFFFFu, 0xFFFFFFFFu }) {
+            EXPECT_TRUE(heap.past_slots(ObjId{raw})) << when << ": ObjId(" << raw << ")";
             EXPECT_EQ(fault_of([&] { (void)heap.get(ObjId{raw}); }), "object reference out of range: ObjId(" + std::to_string(raw) + ")");
         }
     };
@@ -334,8 +332,10 @@ TEST(Heap, BlockOfFindsTheFreeBlockForEveryIdWithoutAnObject)
         ids.push_back(heap.alloc(1, ArrayData::new_of('I', 1)));
         if ((k & (k + 1)) == 0 || k == 1022 || k == 1023) {  // around each doubling
             expect_unnamed(heap, "growing");
-            for (ObjId id : { ids.front(), ids[ids.size() / 2], ids.back() })
+            for (ObjId id : { ids.front(), ids[ids.size() / 2], ids.back() }) {
+                ASSERT_FALSE(heap.past_slots(id));
                 ASSERT_EQ(heap.block_of(id), &heap.get(id));
+            }
         }
     }
     heap.release_slot(objid_index(ids[7]));
