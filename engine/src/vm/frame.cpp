@@ -60,7 +60,7 @@ Frame Frame::make(RtMethod& method, std::span<const Value> args)
     if (!fits(*values, base, code, args.size() * 2)) [[unlikely]]
         internal_fault("frame larger than a thread's value stack");
     Frame frame(method, *values, base, put_args(base, args));
-    frame.owned_values = std::move(values);
+    frame.extra().owned_values = std::move(values);
     return frame;
 }
 

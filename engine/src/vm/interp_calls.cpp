@@ -55,7 +55,8 @@ InvokeOutcome start_call(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
     }
     const ObjId lock = vm.method_lock(target, call.args);
     Frame& frame = *placed;
-    frame.result_override = call.result_override;
+    if (call.result_override)
+        frame.extra().result_override = call.result_override;
     frame.monitor = lock;
     frames.push_back(std::move(frame));
     if (!is_null(lock) && !vm.monitor_enter(thread, lock)) {
@@ -321,8 +322,8 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
     frames.pop_back();
     if (!is_null(broken.monitor))
         (void)vm.monitor_exit(thread, broken.monitor);
-    if (broken.init_marker)
-        vm.classes[*broken.init_marker].init = ClassInit { ClassInit::Failed, 0 };
+    if (const auto init = broken.init_class())
+        vm.classes[*init].init = ClassInit { ClassInit::Failed, 0 };
     raise(vm, thread, frames, "java/lang/VerifyError", message);
     return false;
 }
@@ -454,7 +455,7 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
 
 [[gnu::noinline]] ScanResult run_scan(Vm& vm, Frame& f, const FastScan& s, Value* sp)
 {
-    Value* locals = f.locals.data();
+    Value* locals = f.first_local;
     const std::uint32_t p = s.start;
     const std::uint32_t fallback = p + (s.replaced_opcode == op_aload ? 2 : 1);
     Value index = locals[s.index_local];
