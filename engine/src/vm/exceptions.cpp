@@ -122,7 +122,7 @@ std::string Vm::frame_line(const Frame& frame) const
     std::string location;
     if (c.source_file) {
         location = *c.source_file;
-        if (auto line = frame.code->line_at(frame.pc))
+        if (auto line = frame.code().line_at(frame.pc))
             location += ":" + std::to_string(*line);
     } else {
         location = "Unknown Source";
@@ -167,7 +167,7 @@ void Vm::throw_exception(ThreadIndex thread, std::vector<Frame>& frames, ObjId e
         Frame& f = frames.back();
         const ClassIndex thrown = heap.get(exception).class_index;
         const ClassIndex owner = f.method->class_index;
-        for (const ExceptionEntry& entry : f.code->exception_table) {
+        for (const ExceptionEntry& entry : f.code().exception_table) {
             if (!(entry.start_pc <= f.pc && f.pc < entry.end_pc))
                 continue;
             if (entry.catch_type != 0) {

@@ -71,13 +71,14 @@ public:
     ValueStack& operator=(const ValueStack&) = delete;
 
     Value* first() { return m_values + GUARD; }  // where the first frame starts
-    const Value* limit() const { return m_values + GUARD + m_usable; }  // one past the last usable entry
+    const Value* limit() const { return m_limit; }  // one past the last usable entry
     // Usable entries from `at` (an entry of this stack, or limit()) on.
     std::size_t room_from(const Value* at) const { return std::size_t(limit() - at); }
 
 private:
     Value* m_values = nullptr;
     std::size_t m_usable = 0;
+    const Value* m_limit = nullptr;  // kept apart: every call's room check reads it
 };
 
 // How Vm::run_frames ended: the budget is spent or the thread gave up its
@@ -136,8 +137,7 @@ struct Frame {
     ValueStack* values = nullptr;              // the value stack the entries are on
     std::unique_ptr<FrameExtras> extras;       // null while the frame carries none
     RtMethod* method = nullptr;
-    const Code* code = nullptr;
-    const std::uint8_t* code_bytes = nullptr;
+    const std::uint8_t* code_bytes = nullptr;  // the method's code (not kept apart: a call writes one word less)
     std::uint32_t code_length = 0;
     std::uint32_t sp = 0;                      // live operand-stack entries
     std::uint32_t stack_room = 0;              // entries the operand stack holds before it must grow
@@ -230,6 +230,7 @@ struct Frame {
     bool settles_at_end() const { return extras || !is_null(monitor); }
 
     std::span<Value> locals() const { return { first_local, stack_bottom }; }
+    const Code& code() const;  // the method's
     Value* stack_base() { return stack_bottom; }
     const Value* stack_base() const { return stack_bottom; }
     std::uint32_t stack_capacity() const { return stack_room; }

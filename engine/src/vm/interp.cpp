@@ -2370,7 +2370,7 @@ L_zrv_const32:
 L_zrv_scan: {
     const std::uint32_t here = std::uint32_t(pc - code);
     const FastScan* scan = nullptr;
-    for (const FastScan& s : fr->code->fast_scans)
+    for (const FastScan& s : fr->code().fast_scans)
         if (s.start == here) {
             scan = &s;
             break;

@@ -303,7 +303,7 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
     RtMethod& m = *f.method;
     std::optional<std::string> problem;
     if (m.code_check == CodeCheck::Unchecked) {
-        problem = interp::check_code(*f.code, vm.classes[m.class_index].cp_slots.size());
+        problem = interp::check_code(f.code(), vm.classes[m.class_index].cp_slots.size());
         m.code_check = problem ? CodeCheck::Broken : CodeCheck::Sound;
         if (!problem) {
             m.runs = interp::plan_runs(*m.code);
@@ -314,7 +314,7 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
     } else if (m.code_check == CodeCheck::Sound) {
         return true;
     } else {
-        problem = interp::check_code(*f.code, vm.classes[m.class_index].cp_slots.size());
+        problem = interp::check_code(f.code(), vm.classes[m.class_index].cp_slots.size());
     }
     std::string message = vm.classes[m.class_index].dotted_name() + "." + m.name + m.descriptor + ": " +
         problem.value_or("bad code");
