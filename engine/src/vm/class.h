@@ -191,6 +191,10 @@ struct RtMethod {
     // cache of the declaring class (which never moves), so that entering a
     // frame of the method looks neither up again.
     std::vector<RunInfo> runs;
+    // runs.data() less sizeof(RunInfo) times the code's address (unsigned,
+    // wrapping): the run of pc is at runs_bias + sizeof(RunInfo) * pc. Kept
+    // here because every frame entry needs it.
+    std::uintptr_t runs_bias = 0;
     CpSlot* cp = nullptr;
     // Made with a Sound check too, for a plain Java method (code, neither
     // synchronized nor memoised, no long or double parameter, so that its

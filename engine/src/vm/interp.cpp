@@ -556,8 +556,7 @@ enter_frame:
     room = fr->stack_capacity();
     cp = fr->method->cp;
     sites = fr->method->quick_sites.data();
-    runs_bias = reinterpret_cast<std::uintptr_t>(fr->method->runs.data()) -
-        sizeof(RunInfo) * reinterpret_cast<std::uintptr_t>(code);
+    runs_bias = fr->method->runs_bias;
     RUN_START();
 
 careful_run:

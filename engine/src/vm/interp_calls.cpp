@@ -307,6 +307,8 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
         m.code_check = problem ? CodeCheck::Broken : CodeCheck::Sound;
         if (!problem) {
             m.runs = interp::plan_runs(*m.code);
+            m.runs_bias = reinterpret_cast<std::uintptr_t>(m.runs.data()) -
+                sizeof(RunInfo) * reinterpret_cast<std::uintptr_t>(m.code->code.data());
             m.cp = vm.classes[m.class_index].cp_slots.data();
             m.plain_call = plain_call_of(m);
             return true;
