@@ -207,7 +207,6 @@ struct RtMethod {
         std::uint32_t nargs = NOT_PLAIN; // with the receiver
         std::uint32_t locals = 0;        // entries its locals take (the arguments first)
         std::uint32_t max_stack = 0;
-        std::uint32_t code_length = 0;
         std::uint64_t fit_slots = 0;     // budget slots the fits check counts it as
         std::uint64_t frame_slots = 0;   // budget slots its frame is counted as
         std::uint64_t entries = 0;       // free value-stack entries a call must find above the arguments

@@ -137,8 +137,9 @@ struct Frame {
     ValueStack* values = nullptr;              // the value stack the entries are on
     std::unique_ptr<FrameExtras> extras;       // null while the frame carries none
     RtMethod* method = nullptr;
-    const std::uint8_t* code_bytes = nullptr;  // the method's bytecode (its Code: code(), not kept in the frame)
-    std::uint32_t code_length = 0;
+    // The method's bytecode; its Code (and length) comes from code(), not
+    // kept in the frame: a call writes fewer words.
+    const std::uint8_t* code_bytes = nullptr;
     std::uint32_t sp = 0;                      // live operand-stack entries
     std::uint32_t stack_room = 0;              // entries the operand stack holds before it must grow
     // 0: no monitor held for a synchronized method. In the frame rather than

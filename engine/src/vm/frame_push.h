@@ -68,7 +68,7 @@ inline std::uint32_t spread_args(const RtMethod& method, Value* base, std::uint3
 [[gnu::always_inline]] inline Frame::Frame(RtMethod& method, const Code& c, ValueStack& on, Value* base,
     std::uint32_t local_count)
     : first_local(base), stack_bottom(base + local_count), values(&on), method(&method),
-      code_bytes(c.code.data()), code_length(static_cast<std::uint32_t>(c.code.size())), stack_room(c.max_stack),
+      code_bytes(c.code.data()), stack_room(c.max_stack),
       slots_through(std::uint64_t(local_count) + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM)
 {
 }
@@ -92,7 +92,7 @@ inline std::uint32_t spread_args(const RtMethod& method, Value* base, std::uint3
 [[gnu::always_inline]] inline Frame::Frame(Plain, RtMethod& method, ValueStack& on, Value* base, std::uint64_t below)
     : first_local(base), stack_bottom(base + method.plain_call.locals), values(&on),
       method(&method), code_bytes(method.plain_call.code_bytes),
-      code_length(method.plain_call.code_length), stack_room(method.plain_call.max_stack),
+      stack_room(method.plain_call.max_stack),
       slots_through(below + method.plain_call.frame_slots)
 {
 }

@@ -544,7 +544,7 @@ reload:
             goto reload;
         fr = &frames.back();
     }
-    if (fr->pc >= fr->code_length) [[unlikely]]
+    if (fr->pc >= fr->method->code->code.size()) [[unlikely]]
         internal_fault("pc " + std::to_string(fr->pc) + " outside the code");
 enter_frame:
     fr = &frames.back();
@@ -1214,7 +1214,7 @@ L_wide: {
         const Value v = locals[i];
         if (v.tag != Tag::RetAddr) [[unlikely]]
             internal_fault("ret on non-address " + v.debug());
-        if (std::uint32_t(std::uint64_t(v.j) >> 32) != method_tag(fr->method) || v.ret >= fr->code_length) [[unlikely]]
+        if (std::uint32_t(std::uint64_t(v.j) >> 32) != method_tag(fr->method) || v.ret >= fr->method->code->code.size()) [[unlikely]]
             internal_fault("ret to an address of another method");
         pc = code + v.ret;
         RUN_START();
@@ -1727,7 +1727,7 @@ L_ret: {
     const Value v = locals[U1(1)];
     if (v.tag != Tag::RetAddr) [[unlikely]]
         internal_fault("ret on non-address " + v.debug());
-    if (std::uint32_t(std::uint64_t(v.j) >> 32) != method_tag(fr->method) || v.ret >= fr->code_length) [[unlikely]]
+    if (std::uint32_t(std::uint64_t(v.j) >> 32) != method_tag(fr->method) || v.ret >= fr->method->code->code.size()) [[unlikely]]
         internal_fault("ret to an address of another method");
     pc = code + v.ret;
     RUN_START();

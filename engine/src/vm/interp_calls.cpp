@@ -288,7 +288,6 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
     // The same counts Frame's constructor and frame_fits make for any call.
     p.locals = frame_push::locals_size(c, nargs);
     p.max_stack = c.max_stack;
-    p.code_length = static_cast<std::uint32_t>(c.code.size());
     p.fit_slots = std::uint64_t(c.max_locals) + 1 + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM;
     p.frame_slots = std::uint64_t(p.locals) + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM;
     p.entries = Frame::entries_for(c.max_locals, c.max_stack, std::size_t(nargs) * 2);
