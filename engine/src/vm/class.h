@@ -191,6 +191,10 @@ struct RtMethod {
     // cache of the declaring class (which never moves), so that entering a
     // frame of the method looks neither up again.
     std::vector<RunInfo> runs;
+    // runs.data() less sizeof(RunInfo) times the code's address (unsigned,
+    // wrapping): the run of pc is at runs_bias + sizeof(RunInfo) * pc. Kept
+    // here because every frame entry needs it.
+    std::uintptr_t runs_bias = 0;
     CpSlot* cp = nullptr;
     // Made with a Sound check too, for a plain Java method (code, neither
     // synchronized nor memoised, no long or double parameter, so that its
@@ -203,7 +207,6 @@ struct RtMethod {
         std::uint32_t nargs = NOT_PLAIN; // with the receiver
         std::uint32_t locals = 0;        // entries its locals take (the arguments first)
         std::uint32_t max_stack = 0;
-        std::uint32_t code_length = 0;
         std::uint64_t fit_slots = 0;     // budget slots the fits check counts it as
         std::uint64_t frame_slots = 0;   // budget slots its frame is counted as
         std::uint64_t entries = 0;       // free value-stack entries a call must find above the arguments

@@ -122,7 +122,7 @@ std::string Vm::frame_line(const Frame& frame) const
     std::string location;
     if (c.source_file) {
         location = *c.source_file;
-        if (auto line = frame.code->line_at(frame.pc))
+        if (auto line = frame.code().line_at(frame.pc))
             location += ":" + std::to_string(*line);
     } else {
         location = "Unknown Source";
@@ -138,9 +138,9 @@ ObjId Vm::capture_stack(std::span<const Frame> frames, ObjId exception)
         // alike); the first frame that is not one ends the skipping.
         while (top > 0) {
             const Frame& f = frames[top - 1];
-            if (f.method->name != "<init>" || f.locals.empty())
+            if (f.method->name != "<init>" || f.locals().empty())
                 break;
-            const Value self = f.locals[0];
+            const Value self = f.locals()[0];
             if (!self.is_ref() || self.ref != exception)
                 break;
             --top;
@@ -167,7 +167,7 @@ void Vm::throw_exception(ThreadIndex thread, std::vector<Frame>& frames, ObjId e
         Frame& f = frames.back();
         const ClassIndex thrown = heap.get(exception).class_index;
         const ClassIndex owner = f.method->class_index;
-        for (const ExceptionEntry& entry : f.code->exception_table) {
+        for (const ExceptionEntry& entry : f.code().exception_table) {
             if (!(entry.start_pc <= f.pc && f.pc < entry.end_pc))
                 continue;
             if (entry.catch_type != 0) {
@@ -200,8 +200,8 @@ void Vm::throw_exception(ThreadIndex thread, std::vector<Frame>& frames, ObjId e
         frames.pop_back();
         if (!is_null(dropped.monitor))
             (void)monitor_exit(thread, dropped.monitor);
-        if (dropped.init_marker) {
-            classes[*dropped.init_marker].init = ClassInit { ClassInit::Failed, 0 };
+        if (const auto init = dropped.init_class()) {
+            classes[*init].init = ClassInit { ClassInit::Failed, 0 };
             auto error = load_class("java/lang/Error");
             bool is_error = error && is_assignable(heap.get(exception).class_index, *error);
             if (!is_error)
@@ -278,7 +278,7 @@ InitOutcome Vm::ensure_init(ThreadIndex thread, std::vector<Frame>& frames, Clas
             Frame frame = placed ? std::move(*placed) : Frame::make(method, {});
             if (!placed)
                 frame.stack_on(frames);
-            frame.init_marker = c;
+            frame.extra().init_marker = c;
             frames.push_back(std::move(frame));
             return InitOutcome::Pushed;
         }

@@ -45,11 +45,17 @@ ValueStack::ValueStack() : m_usable(interp::MAX_THREAD_SLOTS)
         throw std::bad_alloc();
     // Zero pages read as Int(0) Values (vm/value.h).
     m_values = static_cast<Value*>(memory);
+    m_limit = m_values + GUARD + m_usable;
 }
 
 ValueStack::~ValueStack()
 {
     munmap(m_values, VALUE_STACK_ENTRIES * sizeof(Value));
+}
+
+const Code& Frame::code() const
+{
+    return *method->code;
 }
 
 Frame Frame::make(RtMethod& method, std::span<const Value> args)
@@ -60,7 +66,7 @@ Frame Frame::make(RtMethod& method, std::span<const Value> args)
     if (!fits(*values, base, code, args.size() * 2)) [[unlikely]]
         internal_fault("frame larger than a thread's value stack");
     Frame frame(method, *values, base, put_args(base, args));
-    frame.owned_values = std::move(values);
+    frame.extra().owned_values = std::move(values);
     return frame;
 }
 

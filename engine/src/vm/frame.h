@@ -71,13 +71,14 @@ public:
     ValueStack& operator=(const ValueStack&) = delete;
 
     Value* first() { return m_values + GUARD; }  // where the first frame starts
-    const Value* limit() const { return m_values + GUARD + m_usable; }  // one past the last usable entry
+    const Value* limit() const { return m_limit; }  // one past the last usable entry
     // Usable entries from `at` (an entry of this stack, or limit()) on.
     std::size_t room_from(const Value* at) const { return std::size_t(limit() - at); }
 
 private:
     Value* m_values = nullptr;
     std::size_t m_usable = 0;
+    const Value* m_limit = nullptr;  // kept apart: every call's room check reads it
 };
 
 // How Vm::run_frames ended: the budget is spent or the thread gave up its
@@ -109,6 +110,19 @@ struct InterpCache {
     }
 };
 
+// What a few frames carry besides their entries: the value stack the first
+// frame of a thread made, the class whose <clinit> a frame runs, what its
+// caller receives instead of its return value, the result-cache entry it
+// files at its end. Out of line, so that a plain call's frame is a few
+// words smaller to build, move and drop, and its return asks one pointer
+// whether there is anything of these to settle.
+struct FrameExtras {
+    std::unique_ptr<ValueStack> owned_values;  // set in the frame that made `values`
+    std::optional<std::uint32_t> init_marker;  // class index whose <clinit> this frame runs
+    std::optional<Value> result_override;      // what the caller receives instead of the return value
+    MemoPendingPtr memo_pending;
+};
+
 struct Frame {
     // What a frame is counted as against the thread's slot budget, besides
     // its locals and max_stack (the budget predates the shared value stack
@@ -116,22 +130,24 @@ struct Frame {
     static constexpr std::uint32_t STACK_GUARD = 4;
     static constexpr std::uint32_t STACK_HEADROOM = 4;
 
-    std::span<Value> locals;                   // on `values`
+    // The locals are [first_local, stack_bottom) on `values`; their count is
+    // not kept apart, so a call writes one word less.
+    Value* first_local = nullptr;
     Value* stack_bottom = nullptr;             // first operand-stack entry, right after the locals
     ValueStack* values = nullptr;              // the value stack the entries are on
-    std::unique_ptr<ValueStack> owned_values;  // set in the frame that made `values`
-    std::optional<std::uint32_t> init_marker;  // class index whose <clinit> this frame runs
-    std::optional<Value> result_override;      // what the caller receives instead of the return value
+    std::unique_ptr<FrameExtras> extras;       // null while the frame carries none
     RtMethod* method = nullptr;
-    const Code* code = nullptr;
+    // The method's bytecode; its Code (and length) comes from code(), not
+    // kept in the frame: a call writes fewer words.
     const std::uint8_t* code_bytes = nullptr;
-    std::uint32_t code_length = 0;
     std::uint32_t sp = 0;                      // live operand-stack entries
     std::uint32_t stack_room = 0;              // entries the operand stack holds before it must grow
+    // 0: no monitor held for a synchronized method. In the frame rather than
+    // its extras: synchronized calls are common, and it fills what would be
+    // padding before slots_through.
+    ObjId monitor{};
     std::uint64_t slots_through = 0;           // budget slots of this frame and every frame below it
     std::uint64_t pc = 0;
-    MemoPendingPtr memo_pending;
-    ObjId monitor{};                           // 0: no monitor held for a synchronized method
 
     // A frame for a method with code on a value stack of its own; args
     // receiver first, one Value per argument (a Long or Double is one
@@ -199,6 +215,23 @@ struct Frame {
     Frame& operator=(const Frame&) = delete;
     ~Frame() = default;
 
+    // The frame's extras, made empty the first time one is set.
+    FrameExtras& extra()
+    {
+        if (!extras)
+            extras = std::make_unique<FrameExtras>();
+        return *extras;
+    }
+    // The class whose <clinit> the frame runs, if it runs one.
+    std::optional<std::uint32_t> init_class() const
+    {
+        return extras ? extras->init_marker : std::nullopt;
+    }
+    // Whether the frame's end has more to do than hand its answer back.
+    bool settles_at_end() const { return extras || !is_null(monitor); }
+
+    std::span<Value> locals() const { return { first_local, stack_bottom }; }
+    const Code& code() const;  // the method's
     Value* stack_base() { return stack_bottom; }
     const Value* stack_base() const { return stack_bottom; }
     std::uint32_t stack_capacity() const { return stack_room; }

@@ -62,13 +62,13 @@ inline std::uint32_t spread_args(const RtMethod& method, Value* base, std::uint3
     : Frame(method, frame_push::code_of(method), on, base,
           frame_push::locals_size(frame_push::code_of(method), arg_slots))
 {
-    std::fill(base + arg_slots, base + locals.size(), Value::top());
+    std::fill(base + arg_slots, stack_bottom, Value::top());
 }
 
 [[gnu::always_inline]] inline Frame::Frame(RtMethod& method, const Code& c, ValueStack& on, Value* base,
     std::uint32_t local_count)
-    : locals(base, local_count), stack_bottom(base + local_count), values(&on), method(&method), code(&c),
-      code_bytes(c.code.data()), code_length(static_cast<std::uint32_t>(c.code.size())), stack_room(c.max_stack),
+    : first_local(base), stack_bottom(base + local_count), values(&on), method(&method),
+      code_bytes(c.code.data()), stack_room(c.max_stack),
       slots_through(std::uint64_t(local_count) + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM)
 {
 }
@@ -90,9 +90,9 @@ inline std::uint32_t spread_args(const RtMethod& method, Value* base, std::uint3
 // Built from the facts of a plain method; set member by member once, rather
 // than made empty and filled in (which costs every store twice).
 [[gnu::always_inline]] inline Frame::Frame(Plain, RtMethod& method, ValueStack& on, Value* base, std::uint64_t below)
-    : locals(base, method.plain_call.locals), stack_bottom(base + method.plain_call.locals), values(&on),
-      method(&method), code(method.code.get()), code_bytes(method.plain_call.code_bytes),
-      code_length(method.plain_call.code_length), stack_room(method.plain_call.max_stack),
+    : first_local(base), stack_bottom(base + method.plain_call.locals), values(&on),
+      method(&method), code_bytes(method.plain_call.code_bytes),
+      stack_room(method.plain_call.max_stack),
       slots_through(below + method.plain_call.frame_slots)
 {
 }

@@ -43,14 +43,14 @@ void push_ref(std::vector<ObjId>& out, const Value& v)
 
 void frame_roots(const Frame& f, std::vector<ObjId>& out)
 {
-    for (const Value& v : f.locals)
+    for (const Value& v : f.locals())
         push_ref(out, v);
     for (const Value& v : f.live_stack())
         push_ref(out, v);
     if (!is_null(f.monitor))
         out.push_back(f.monitor);
-    if (f.result_override)
-        push_ref(out, *f.result_override);
+    if (f.extras && f.extras->result_override)
+        push_ref(out, *f.extras->result_override);
 }
 
 } // namespace

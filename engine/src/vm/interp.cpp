@@ -327,7 +327,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define SAVE() \
     (fr->pc = std::uint64_t(pc - code), fr->sp = sp >= sbase ? std::uint32_t(sp - sbase) : 0)
 #define RESTORE() \
-    (pc = fr->code_bytes + fr->pc, locals = fr->locals.data(), sp = fr->stack_base() + fr->sp, \
+    (pc = fr->code_bytes + fr->pc, locals = fr->first_local, sp = fr->stack_base() + fr->sp, \
         sites = fr->method->quick_sites.data())
 // A call out of the loop whose result is used here.
 #define OUT(expr) \
@@ -543,20 +543,19 @@ reload:
             goto reload;
         fr = &frames.back();
     }
-    if (fr->pc >= fr->code_length) [[unlikely]]
+    if (fr->pc >= fr->method->code->code.size()) [[unlikely]]
         internal_fault("pc " + std::to_string(fr->pc) + " outside the code");
 enter_frame:
     fr = &frames.back();
     code = fr->code_bytes;
     pc = code + fr->pc;
-    locals = fr->locals.data();
+    locals = fr->first_local;
     sbase = fr->stack_base();
     sp = sbase + fr->sp;
     room = fr->stack_capacity();
     cp = fr->method->cp;
     sites = fr->method->quick_sites.data();
-    runs_bias = reinterpret_cast<std::uintptr_t>(fr->method->runs.data()) -
-        sizeof(RunInfo) * reinterpret_cast<std::uintptr_t>(code);
+    runs_bias = fr->method->runs_bias;
     RUN_START();
 
 careful_run:
@@ -1214,7 +1213,7 @@ L_wide: {
         const Value v = locals[i];
         if (v.tag != Tag::RetAddr) [[unlikely]]
             internal_fault("ret on non-address " + v.debug());
-        if (std::uint32_t(std::uint64_t(v.j) >> 32) != method_tag(fr->method) || v.ret >= fr->code_length) [[unlikely]]
+        if (std::uint32_t(std::uint64_t(v.j) >> 32) != method_tag(fr->method) || v.ret >= fr->method->code->code.size()) [[unlikely]]
             internal_fault("ret to an address of another method");
         pc = code + v.ret;
         RUN_START();
@@ -1729,7 +1728,7 @@ L_ret: {
     const Value v = locals[U1(1)];
     if (v.tag != Tag::RetAddr) [[unlikely]]
         internal_fault("ret on non-address " + v.debug());
-    if (std::uint32_t(std::uint64_t(v.j) >> 32) != method_tag(fr->method) || v.ret >= fr->code_length) [[unlikely]]
+    if (std::uint32_t(std::uint64_t(v.j) >> 32) != method_tag(fr->method) || v.ret >= fr->method->code->code.size()) [[unlikely]]
         internal_fault("ret to an address of another method");
     pc = code + v.ret;
     RUN_START();
@@ -1788,8 +1787,7 @@ do_return: {
     Frame& done = frames.back();
     // Most frames carry nothing to settle at their end and return into a
     // frame of the loop's own.
-    if (!done.memo_pending && is_null(done.monitor) && !done.init_marker && !done.result_override
-        && frames.size() > 1) [[likely]] {
+    if (!done.settles_at_end() && frames.size() > 1) [[likely]] {
         frames.pop_back();
         Frame& caller = frames.back();
         caller.pc += invoke_length(caller);
@@ -1801,19 +1799,20 @@ do_return: {
     }
     if (has_ret)
         copy_value(ret_value, *sp);
-    if (done.memo_pending) [[unlikely]] {
+    FrameExtras* extras = done.extras.get();
+    if (extras && extras->memo_pending) [[unlikely]] {
         if (has_ret && done.method->memo)
             memo_store(std::span<const Frame>(frames).first(frames.size() - 1), done.method->class_index,
-                *done.method->memo, std::move(*done.memo_pending), ret_value);
-        done.memo_pending.reset();
+                *done.method->memo, std::move(*extras->memo_pending), ret_value);
+        extras->memo_pending.reset();
     }
     if (!is_null(done.monitor))
         (void)monitor_exit(thread, done.monitor);
-    const bool was_init = done.init_marker.has_value();
+    const bool was_init = extras && extras->init_marker.has_value();
     if (was_init)
-        classes[*done.init_marker].init = ClassInit { ClassInit::Done, 0 };
-    if (done.result_override) {
-        ret_value = *done.result_override;
+        classes[*extras->init_marker].init = ClassInit { ClassInit::Done, 0 };
+    if (extras && extras->result_override) {
+        ret_value = *extras->result_override;
         has_ret = true;
     }
     frames.pop_back();
@@ -2274,7 +2273,7 @@ static_target:
         RESTORE();
         if (looked.pending && m->code && frame_fits(frames, *m, nargs)) {
             Frame callee = Frame::make_from_caller(*m, *fr, nargs);
-            callee.memo_pending = std::move(looked.pending);
+            callee.extra().memo_pending = std::move(looked.pending);
             frames.push_back(std::move(callee));
             goto reload;
         }
@@ -2371,7 +2370,7 @@ L_zrv_const32:
 L_zrv_scan: {
     const std::uint32_t here = std::uint32_t(pc - code);
     const FastScan* scan = nullptr;
-    for (const FastScan& s : fr->code->fast_scans)
+    for (const FastScan& s : fr->code().fast_scans)
         if (s.start == here) {
             scan = &s;
             break;

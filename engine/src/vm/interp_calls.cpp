@@ -55,7 +55,8 @@ InvokeOutcome start_call(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames,
     }
     const ObjId lock = vm.method_lock(target, call.args);
     Frame& frame = *placed;
-    frame.result_override = call.result_override;
+    if (call.result_override)
+        frame.extra().result_override = call.result_override;
     frame.monitor = lock;
     frames.push_back(std::move(frame));
     if (!is_null(lock) && !vm.monitor_enter(thread, lock)) {
@@ -287,7 +288,6 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
     // The same counts Frame's constructor and frame_fits make for any call.
     p.locals = frame_push::locals_size(c, nargs);
     p.max_stack = c.max_stack;
-    p.code_length = static_cast<std::uint32_t>(c.code.size());
     p.fit_slots = std::uint64_t(c.max_locals) + 1 + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM;
     p.frame_slots = std::uint64_t(p.locals) + Frame::STACK_GUARD + c.max_stack + Frame::STACK_HEADROOM;
     p.entries = Frame::entries_for(c.max_locals, c.max_stack, std::size_t(nargs) * 2);
@@ -302,10 +302,12 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
     RtMethod& m = *f.method;
     std::optional<std::string> problem;
     if (m.code_check == CodeCheck::Unchecked) {
-        problem = interp::check_code(*f.code, vm.classes[m.class_index].cp_slots.size());
+        problem = interp::check_code(f.code(), vm.classes[m.class_index].cp_slots.size());
         m.code_check = problem ? CodeCheck::Broken : CodeCheck::Sound;
         if (!problem) {
             m.runs = interp::plan_runs(*m.code);
+            m.runs_bias = reinterpret_cast<std::uintptr_t>(m.runs.data()) -
+                sizeof(RunInfo) * reinterpret_cast<std::uintptr_t>(m.code->code.data());
             m.cp = vm.classes[m.class_index].cp_slots.data();
             m.plain_call = plain_call_of(m);
             return true;
@@ -313,7 +315,7 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
     } else if (m.code_check == CodeCheck::Sound) {
         return true;
     } else {
-        problem = interp::check_code(*f.code, vm.classes[m.class_index].cp_slots.size());
+        problem = interp::check_code(f.code(), vm.classes[m.class_index].cp_slots.size());
     }
     std::string message = vm.classes[m.class_index].dotted_name() + "." + m.name + m.descriptor + ": " +
         problem.value_or("bad code");
@@ -321,8 +323,8 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
     frames.pop_back();
     if (!is_null(broken.monitor))
         (void)vm.monitor_exit(thread, broken.monitor);
-    if (broken.init_marker)
-        vm.classes[*broken.init_marker].init = ClassInit { ClassInit::Failed, 0 };
+    if (const auto init = broken.init_class())
+        vm.classes[*init].init = ClassInit { ClassInit::Failed, 0 };
     raise(vm, thread, frames, "java/lang/VerifyError", message);
     return false;
 }
@@ -454,7 +456,7 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
 
 [[gnu::noinline]] ScanResult run_scan(Vm& vm, Frame& f, const FastScan& s, Value* sp)
 {
-    Value* locals = f.locals.data();
+    Value* locals = f.first_local;
     const std::uint32_t p = s.start;
     const std::uint32_t fallback = p + (s.replaced_opcode == op_aload ? 2 : 1);
     Value index = locals[s.index_local];

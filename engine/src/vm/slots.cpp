@@ -306,9 +306,9 @@ void Vm::slot_check(ThreadIndex t, const std::vector<Frame>& frames)
         return;
     for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
         const RtMethod& m = *frame->method;
-        if (m.name != "notifyDestroyed" || m.descriptor != "()V" || frame->locals.empty())
+        if (m.name != "notifyDestroyed" || m.descriptor != "()V" || frame->locals().empty())
             continue;
-        const Value receiver = frame->locals[0];
+        const Value receiver = frame->locals()[0];
         if (!receiver.is_ref())
             internal_fault("notifyDestroyed receiver is not a reference");
         if (!is_null(receiver.reference())) {

@@ -196,7 +196,7 @@ void Vm::retire_thread(ThreadIndex t)
         if (c.init.state != ClassInit::Running || c.init.thread != t)
             continue;
         bool begun = std::any_of(threads[t].frames.begin(), threads[t].frames.end(),
-            [&](const Frame& f) { return f.init_marker == c.index; });
+            [&](const Frame& f) { return f.init_class() == c.index; });
         c.init = ClassInit { begun ? ClassInit::Failed : ClassInit::Pending, 0 };
     }
 

@@ -117,7 +117,7 @@ TEST(Slices, SliceEndsOnItsLastInstructionInsideALoopBody)
     const Frame& f = vm->threads[0].frames.at(0);
     EXPECT_EQ(f.pc, 8u) << "the next instruction not run is the pop";
     EXPECT_EQ(f.sp, 1u);
-    EXPECT_EQ(f.locals[0], Value::of_int(667));
+    EXPECT_EQ(f.locals()[0], Value::of_int(667));
     EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
     EXPECT_EQ(vm->executed_instructions, 8000u);
     EXPECT_EQ(vm->threads[0].frames.at(0).pc, 4u) << "the iflt";
@@ -133,13 +133,13 @@ TEST(Slices, ASliceEndingInsideAPairRunsItsFirstInstructionAlone)
     const Frame& f = vm->threads[0].frames.at(0);
     EXPECT_EQ(f.pc, 6u) << "the second load";
     EXPECT_EQ(f.sp, 1u);
-    EXPECT_EQ(f.locals[0], Value::of_int(572));
+    EXPECT_EQ(f.locals()[0], Value::of_int(572));
     // The next slice starts inside the pair's run: 4 + 570 * 7 + 6.
     EXPECT_EQ(vm->run_slice().kind, SliceOutcome::Ran);
     EXPECT_EQ(vm->executed_instructions, 8000u);
     EXPECT_EQ(vm->threads[0].frames.at(0).pc, 10u) << "the goto";
     EXPECT_EQ(vm->threads[0].frames.at(0).sp, 0u);
-    EXPECT_EQ(vm->threads[0].frames.at(0).locals[0], Value::of_int(1143));
+    EXPECT_EQ(vm->threads[0].frames.at(0).locals()[0], Value::of_int(1143));
 }
 
 // ------------------------------------------------------------ texts

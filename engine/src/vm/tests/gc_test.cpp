@@ -219,7 +219,7 @@ const RootCase ROOT_CASES[] = {
             ObjId a = object_array(vm);
             ThreadIndex t = vm.spawn_thread(NULL_OBJ, "t");
             vm.threads[t].frames.push_back(c.frame());
-            vm.threads[t].frames.back().locals.back() = Value::of_ref(a);
+            vm.threads[t].frames.back().locals().back() = Value::of_ref(a);
             return a;
         } },
     { "FrameOperandStack",
@@ -244,7 +244,7 @@ const RootCase ROOT_CASES[] = {
             ObjId a = object_array(vm);
             ThreadIndex t = vm.spawn_thread(NULL_OBJ, "t");
             vm.threads[t].frames.push_back(c.frame());
-            vm.threads[t].frames.back().result_override = Value::of_ref(a);
+            vm.threads[t].frames.back().extra().result_override = Value::of_ref(a);
             return a;
         } },
     { "ExtraFrame",
@@ -252,7 +252,7 @@ const RootCase ROOT_CASES[] = {
             ObjId a = object_array(vm);
             extra.push_back(c.frame());
             extra.push_back(c.frame());
-            extra.front().locals.back() = Value::of_ref(a);
+            extra.front().locals().back() = Value::of_ref(a);
             return a;
         } },
     { "ClassStatic",

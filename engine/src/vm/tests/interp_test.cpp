@@ -466,13 +466,13 @@ TEST(Frames, CalleeLocalsTakeTheCallersArgumentsInPlace)
     const Frame& top = frames[1];
     EXPECT_EQ(below.sp, 1u);
     EXPECT_EQ(below.stack_base()[0].as_int(), 99);
-    EXPECT_EQ(top.locals.data(), args_at) << "no copy: the arguments are the locals";
+    EXPECT_EQ(top.locals().data(), args_at) << "no copy: the arguments are the locals";
     const Value expected[] = { Value::of_int(7), Value::of_long(8), Value::top(), Value::of_double(0.5), Value::top(),
         Value::of_int(9), Value::top() };
-    ASSERT_EQ(top.locals.size(), std::size(expected)) << "six argument slots and the spare one";
+    ASSERT_EQ(top.locals().size(), std::size(expected)) << "six argument slots and the spare one";
     for (std::size_t k = 0; k < std::size(expected); ++k)
-        EXPECT_EQ(top.locals[k].debug(), expected[k].debug()) << k;
-    EXPECT_EQ(top.stack_base(), top.locals.data() + top.locals.size());
+        EXPECT_EQ(top.locals()[k].debug(), expected[k].debug()) << k;
+    EXPECT_EQ(top.stack_base(), top.locals().data() + top.locals().size());
     EXPECT_EQ(top.stack_capacity(), 2u);
     EXPECT_EQ(top.values, below.values);
 }
