@@ -37,7 +37,7 @@ bool fits(const ValueStack& values, const Value* base, const Code& code, std::si
 
 } // namespace
 
-ValueStack::ValueStack() : m_usable(interp::MAX_THREAD_SLOTS)
+ValueStack::ValueStack()
 {
     void* memory = mmap(nullptr, VALUE_STACK_ENTRIES * sizeof(Value), PROT_READ | PROT_WRITE,
         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -45,7 +45,7 @@ ValueStack::ValueStack() : m_usable(interp::MAX_THREAD_SLOTS)
         throw std::bad_alloc();
     // Zero pages read as Int(0) Values (vm/value.h).
     m_values = static_cast<Value*>(memory);
-    m_limit = m_values + GUARD + m_usable;
+    m_limit = m_values + GUARD + interp::MAX_THREAD_SLOTS;
 }
 
 ValueStack::~ValueStack()

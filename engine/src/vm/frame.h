@@ -77,8 +77,7 @@ public:
 
 private:
     Value* m_values = nullptr;
-    std::size_t m_usable = 0;
-    const Value* m_limit = nullptr;  // kept apart: every call's room check reads it
+    const Value* m_limit = nullptr;  // kept, not worked out: every call's room check reads it
 };
 
 // How Vm::run_frames ended: the budget is spent or the thread gave up its
