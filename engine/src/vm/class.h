@@ -211,6 +211,9 @@ struct RtMethod {
         std::uint64_t frame_slots = 0;   // budget slots its frame is counted as
         std::uint64_t entries = 0;       // free value-stack entries a call must find above the arguments
         const std::uint8_t* code_bytes = nullptr;
+        // Instructions a leaf's body charges (interp::leaf_charge); 0 for a
+        // method that is not a leaf.
+        std::uint32_t leaf_charge = 0;
     };
     PlainCall plain_call;
 

@@ -232,6 +232,10 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     QuickSite* sites = nullptr;
     RtMethod* target = nullptr;
     std::uint32_t nargs = 0;
+    // While a leaf's body runs (push_plain): where its caller goes on, and
+    // the caller's locals; null otherwise.
+    const std::uint8_t* leaf_return_pc = nullptr;
+    Value* leaf_caller_locals = nullptr;
     std::int32_t second_operand = 0;
     Value ret_value {};
     bool has_ret = false;
@@ -1779,10 +1783,27 @@ L_areturn:
     // The answer stays where it lies, just above sp: nothing writes the
     // value stack before the return has passed it on.
     --sp;
+    if (leaf_return_pc) [[unlikely]] {
+        copy_value(locals[0], *sp);
+        sp = locals + 1;
+        goto leaf_return;
+    }
     has_ret = true;
     goto do_return;
 L_return:
+    if (leaf_return_pc) [[unlikely]] {
+        sp = locals;
+        goto leaf_return;
+    }
     has_ret = false;
+    goto do_return;
+    // The end of a leaf's body: its answer (if any) is where its arguments
+    // were, and the caller goes on after the call in a run of its own.
+leaf_return:
+    pc = leaf_return_pc;
+    locals = leaf_caller_locals;
+    leaf_return_pc = nullptr;
+    RUN_START();
 do_return: {
     Frame& done = frames.back();
     // Most frames carry nothing to settle at their end and return into a
@@ -2290,6 +2311,24 @@ push_plain: {
     Value* const base = sp - nargs;
     if (frames.size() < MAX_FRAMES && fr->slots_through + plain.fit_slots <= MAX_THREAD_SLOTS
         && plain.entries <= fr->values->room_from(base)) [[likely]] {
+        // A leaf (interp::leaf_charge) runs its body here on the caller's
+        // frame, charged at once: its locals are where its arguments are, as
+        // a frame's would be, and its stack follows them. Only pc and the
+        // locals move; the return takes them back (leaf_return).
+        if (plain.leaf_charge && budget >= plain.leaf_charge) {
+            budget -= plain.leaf_charge;
+            BE_CAREFUL(false);
+            leaf_return_pc = pc + INVOKE_LENGTHS[*pc];
+            leaf_caller_locals = locals;
+            Value* local = base + nargs;
+            do
+                *local = Value::top();
+            while (++local != base + plain.locals);
+            locals = base;
+            sp = local;
+            pc = plain.code_bytes;
+            DISPATCH_TO();
+        }
         fr->pc = std::uint64_t(pc - code);
         fr->sp = std::uint32_t(base - sbase);
         Frame::push_plain(frames, *target, *fr->values, base, fr->slots_through);

@@ -144,5 +144,15 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size);
 // that copies a local's entry as it is) the form ends its run.
 std::vector<RunInfo> plan_runs(Code& code);
 
+// A leaf is a method whose whole code is one charged run of instructions
+// that only compute from its locals, operands and the constants in the code
+// (no branch, call, field, array, allocation, division or remainder) and
+// ends in its one return. A call of a plain leaf runs its body on the
+// caller's frame, with no frame of its own: nothing in it can leave the loop,
+// throw or let the collector run. Answers what its run charges (its
+// instructions), 0 for any other method. Asked of planned code (plan_runs
+// gave runs, and its pairs are in place).
+std::uint16_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs);
+
 } // namespace interp
 } // namespace zrv

@@ -176,6 +176,7 @@ const Program PROGRAMS[] = {
     { "conformance", "CompoundStores", Expected::OpenJdk },
     { "conformance", "RealOperands", Expected::OpenJdk },
     { "conformance", "ElementLoads", Expected::OpenJdk },
+    { "conformance", "LeafCalls", Expected::OpenJdk },
 
     // The java.lang natives and the number, character and formatting
     // classes. The *Rules programs follow the library's own rules (shortest

@@ -434,6 +434,60 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         std::optional<std::string>("code too long"));
 }
 
+TEST(CodeCheck, LeavesAreStraightLineBodiesThatCannotLeaveTheLoop)
+{
+    struct LeafCase {
+        const char* name;
+        std::vector<std::uint8_t> code;
+        std::uint16_t expected; // what the body charges, 0 for no leaf
+    };
+    const LeafCase cases[] = {
+        // ((a >> s) & 0xFF) * l >> 8: loads, constants and int operations
+        // (planned into pairs) up to the one return.
+        { "int arithmetic", { op_iload_0, op_iload_1, op_ishr, op_sipush, 0, 255, op_iand, op_iload_2, op_imul,
+            op_bipush, 8, op_ishr, op_ireturn }, 10 },
+        { "long through locals", { op_iload_0, op_i2l, op_lstore_1, op_lload_1, op_lload_1, op_lmul, op_l2i,
+            op_ireturn }, 8 },
+        { "reals and compares", { op_fload_0, op_fload_1, op_fmul, op_f2d, op_dconst_1, op_dcmpg, op_ireturn }, 7 },
+        { "stack shuffles", { op_iload_0, op_iload_1, op_dup_x1, op_swap, op_pop, op_dup, op_iadd, op_iadd,
+            op_ireturn }, 9 },
+        { "void", { op_iinc, 0, 1, op_return }, 2 },
+        { "reference", { op_aload_0, op_areturn }, 2 },
+        { "folded constant", { op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }, 2 },
+        // Whatever can throw, call, branch or look at the heap is no leaf.
+        { "division", { op_iload_0, op_iload_1, op_idiv, op_ireturn }, 0 },
+        { "remainder", { op_iload_0, op_iload_1, op_irem, op_ireturn }, 0 },
+        { "real remainder", { op_fload_0, op_fload_1, op_frem, op_freturn }, 0 },
+        { "real remainder of a local", { op_fload_0, op_fload, 1, op_frem, op_freturn }, 0 },
+        { "long division", { op_lload_0, op_lload_2, op_ldiv, op_lreturn }, 0 },
+        { "branch", { op_iload_0, op_ifeq, 0, 5, op_iconst_1, op_ireturn, op_iconst_0, op_ireturn }, 0 },
+        { "call", { op_iload_0, op_invokestatic, 0, 1, op_ireturn }, 0 },
+        { "field", { op_getstatic, 0, 1, op_ireturn }, 0 },
+        { "array", { op_aload_0, op_iconst_0, op_iaload, op_ireturn }, 0 },
+        { "constant from the pool", { op_ldc, 1, op_ireturn }, 0 },
+        { "throw", { op_aload_0, op_athrow }, 0 },
+        { "category form", { op_lload_0, op_dup2, op_ladd, op_lreturn }, 0 },
+        { "wide", { op_wide, op_iload, 0, 0, op_ireturn }, 0 },
+        { "code after the return", { op_iconst_0, op_ireturn, op_iconst_1, op_ireturn }, 0 },
+    };
+    for (const LeafCase& c : cases) {
+        Code code = code_of(c.code);
+        code.max_stack = 4;
+        code.max_locals = 4;
+        ASSERT_EQ(interp::check_code(code, 4), std::nullopt) << c.name;
+        const std::vector<RunInfo> runs = interp::plan_runs(code);
+        EXPECT_EQ(interp::leaf_charge(code, runs), c.expected) << c.name;
+    }
+    // A body whose run is counted instruction by instruction is no leaf.
+    Code deep = code_of({ op_iconst_0, op_iconst_0, op_iconst_0, op_iadd, op_iadd, op_ireturn });
+    deep.max_stack = 2;
+    deep.max_locals = 1;
+    ASSERT_EQ(interp::check_code(deep, 4), std::nullopt);
+    const std::vector<RunInfo> runs = interp::plan_runs(deep);
+    ASSERT_EQ(runs[0].length, RUN_ALWAYS_CAREFUL);
+    EXPECT_EQ(interp::leaf_charge(deep, runs), 0);
+}
+
 std::shared_ptr<RtMethod> method_with(std::uint16_t max_locals, std::uint16_t max_stack)
 {
     auto m = std::make_shared<RtMethod>();
