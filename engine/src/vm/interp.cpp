@@ -233,7 +233,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     RtMethod* target = nullptr;
     std::uint32_t nargs = 0;
     // While a leaf's body runs (push_plain): where its caller goes on, and
-    // the caller's locals; null otherwise.
+    // the caller's locals.
     const std::uint8_t* leaf_return_pc = nullptr;
     Value* leaf_caller_locals = nullptr;
     std::int32_t second_operand = 0;
@@ -256,6 +256,14 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define LABELS_16(n) LABELS_4(n), LABELS_4(n + 4), LABELS_4(n + 8), LABELS_4(n + 12)
 #define LABELS_64(n) LABELS_16(n), LABELS_16(n + 16), LABELS_16(n + 32), LABELS_16(n + 48)
     static const void* const labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
+    // What a leaf's body (push_plain) runs: `labels`, but its return goes
+    // back to the caller's frame rather than ending a frame of its own.
+#undef LABEL_AT
+#define LABEL_AT(n) \
+    ((n) >= op_ireturn && (n) <= op_areturn ? &&leaf_return_value \
+        : (n) == op_return                  ? &&leaf_return_void \
+                                            : op_labels[LABEL_POSITION[n]])
+    static const void* const leaf_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
     // What a careful step runs: a pair form (vm/bytecode.cpp: fuse_pairs) as
     // its first instruction alone, every other opcode as `labels` does.
 #undef LABEL_AT
@@ -321,11 +329,14 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define DISPATCH_TO() goto* table[*pc]
 #define CHARGED() (table == labels)
 #define BE_CAREFUL(yes) (table = (yes) ? careful_labels : labels)
+#define IN_LEAF(yes) (table = (yes) ? leaf_labels : labels)
 #else
     bool careful = true;
+    bool in_leaf = false;
 #define DISPATCH_TO() goto dispatch_switch
 #define CHARGED() (!careful)
 #define BE_CAREFUL(yes) (careful = (yes))
+#define IN_LEAF(yes) (careful = false, in_leaf = (yes))
 #endif
 
 #define SAVE() \
@@ -1775,6 +1786,22 @@ L_lookupswitch: {
 }
 
     // ------------------------------------------------------------ returns
+// Most frames carry nothing to settle at their end and return into a frame
+// of the loop's own; `answer` hands the caller what the return passes on.
+// Written out for each kind of return, so that neither asks at run time
+// whether there is an answer.
+#define PLAIN_RETURN(answer) \
+    do { \
+        if (!frames.back().settles_at_end() && frames.size() > 1) [[likely]] { \
+            frames.pop_back(); \
+            Frame& caller = frames.back(); \
+            caller.pc += invoke_length(caller); \
+            answer; \
+            if (caller.method->code_check == CodeCheck::Sound) [[likely]] \
+                goto enter_frame; \
+            goto reload; \
+        } \
+    } while (0)
 L_ireturn:
 L_lreturn:
 L_freturn:
@@ -1782,42 +1809,39 @@ L_dreturn:
 L_areturn:
     // The answer stays where it lies, just above sp: nothing writes the
     // value stack before the return has passed it on.
+#if ZRV_INTERP_SWITCH
+    if (in_leaf)
+        goto leaf_return_value;
+#endif
     --sp;
-    if (leaf_return_pc) [[unlikely]] {
-        copy_value(locals[0], *sp);
-        sp = locals + 1;
-        goto leaf_return;
-    }
+    PLAIN_RETURN(push_answer(caller, *sp));
     has_ret = true;
     goto do_return;
 L_return:
-    if (leaf_return_pc) [[unlikely]] {
-        sp = locals;
-        goto leaf_return;
-    }
+#if ZRV_INTERP_SWITCH
+    if (in_leaf)
+        goto leaf_return_void;
+#endif
+    PLAIN_RETURN((void)0);
     has_ret = false;
     goto do_return;
-    // The end of a leaf's body: its answer (if any) is where its arguments
-    // were, and the caller goes on after the call in a run of its own.
+    // The end of a leaf's body (push_plain): its answer, if any, goes where
+    // its arguments were, and the caller goes on after the call in a run of
+    // its own.
+leaf_return_value:
+    copy_value(locals[0], sp[-1]);
+    sp = locals + 1;
+    goto leaf_return;
+leaf_return_void:
+    sp = locals;
 leaf_return:
     pc = leaf_return_pc;
     locals = leaf_caller_locals;
-    leaf_return_pc = nullptr;
+    IN_LEAF(false);
     RUN_START();
+#undef PLAIN_RETURN
 do_return: {
     Frame& done = frames.back();
-    // Most frames carry nothing to settle at their end and return into a
-    // frame of the loop's own.
-    if (!done.settles_at_end() && frames.size() > 1) [[likely]] {
-        frames.pop_back();
-        Frame& caller = frames.back();
-        caller.pc += invoke_length(caller);
-        if (has_ret)
-            push_answer(caller, *sp);
-        if (caller.method->code_check == CodeCheck::Sound) [[likely]]
-            goto enter_frame;
-        goto reload;
-    }
     if (has_ret)
         copy_value(ret_value, *sp);
     FrameExtras* extras = done.extras.get();
@@ -2306,35 +2330,47 @@ static_target:
     // fit takes the general path, which raises StackOverflowError. (Setting
     // the loop's locals here from those facts, rather than at enter_frame,
     // made GCC keep loop-wide values such as the budget in memory.)
-push_plain: {
+push_plain:
+    if (target->plain_call.leaf_charge) [[unlikely]]
+        goto leaf_call;
+push_plain_frame: {
     const RtMethod::PlainCall& plain = target->plain_call;
     Value* const base = sp - nargs;
     if (frames.size() < MAX_FRAMES && fr->slots_through + plain.fit_slots <= MAX_THREAD_SLOTS
         && plain.entries <= fr->values->room_from(base)) [[likely]] {
-        // A leaf (interp::leaf_charge) runs its body here on the caller's
-        // frame, charged at once: its locals are where its arguments are, as
-        // a frame's would be, and its stack follows them. Only pc and the
-        // locals move; the return takes them back (leaf_return).
-        if (plain.leaf_charge && budget >= plain.leaf_charge) {
-            budget -= plain.leaf_charge;
-            BE_CAREFUL(false);
-            leaf_return_pc = pc + INVOKE_LENGTHS[*pc];
-            leaf_caller_locals = locals;
-            Value* local = base + nargs;
-            do
-                *local = Value::top();
-            while (++local != base + plain.locals);
-            locals = base;
-            sp = local;
-            pc = plain.code_bytes;
-            DISPATCH_TO();
-        }
         fr->pc = std::uint64_t(pc - code);
         fr->sp = std::uint32_t(base - sbase);
         Frame::push_plain(frames, *target, *fr->values, base, fr->slots_through);
         goto enter_frame;
     }
     goto call_general;
+}
+    // A leaf (interp::leaf_charge) runs its body here on the caller's frame,
+    // charged at once, where its frame would fit: its locals are where its
+    // arguments are, as a frame's would be, and its stack follows them. Only
+    // pc and the locals move, and the leaf's return (leaf_labels) takes them
+    // back. Apart from the frame checks, one that the budget does not cover
+    // gets its frame.
+leaf_call: {
+    const RtMethod::PlainCall& plain = target->plain_call;
+    Value* const base = sp - nargs;
+    if (budget >= plain.leaf_charge && frames.size() < MAX_FRAMES
+        && fr->slots_through + plain.fit_slots <= MAX_THREAD_SLOTS && plain.entries <= fr->values->room_from(base))
+        [[likely]] {
+        budget -= plain.leaf_charge;
+        IN_LEAF(true);
+        leaf_return_pc = pc + INVOKE_LENGTHS[*pc];
+        leaf_caller_locals = locals;
+        Value* local = base + nargs;
+        do
+            *local = Value::top();
+        while (++local != base + plain.locals);
+        locals = base;
+        sp = local;
+        pc = plain.code_bytes;
+        DISPATCH_TO();
+    }
+    goto push_plain_frame;
 }
 call_target:
     if (target->plain_call.nargs == nargs) [[likely]]
@@ -2444,6 +2480,7 @@ L_unknown:
 #undef DISPATCH_TO
 #undef CHARGED
 #undef BE_CAREFUL
+#undef IN_LEAF
 #undef REFUND
 #undef JUMP
 #undef NEXT
