@@ -1047,43 +1047,26 @@ std::vector<RunInfo> plan_runs(Code& code)
 
 // ---------------------------------------------------------------- leaves
 
-namespace {
-
-// Whether a leaf's body may hold op (as planned and paired): it neither
-// branches, calls, throws, allocates nor reads anything but its own locals,
-// its operands and the constants in the code, and its handler never looks
-// at the frame. Division and remainder are out (by zero, and the real
-// remainders call out of the loop).
-bool leaf_instruction(std::uint8_t op)
-{
-    switch (op) {
-    case op_idiv: case op_ldiv: case op_irem: case op_lrem: case op_frem: case op_drem:
-        return false;
-    case op_nop: case op_bipush: case op_sipush: case op_pop: case op_dup: case op_dup_x1: case op_dup_x2:
-    case op_swap: case op_iinc:
-    case op_zrv_const8: case op_zrv_const16: case op_zrv_const32:
-    case op_zrv_iload_iload: case op_zrv_iload_iload_n: case op_zrv_bipush_int_op: case op_zrv_sipush_int_op:
-    case op_zrv_iload_int_op: case op_zrv_real_load_op: case op_zrv_load_load: case op_zrv_load_load_n:
-    case op_zrv_store_load: case op_zrv_store_load_n: case op_zrv_store_wide_load: case op_zrv_store_wide_load_n:
-        return true;
-    }
-    return (op >= op_aconst_null && op <= op_dconst_1) || (op >= op_iload && op <= op_aload_3) ||
-        (op >= op_istore && op <= op_astore_3) || (op >= op_iadd && op <= op_lxor) ||
-        (op >= op_i2l && op <= op_dcmpg);
-}
-
-} // namespace
-
-std::uint16_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs)
+std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bool pending)
 {
     const std::size_t n = code.code.size();
     if (n == 0 || runs.size() != n || runs[0].length == RUN_ALWAYS_CAREFUL || runs[0].fall != 0)
         return 0;
+    bool unquickened = false;
     for (std::size_t p = 0; p < n; p = next_instruction(code, p)) {
         const std::uint8_t op = code.code[p];
-        if (op >= op_ireturn && op <= op_return)
-            return next_instruction(code, p) == n ? runs[0].length : 0;
-        if (!leaf_instruction(op))
+        if (op >= op_ireturn && op <= op_return) {
+            if (next_instruction(code, p) != n)
+                return 0;
+            return unquickened ? (pending ? LEAF_PENDING : 0) : runs[0].length;
+        }
+        switch (op) {
+        case op_getfield: case op_putfield: case op_getstatic: case op_putstatic:
+        case op_ldc: case op_ldc_w: case op_ldc2_w:
+            unquickened = true;
+            continue;
+        }
+        if (!leaf_runs(op))
             return 0;
     }
     return 0;

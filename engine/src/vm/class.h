@@ -212,7 +212,8 @@ struct RtMethod {
         std::uint64_t entries = 0;       // free value-stack entries a call must find above the arguments
         const std::uint8_t* code_bytes = nullptr;
         // Instructions a leaf's body charges (interp::leaf_charge); 0 for a
-        // method that is not a leaf.
+        // method that is not a leaf, interp::LEAF_PENDING until its second
+        // call for one that may become one.
         std::uint32_t leaf_charge = 0;
     };
     PlainCall plain_call;

@@ -232,10 +232,6 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     QuickSite* sites = nullptr;
     RtMethod* target = nullptr;
     std::uint32_t nargs = 0;
-    // While a leaf's body runs (push_plain): where its caller goes on, and
-    // the caller's locals.
-    const std::uint8_t* leaf_return_pc = nullptr;
-    Value* leaf_caller_locals = nullptr;
     std::int32_t second_operand = 0;
     Value ret_value {};
     bool has_ret = false;
@@ -256,13 +252,15 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define LABELS_16(n) LABELS_4(n), LABELS_4(n + 4), LABELS_4(n + 8), LABELS_4(n + 12)
 #define LABELS_64(n) LABELS_16(n), LABELS_16(n + 16), LABELS_16(n + 32), LABELS_16(n + 48)
     static const void* const labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
-    // What a leaf's body (push_plain) runs: `labels`, but its return goes
-    // back to the caller's frame rather than ending a frame of its own.
+    // What a leaf's body (leaf_call) runs: `labels` for what leaf_runs
+    // admits, its frame first for the rest, and a return that goes back to
+    // the caller's frame rather than ending a frame of its own.
 #undef LABEL_AT
 #define LABEL_AT(n) \
     ((n) >= op_ireturn && (n) <= op_areturn ? &&leaf_return_value \
         : (n) == op_return                  ? &&leaf_return_void \
-                                            : op_labels[LABEL_POSITION[n]])
+        : interp::leaf_runs(n)              ? op_labels[LABEL_POSITION[n]] \
+                                            : &&leaf_unlisted)
     static const void* const leaf_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
     // What a careful step runs: a pair form (vm/bytecode.cpp: fuse_pairs) as
     // its first instruction alone, every other opcode as `labels` does.
@@ -330,6 +328,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define CHARGED() (table == labels)
 #define BE_CAREFUL(yes) (table = (yes) ? careful_labels : labels)
 #define IN_LEAF(yes) (table = (yes) ? leaf_labels : labels)
+#define IN_LEAF_NOW() (table == leaf_labels)
 #else
     bool careful = true;
     bool in_leaf = false;
@@ -337,6 +336,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define CHARGED() (!careful)
 #define BE_CAREFUL(yes) (careful = (yes))
 #define IN_LEAF(yes) (careful = false, in_leaf = (yes))
+#define IN_LEAF_NOW() (in_leaf)
 #endif
 
 #define SAVE() \
@@ -430,8 +430,29 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define S4(k) \
     static_cast<std::int32_t>((std::uint32_t(pc[k]) << 24) | (std::uint32_t(pc[(k) + 1]) << 16) | \
         (std::uint32_t(pc[(k) + 2]) << 8) | std::uint32_t(pc[(k) + 3]))
+// A leaf's body that must leave its fast path (leaf_runs) first gets the
+// frame its call would have pushed, in the state the body has reached: the
+// caller stopped at its invoke (leaf_call saved it there), the leaf's
+// locals and stack where they are, and the rest of its run charged, as
+// after any call. It then goes on as any frame does. While the body runs,
+// `target` is the leaf (only calls set it, and none runs in a leaf).
+#define LEAF_TO_FRAME() \
+    do { \
+        fr = &push_leaf_frame(frames, *target, locals); \
+        code = fr->code_bytes; \
+        sbase = fr->stack_base(); \
+        room = fr->stack_capacity(); \
+        runs_bias = target->runs_bias; \
+        IN_LEAF(false); \
+    } while (0)
+#define LEAF_FRAME() \
+    do { \
+        if (IN_LEAF_NOW()) [[unlikely]] \
+            LEAF_TO_FRAME(); \
+    } while (0)
 #define RAISE(...) \
     do { \
+        LEAF_FRAME(); \
         REFUND(); \
         SAVE(); \
         raise(*this, thread, frames, __VA_ARGS__); \
@@ -439,6 +460,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     } while (0)
 #define RAISE_NUMBER(cls, n) \
     do { \
+        LEAF_FRAME(); \
         REFUND(); \
         SAVE(); \
         raise_number(*this, thread, frames, cls, n); \
@@ -446,6 +468,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     } while (0)
 #define THROW(obj) \
     do { \
+        LEAF_FRAME(); \
         REFUND(); \
         SAVE(); \
         throw_exception(thread, frames, obj); \
@@ -615,6 +638,8 @@ stack_out_of_range:
 dispatch_switch:
     if (careful)
         goto careful_step;
+    if (in_leaf && !interp::leaf_runs(*pc) && !(*pc >= op_ireturn && *pc <= op_return))
+        goto leaf_unlisted;
 dispatch_now:
     switch (*pc) {
 #define OP(name, code, length, meaning) \
@@ -1048,6 +1073,7 @@ real_op_fmul:
 real_op_fdiv:
     REAL_OP(float, f, Float, a / b);
 real_op_frem:
+    LEAF_FRAME();
     REAL_OP(float, f, Float, OUT(std::fmod(a, b)));
 real_op_dadd:
     REAL_OP(double, d, Double, a + b);
@@ -1058,6 +1084,7 @@ real_op_dmul:
 real_op_ddiv:
     REAL_OP(double, d, Double, a / b);
 real_op_drem:
+    LEAF_FRAME();
     REAL_OP(double, d, Double, OUT(std::fmod(a, b)));
 #undef REAL_OP
 real_op_unknown:
@@ -1309,6 +1336,7 @@ L_arraylength: {
 // and an array of another kind answers its element as its own kind has it
 // (loads) or refuses a value of another kind (stores).
 array_general: {
+    LEAF_FRAME();
     const std::uint8_t op = *pc;
     const std::ptrdiff_t depth = op == op_arraylength ? 1 : op >= op_iastore && op <= op_sastore ? 3 : 2;
     const Value av = sp[-depth];
@@ -1835,10 +1863,18 @@ leaf_return_value:
 leaf_return_void:
     sp = locals;
 leaf_return:
-    pc = leaf_return_pc;
-    locals = leaf_caller_locals;
+    pc = code + fr->pc;
+    pc += INVOKE_LENGTHS[*pc];
+    locals = fr->first_local;
+    sites = fr->method->quick_sites.data();
+    cp = fr->method->cp;
     IN_LEAF(false);
     RUN_START();
+    // An instruction leaf_runs does not admit: the leaf gets its frame, and
+    // the instruction runs in it, inside the run its call charged.
+leaf_unlisted:
+    LEAF_TO_FRAME();
+    DISPATCH_TO();
 #undef PLAIN_RETURN
 do_return: {
     Frame& done = frames.back();
@@ -2359,8 +2395,8 @@ leaf_call: {
         [[likely]] {
         budget -= plain.leaf_charge;
         IN_LEAF(true);
-        leaf_return_pc = pc + INVOKE_LENGTHS[*pc];
-        leaf_caller_locals = locals;
+        fr->pc = std::uint64_t(pc - code);
+        fr->sp = std::uint32_t(base - sbase);
         Value* local = base + nargs;
         do
             *local = Value::top();
@@ -2368,8 +2404,12 @@ leaf_call: {
         locals = base;
         sp = local;
         pc = plain.code_bytes;
+        sites = target->quick_sites.data();
+        cp = target->cp;
         DISPATCH_TO();
     }
+    if (plain.leaf_charge == interp::LEAF_PENDING) [[unlikely]]
+        settle_leaf(*target);
     goto push_plain_frame;
 }
 call_target:
@@ -2481,6 +2521,9 @@ L_unknown:
 #undef CHARGED
 #undef BE_CAREFUL
 #undef IN_LEAF
+#undef IN_LEAF_NOW
+#undef LEAF_TO_FRAME
+#undef LEAF_FRAME
 #undef REFUND
 #undef JUMP
 #undef NEXT

@@ -144,15 +144,49 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size);
 // that copies a local's entry as it is) the form ends its run.
 std::vector<RunInfo> plan_runs(Code& code);
 
-// A leaf is a method whose whole code is one charged run of instructions
-// that only compute from its locals, operands and the constants in the code
-// (no branch, call, field, array, allocation, division or remainder) and
-// ends in its one return. A call of a plain leaf runs its body on the
-// caller's frame, with no frame of its own: nothing in it can leave the loop,
-// throw or let the collector run. Answers what its run charges (its
-// instructions), 0 for any other method. Asked of planned code (plan_runs
+// Whether the body of a leaf (below) may run op on its caller's frame: its
+// handler never looks at the frame, and where it would leave its fast path
+// (an exception, an array of another kind) the loop first gives the leaf
+// the frame it would have had, then goes on as for any frame. Every other
+// opcode makes that frame before it runs (the loop's leaf_labels), so this
+// decides speed, never correctness. The real remainders call out of the
+// loop, and aastore checks the element's class out of it: they make the
+// frame too.
+constexpr bool leaf_runs(std::uint8_t op)
+{
+    switch (op) {
+    case op_frem: case op_drem: case op_aastore:
+        return false;
+    case op_nop: case op_bipush: case op_sipush: case op_pop: case op_dup: case op_dup_x1: case op_dup_x2:
+    case op_swap: case op_iinc: case op_arraylength:
+    case op_zrv_iload_xaload: case op_zrv_iload_0_xaload: case op_zrv_iload_1_xaload:
+    case op_zrv_iload_2_xaload: case op_zrv_iload_3_xaload:
+    case op_zrv_store_wide_load: case op_zrv_store_wide_load_n: case op_zrv_iload_iload: case op_zrv_iload_iload_n:
+    case op_zrv_bipush_int_op: case op_zrv_sipush_int_op: case op_zrv_iload_int_op:
+    case op_zrv_ldc_number: case op_zrv_ldc_w_number: case op_zrv_store_load: case op_zrv_store_load_n:
+    case op_zrv_real_load_op: case op_zrv_load_load: case op_zrv_load_load_n: case op_zrv_aload0_getfield:
+    case op_zrv_getfield: case op_zrv_putfield: case op_zrv_getstatic: case op_zrv_putstatic:
+    case op_zrv_const8: case op_zrv_const16: case op_zrv_const32:
+        return true;
+    }
+    return (op >= op_aconst_null && op <= op_dconst_1) || (op >= op_iload && op <= op_saload) ||
+        (op >= op_istore && op <= op_sastore) || (op >= op_iadd && op <= op_lxor) ||
+        (op >= op_i2l && op <= op_dcmpg);
+}
+
+// What leaf_charge answers for a method whose code still holds field or
+// constant instructions that its first run quickens into forms a leaf runs.
+inline constexpr std::uint32_t LEAF_PENDING = UINT32_MAX;
+
+// A leaf is a plain method whose whole code is one charged run of
+// instructions leaf_runs admits, ending in its one return: no branch, no
+// call, no allocation. A call of it runs its body on the caller's frame,
+// with no frame of its own unless an instruction needs one (see leaf_runs).
+// Answers what its run charges (its instructions), or 0 for any other
+// method; with `pending`, LEAF_PENDING where only unquickened field or
+// constant instructions stand in the way. Asked of planned code (plan_runs
 // gave runs, and its pairs are in place).
-std::uint16_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs);
+std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bool pending);
 
 } // namespace interp
 } // namespace zrv

@@ -296,6 +296,19 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
     return p;
 }
 
+Frame& push_leaf_frame(std::vector<Frame>& frames, RtMethod& leaf, Value* base)
+{
+    const Frame& caller = frames.back();
+    ValueStack& on = *caller.values;
+    const std::uint64_t below = caller.slots_through;
+    return frames.emplace_back(Frame::Plain {}, leaf, on, base, below);
+}
+
+void settle_leaf(RtMethod& m)
+{
+    m.plain_call.leaf_charge = interp::leaf_charge(*m.code, m.runs, false);
+}
+
 [[gnu::cold, gnu::noinline]] bool admit_code(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames)
 {
     Frame& f = frames.back();
@@ -314,7 +327,7 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
             // the caller's stack held: one taking none answers nothing.
             const std::uint32_t nargs = m.plain_call.nargs;
             if (nargs != RtMethod::PlainCall::NOT_PLAIN && (nargs > 0 || m.ret_kind == RetKind::Void))
-                m.plain_call.leaf_charge = interp::leaf_charge(*m.code, m.runs);
+                m.plain_call.leaf_charge = interp::leaf_charge(*m.code, m.runs, true);
             return true;
         }
     } else if (m.code_check == CodeCheck::Sound) {

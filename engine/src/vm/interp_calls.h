@@ -112,6 +112,13 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
 // The facts of RtMethod::PlainCall for m, whose code is sound; nargs
 // NOT_PLAIN when m is not a plain Java method.
 RtMethod::PlainCall plain_call_of(const RtMethod& m);
+// The frame of a leaf whose body ran on its caller's frame (the top one)
+// until it needed one: its locals at `base`, already set, as push_plain
+// would have made it. The loop sets its pc and stack depth when it leaves.
+[[gnu::cold, gnu::noinline]] Frame& push_leaf_frame(std::vector<Frame>& frames, RtMethod& leaf, Value* base);
+// Decides, at its second call, whether a method whose leaf_charge was
+// interp::LEAF_PENDING is a leaf: its first run has quickened what it could.
+[[gnu::cold, gnu::noinline]] void settle_leaf(RtMethod& m);
 // Entry of a frame whose code has not been admitted yet: checks it once. A
 // broken method's frame is popped as an exception would pop it (monitor
 // released, a class initialiser failed) and VerifyError is raised in the

@@ -434,12 +434,12 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         std::optional<std::string>("code too long"));
 }
 
-TEST(CodeCheck, LeavesAreStraightLineBodiesThatCannotLeaveTheLoop)
+TEST(CodeCheck, LeavesAreStraightLineBodiesWithoutCallsOrAllocation)
 {
     struct LeafCase {
         const char* name;
         std::vector<std::uint8_t> code;
-        std::uint16_t expected; // what the body charges, 0 for no leaf
+        std::uint32_t expected; // what the body charges, 0 for no leaf
     };
     const LeafCase cases[] = {
         // ((a >> s) & 0xFF) * l >> 8: loads, constants and int operations
@@ -454,17 +454,26 @@ TEST(CodeCheck, LeavesAreStraightLineBodiesThatCannotLeaveTheLoop)
         { "void", { op_iinc, 0, 1, op_return }, 2 },
         { "reference", { op_aload_0, op_areturn }, 2 },
         { "folded constant", { op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }, 2 },
-        // Whatever can throw, call, branch or look at the heap is no leaf.
-        { "division", { op_iload_0, op_iload_1, op_idiv, op_ireturn }, 0 },
-        { "remainder", { op_iload_0, op_iload_1, op_irem, op_ireturn }, 0 },
+        // What can throw, reads the heap or divides runs too: the loop
+        // gives the leaf its frame where one is needed.
+        { "division", { op_iload_0, op_iload_1, op_idiv, op_ireturn }, 4 },
+        { "remainder", { op_iload_0, op_iload_1, op_irem, op_ireturn }, 4 },
+        { "long division", { op_lload_0, op_lload_2, op_ldiv, op_lreturn }, 4 },
+        { "array", { op_aload_0, op_iconst_0, op_iaload, op_ireturn }, 4 },
+        { "array store", { op_aload_0, op_iconst_0, op_iload_1, op_iastore, op_return }, 5 },
+        // Field and constant instructions wait for their first run to
+        // quicken them.
+        { "field", { op_aload_0, op_getfield, 0, 1, op_ireturn }, interp::LEAF_PENDING },
+        { "static", { op_getstatic, 0, 1, op_ireturn }, interp::LEAF_PENDING },
+        { "constant from the pool", { op_ldc, 1, op_ireturn }, interp::LEAF_PENDING },
+        // Branches, calls, allocation and what calls out of the loop are
+        // no leaf.
         { "real remainder", { op_fload_0, op_fload_1, op_frem, op_freturn }, 0 },
         { "real remainder of a local", { op_fload_0, op_fload, 1, op_frem, op_freturn }, 0 },
-        { "long division", { op_lload_0, op_lload_2, op_ldiv, op_lreturn }, 0 },
+        { "reference store", { op_aload_0, op_iconst_0, op_aload_1, op_aastore, op_return }, 0 },
         { "branch", { op_iload_0, op_ifeq, 0, 5, op_iconst_1, op_ireturn, op_iconst_0, op_ireturn }, 0 },
         { "call", { op_iload_0, op_invokestatic, 0, 1, op_ireturn }, 0 },
-        { "field", { op_getstatic, 0, 1, op_ireturn }, 0 },
-        { "array", { op_aload_0, op_iconst_0, op_iaload, op_ireturn }, 0 },
-        { "constant from the pool", { op_ldc, 1, op_ireturn }, 0 },
+        { "allocation", { op_iconst_1, op_newarray, 10, op_areturn }, 0 },
         { "throw", { op_aload_0, op_athrow }, 0 },
         { "category form", { op_lload_0, op_dup2, op_ladd, op_lreturn }, 0 },
         { "wide", { op_wide, op_iload, 0, 0, op_ireturn }, 0 },
@@ -476,7 +485,10 @@ TEST(CodeCheck, LeavesAreStraightLineBodiesThatCannotLeaveTheLoop)
         code.max_locals = 4;
         ASSERT_EQ(interp::check_code(code, 4), std::nullopt) << c.name;
         const std::vector<RunInfo> runs = interp::plan_runs(code);
-        EXPECT_EQ(interp::leaf_charge(code, runs), c.expected) << c.name;
+        EXPECT_EQ(interp::leaf_charge(code, runs, true), c.expected) << c.name;
+        // Asked again after its first run, a method still waiting is none.
+        const std::uint32_t settled = c.expected == interp::LEAF_PENDING ? 0 : c.expected;
+        EXPECT_EQ(interp::leaf_charge(code, runs, false), settled) << c.name;
     }
     // A body whose run is counted instruction by instruction is no leaf.
     Code deep = code_of({ op_iconst_0, op_iconst_0, op_iconst_0, op_iadd, op_iadd, op_ireturn });
@@ -485,7 +497,7 @@ TEST(CodeCheck, LeavesAreStraightLineBodiesThatCannotLeaveTheLoop)
     ASSERT_EQ(interp::check_code(deep, 4), std::nullopt);
     const std::vector<RunInfo> runs = interp::plan_runs(deep);
     ASSERT_EQ(runs[0].length, RUN_ALWAYS_CAREFUL);
-    EXPECT_EQ(interp::leaf_charge(deep, runs), 0);
+    EXPECT_EQ(interp::leaf_charge(deep, runs, true), 0u);
 }
 
 std::shared_ptr<RtMethod> method_with(std::uint16_t max_locals, std::uint16_t max_stack)

@@ -37,6 +37,97 @@ public class LeafCalls {
         }
     }
 
+    // Fields, statics, arrays, constants and division: straight-line
+    // bodies that run on their caller's frame until one of them throws.
+    static final class Point {
+        int x, y;
+        Point next;
+
+        Point(int x, int y) {
+            this.x = x;
+            this.y = y;
+        }
+
+        int getX() {
+            return x;
+        }
+
+        void setX(int v) {
+            x = v;
+        }
+
+        void shift(int dx, int dy) {
+            x += dx;
+            y -= dy;
+        }
+
+        int nextX() {
+            return next.x; // null next: NullPointerException
+        }
+
+        int sum() {
+            return x + y;
+        }
+    }
+
+    static int counter;
+    static long total;
+    static final int[] table = { 3, 1, 4, 1, 5, 9, 2, 6 };
+    static Object[] slots = new String[2];
+
+    static int tick() {
+        counter++;
+        return counter;
+    }
+
+    static void add(int v) {
+        total += v * 1000000007L;
+    }
+
+    static int at(int[] a, int i) {
+        return a[i];
+    }
+
+    static void put(int[] a, int i, int v) {
+        a[i] = v;
+    }
+
+    static int lookup(int i) {
+        return table[i & 7] + table[(i + 1) & 7];
+    }
+
+    static int ratio(int a, int b) {
+        return a / b + a % b;
+    }
+
+    static long longRatio(long a) {
+        return a / 7 - a % 7;
+    }
+
+    static int masked(int x) {
+        return (x & 0x7F3F1F0F) ^ 0xFF000000;
+    }
+
+    static double scaled(float x) {
+        return x * 1.0E10 + 123456789012L;
+    }
+
+    static float rem(float a, float b) {
+        return a % b;
+    }
+
+    static String label(int x) {
+        return "label";
+    }
+
+    static void store(Object o, int i) {
+        slots[i] = o; // aastore: ArrayStoreException for a non-String
+    }
+
+    static int length(int[] a) {
+        return a.length;
+    }
+
     static int channel(int rgb, int shift, int light) {
         return (((rgb >> shift) & 0xFF) * light) >> 8;
     }
@@ -234,6 +325,65 @@ public class LeafCalls {
             t.join();
         }
         System.out.println("columns " + alone + " " + (results[0] + results[1]) + " " + (alone == results[0] + results[1]));
+
+        Point p = new Point(3, 4);
+        Point q = new Point(10, 20);
+        p.next = q;
+        long fields = 0;
+        for (int i = 0; i < 50; i++) {
+            p.shift(i, 1);
+            q.setX(q.getX() + p.getX());
+            fields += p.sum() * 31 + q.getX() + p.nextX();
+        }
+        System.out.println("fields " + fields + " " + p.x + " " + p.y + " " + q.x);
+        try {
+            q.nextX();
+        } catch (NullPointerException e) {
+            System.out.println("null field caught " + q.getX());
+        }
+        for (int i = 0; i < 5; i++) {
+            add(tick());
+        }
+        System.out.println("statics " + counter + " " + total + " " + lookup(5) + " " + lookup(-1));
+        int[] small = new int[4];
+        int caught = 0;
+        for (int i = -2; i < 7; i++) {
+            try {
+                put(small, i, i * i);
+                caught += at(small, i);
+            } catch (ArrayIndexOutOfBoundsException e) {
+                caught += 1000;
+            }
+        }
+        try {
+            at(null, 0);
+        } catch (NullPointerException e) {
+            caught += 100000;
+        }
+        try {
+            length(null);
+        } catch (NullPointerException e) {
+            caught += 1000000;
+        }
+        System.out.println("arrays " + caught + " " + length(small) + " " + small[3]);
+        int divided = 0;
+        for (int d = -3; d <= 3; d++) {
+            try {
+                divided = divided * 7 + ratio(100, d);
+            } catch (ArithmeticException e) {
+                divided += 1;
+            }
+        }
+        System.out.println("division " + divided + " " + ratio(Integer.MIN_VALUE, -1) + " " + longRatio(-1000)
+            + " " + longRatio(Long.MIN_VALUE));
+        System.out.println("constants " + masked(-1) + " " + masked(0x12345678) + " " + scaled(1.5f) + " "
+            + rem(7.5f, 2f) + " " + rem(-7.5f, 0f) + " " + label(1) + label(2));
+        try {
+            store("text", 0);
+            store(new Object(), 1);
+        } catch (ArrayStoreException e) {
+            System.out.println("array store caught " + slots[0] + " " + slots[1]);
+        }
 
         // Calls near the end of the stack: the overflow comes as it does for
         // any call, and the stack is usable afterwards.
