@@ -1047,18 +1047,39 @@ std::vector<RunInfo> plan_runs(Code& code)
 
 // ---------------------------------------------------------------- leaves
 
+namespace {
+
+// Where a branch at p goes, for the branches a leaf may hold; nothing for
+// every other instruction.
+std::optional<std::int64_t> branch_target(const Code& code, std::size_t p)
+{
+    const std::uint8_t op = code.code[p];
+    if ((op >= op_ifeq && op <= op_if_acmpne) || op == op_goto || op == op_zrv_goto || op == op_ifnull ||
+        op == op_ifnonnull)
+        return std::int64_t(p) + static_cast<std::int16_t>(read_u2(code.code, p + 1));
+    if (op == op_goto_w)
+        return std::int64_t(p) + read_s4(code.code, p + 1);
+    return std::nullopt;
+}
+
+} // namespace
+
 std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bool pending)
 {
     const std::size_t n = code.code.size();
     if (n == 0 || runs.size() != n || runs[0].length == RUN_ALWAYS_CAREFUL || runs[0].fall != 0)
         return 0;
     bool unquickened = false;
+    // Pair forms are walked as the instructions they start (their length is
+    // the first one's), so a compare form's branch is met at its if_icmp.
     for (std::size_t p = 0; p < n; p = next_instruction(code, p)) {
         const std::uint8_t op = code.code[p];
-        if (op >= op_ireturn && op <= op_return) {
-            if (next_instruction(code, p) != n)
-                return 0;
-            return unquickened ? (pending ? LEAF_PENDING : 0) : runs[0].length;
+        if (op >= op_ireturn && op <= op_return)
+            continue;
+        if (const auto target = branch_target(code, p)) {
+            if (*target <= std::int64_t(p))
+                return 0; // a loop: worth its frame
+            continue;
         }
         switch (op) {
         case op_getfield: case op_putfield: case op_getstatic: case op_putstatic:
@@ -1069,7 +1090,7 @@ std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bo
         if (!leaf_runs(op))
             return 0;
     }
-    return 0;
+    return unquickened ? (pending ? LEAF_PENDING : 0) : runs[0].length;
 }
 
 } // namespace zrv::interp

@@ -212,9 +212,11 @@ struct RtMethod {
         std::uint64_t entries = 0;       // free value-stack entries a call must find above the arguments
         const std::uint8_t* code_bytes = nullptr;
         // Instructions a leaf's body charges (interp::leaf_charge); 0 for a
-        // method that is not a leaf, interp::LEAF_PENDING until its second
-        // call for one that may become one.
+        // method that is not a leaf, interp::LEAF_PENDING for one that may
+        // become one once its field and constant instructions are quickened.
         std::uint32_t leaf_charge = 0;
+        // Calls until a pending leaf is looked at again (settle_leaf).
+        std::uint32_t leaf_wait = 1;
     };
     PlainCall plain_call;
 

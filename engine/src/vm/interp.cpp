@@ -325,7 +325,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     };
     const void* const* table = careful_labels;
 #define DISPATCH_TO() goto* table[*pc]
-#define CHARGED() (table == labels)
+#define CHARGED() (table != careful_labels)
 #define BE_CAREFUL(yes) (table = (yes) ? careful_labels : labels)
 #define IN_LEAF(yes) (table = (yes) ? leaf_labels : labels)
 #define IN_LEAF_NOW() (table == leaf_labels)
@@ -597,6 +597,7 @@ enter_frame:
     RUN_START();
 
 careful_run:
+    LEAF_FRAME();
     BE_CAREFUL(true);
     DISPATCH_TO();
 
@@ -1868,6 +1869,7 @@ leaf_return:
     locals = fr->first_local;
     sites = fr->method->quick_sites.data();
     cp = fr->method->cp;
+    runs_bias = fr->method->runs_bias;
     IN_LEAF(false);
     RUN_START();
     // An instruction leaf_runs does not admit: the leaf gets its frame, and
@@ -2406,6 +2408,7 @@ leaf_call: {
         pc = plain.code_bytes;
         sites = target->quick_sites.data();
         cp = target->cp;
+        runs_bias = target->runs_bias;
         DISPATCH_TO();
     }
     if (plain.leaf_charge == interp::LEAF_PENDING) [[unlikely]]

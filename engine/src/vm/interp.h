@@ -167,9 +167,14 @@ constexpr bool leaf_runs(std::uint8_t op)
     case op_zrv_real_load_op: case op_zrv_load_load: case op_zrv_load_load_n: case op_zrv_aload0_getfield:
     case op_zrv_getfield: case op_zrv_putfield: case op_zrv_getstatic: case op_zrv_putstatic:
     case op_zrv_const8: case op_zrv_const16: case op_zrv_const32:
+    // Branches go on through EDGE, whose runs the budget covers or which
+    // gives the leaf its frame first (careful_run).
+    case op_goto: case op_goto_w: case op_zrv_goto: case op_ifnull: case op_ifnonnull: case op_zrv_iinc_goto:
+    case op_zrv_cmp_short:
         return true;
     }
     return (op >= op_aconst_null && op <= op_dconst_1) || (op >= op_iload && op <= op_saload) ||
+        (op >= op_ifeq && op <= op_if_acmpne) || (op >= op_zrv_cmp_load_eq && op <= op_zrv_cmp_const_le) ||
         (op >= op_istore && op <= op_sastore) || (op >= op_iadd && op <= op_lxor) ||
         (op >= op_i2l && op <= op_dcmpg);
 }
@@ -178,9 +183,8 @@ constexpr bool leaf_runs(std::uint8_t op)
 // constant instructions that its first run quickens into forms a leaf runs.
 inline constexpr std::uint32_t LEAF_PENDING = UINT32_MAX;
 
-// A leaf is a plain method whose whole code is one charged run of
-// instructions leaf_runs admits, ending in its one return: no branch, no
-// call, no allocation. A call of it runs its body on the caller's frame,
+// A leaf is a plain method whose code leaf_runs admits and whose runs are
+// charged, branching only forwards: no loop, no call, no allocation. A call of it runs its body on the caller's frame,
 // with no frame of its own unless an instruction needs one (see leaf_runs).
 // Answers what its run charges (its instructions), or 0 for any other
 // method; with `pending`, LEAF_PENDING where only unquickened field or

@@ -306,7 +306,13 @@ Frame& push_leaf_frame(std::vector<Frame>& frames, RtMethod& leaf, Value* base)
 
 void settle_leaf(RtMethod& m)
 {
-    m.plain_call.leaf_charge = interp::leaf_charge(*m.code, m.runs, false);
+    // A branch not yet taken keeps its instructions unquickened: look again
+    // now and then rather than at every call.
+    RtMethod::PlainCall& plain = m.plain_call;
+    if (--plain.leaf_wait != 0)
+        return;
+    plain.leaf_wait = SETTLE_EVERY;
+    plain.leaf_charge = interp::leaf_charge(*m.code, m.runs, true);
 }
 
 [[gnu::cold, gnu::noinline]] bool admit_code(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames)

@@ -116,8 +116,10 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m);
 // until it needed one: its locals at `base`, already set, as push_plain
 // would have made it. The loop sets its pc and stack depth when it leaves.
 [[gnu::cold, gnu::noinline]] Frame& push_leaf_frame(std::vector<Frame>& frames, RtMethod& leaf, Value* base);
-// Decides, at its second call, whether a method whose leaf_charge was
-// interp::LEAF_PENDING is a leaf: its first run has quickened what it could.
+// Looks again, at a call of it, whether a method whose leaf_charge is
+// interp::LEAF_PENDING has become a leaf: at its second call (its first run
+// has quickened what it ran), then every SETTLE_EVERY calls.
+inline constexpr std::uint32_t SETTLE_EVERY = 64;
 [[gnu::cold, gnu::noinline]] void settle_leaf(RtMethod& m);
 // Entry of a frame whose code has not been admitted yet: checks it once. A
 // broken method's frame is popped as an exception would pop it (monitor

@@ -434,7 +434,7 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         std::optional<std::string>("code too long"));
 }
 
-TEST(CodeCheck, LeavesAreStraightLineBodiesWithoutCallsOrAllocation)
+TEST(CodeCheck, LeavesAreSmallBodiesWithoutLoopsCallsOrAllocation)
 {
     struct LeafCase {
         const char* name;
@@ -454,6 +454,11 @@ TEST(CodeCheck, LeavesAreStraightLineBodiesWithoutCallsOrAllocation)
         { "void", { op_iinc, 0, 1, op_return }, 2 },
         { "reference", { op_aload_0, op_areturn }, 2 },
         { "folded constant", { op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }, 2 },
+        // Forward branches: the first run is charged, the rest as they come.
+        { "branch", { op_iload_0, op_ifeq, 0, 5, op_iconst_1, op_ireturn, op_iconst_0, op_ireturn }, 2 },
+        { "two returns", { op_iload_0, op_iload_1, op_if_icmpge, 0, 5, op_iload_0, op_ireturn, op_iload_1,
+            op_ireturn }, 3 },
+        { "code after the return", { op_iconst_0, op_ireturn, op_iconst_1, op_ireturn }, 2 },
         // What can throw, reads the heap or divides runs too: the loop
         // gives the leaf its frame where one is needed.
         { "division", { op_iload_0, op_iload_1, op_idiv, op_ireturn }, 4 },
@@ -466,18 +471,19 @@ TEST(CodeCheck, LeavesAreStraightLineBodiesWithoutCallsOrAllocation)
         { "field", { op_aload_0, op_getfield, 0, 1, op_ireturn }, interp::LEAF_PENDING },
         { "static", { op_getstatic, 0, 1, op_ireturn }, interp::LEAF_PENDING },
         { "constant from the pool", { op_ldc, 1, op_ireturn }, interp::LEAF_PENDING },
-        // Branches, calls, allocation and what calls out of the loop are
-        // no leaf.
+        // Loops, switches, calls, allocation and what calls out of the loop
+        // are no leaf.
         { "real remainder", { op_fload_0, op_fload_1, op_frem, op_freturn }, 0 },
         { "real remainder of a local", { op_fload_0, op_fload, 1, op_frem, op_freturn }, 0 },
         { "reference store", { op_aload_0, op_iconst_0, op_aload_1, op_aastore, op_return }, 0 },
-        { "branch", { op_iload_0, op_ifeq, 0, 5, op_iconst_1, op_ireturn, op_iconst_0, op_ireturn }, 0 },
+        { "loop", { op_iinc, 0, 1, op_iload_0, op_ifne, 0xff, 0xfc, op_return }, 0 },
+        { "switch", { op_iload_0, op_tableswitch, 0, 0, 0, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 19,
+            op_return }, 0 },
         { "call", { op_iload_0, op_invokestatic, 0, 1, op_ireturn }, 0 },
         { "allocation", { op_iconst_1, op_newarray, 10, op_areturn }, 0 },
         { "throw", { op_aload_0, op_athrow }, 0 },
         { "category form", { op_lload_0, op_dup2, op_ladd, op_lreturn }, 0 },
         { "wide", { op_wide, op_iload, 0, 0, op_ireturn }, 0 },
-        { "code after the return", { op_iconst_0, op_ireturn, op_iconst_1, op_ireturn }, 0 },
     };
     for (const LeafCase& c : cases) {
         Code code = code_of(c.code);

@@ -128,6 +128,45 @@ public class LeafCalls {
         return a.length;
     }
 
+    // Forward branches only: clamps, signs and a step that rarely takes its
+    // bounce, whose statics are quickened only once it does.
+    static int clamp(int v, int lo, int hi) {
+        return v < lo ? lo : v > hi ? hi : v;
+    }
+
+    static int sign(long v) {
+        if (v > 0) {
+            return 1;
+        }
+        return v == 0 ? 0 : -1;
+    }
+
+    static float magnitude(float v) {
+        return v < 0 ? -v : v;
+    }
+
+    static Object orElse(Object a, Object b) {
+        return a != null ? a : b;
+    }
+
+    static int bounces;
+
+    static int bounce(int x, int limit) {
+        if (x >= limit) {
+            bounces++;
+            return limit - (x - limit);
+        }
+        return x;
+    }
+
+    static int steps(int n) {
+        int s = 0;
+        for (int i = 0; i < n; i++) {
+            s += i; // a loop: an ordinary call
+        }
+        return s;
+    }
+
     static int channel(int rgb, int shift, int light) {
         return (((rgb >> shift) & 0xFF) * light) >> 8;
     }
@@ -244,6 +283,7 @@ public class LeafCalls {
             rgb = rgb * 1103515245 + 12345;
             sum += shade(rgb >>> 8, 32 + (i & 0xFF)) + channel(rgb, i & 15, 200);
             sum ^= fmul(rgb, 0x18000);
+            sum += clamp(rgb >> 20, -100, 100) + sign(sum) + clamp(i & 1023, 0, 1000);
         }
         return sum;
     }
@@ -384,6 +424,18 @@ public class LeafCalls {
         } catch (ArrayStoreException e) {
             System.out.println("array store caught " + slots[0] + " " + slots[1]);
         }
+
+        StringBuilder clamps = new StringBuilder();
+        for (int v = -3; v <= 3; v++) {
+            clamps.append(clamp(v * 50, -100, 100)).append(' ').append(sign(v * 4000000000L)).append(' ');
+        }
+        System.out.println("clamps " + clamps.toString().trim() + " " + magnitude(-0.0f) + " " + magnitude(-2.5f)
+            + " " + magnitude(Float.NaN) + " " + orElse(null, "b") + orElse("a", "b") + " " + steps(10));
+        int bounced = 0;
+        for (int x = 990; x < 1010; x++) {
+            bounced += bounce(x, 1000);
+        }
+        System.out.println("bounce " + bounced + " " + bounces);
 
         // Calls near the end of the stack: the overflow comes as it does for
         // any call, and the stack is usable afterwards.
