@@ -1854,9 +1854,9 @@ L_return:
     PLAIN_RETURN((void)0);
     has_ret = false;
     goto do_return;
-    // The end of a leaf's body (push_plain): its answer, if any, goes where
+    // The end of a leaf's body (leaf_call): its answer, if any, goes where
     // its arguments were, and the caller goes on after the call in a run of
-    // its own.
+    // its own, from where its frame says it stopped.
 leaf_return_value:
     copy_value(locals[0], sp[-1]);
     sp = locals + 1;
@@ -2384,11 +2384,13 @@ push_plain_frame: {
     goto call_general;
 }
     // A leaf (interp::leaf_charge) runs its body here on the caller's frame,
-    // charged at once, where its frame would fit: its locals are where its
-    // arguments are, as a frame's would be, and its stack follows them. Only
-    // pc and the locals move, and the leaf's return (leaf_labels) takes them
-    // back. Apart from the frame checks, one that the budget does not cover
-    // gets its frame.
+    // where its own frame would fit and the budget covers its first run: its
+    // locals are where its arguments are, as a frame's would be, and its
+    // stack follows them; the loop takes up its code, quick sites, pool and
+    // runs, and the caller's frame records where the caller stopped, as for
+    // any call. The leaf's return (leaf_labels) and, where the body needs
+    // one, its frame (LEAF_TO_FRAME) go on from there. A leaf still waiting
+    // for its first runs to quicken it (interp::LEAF_PENDING) gets a frame.
 leaf_call: {
     const RtMethod::PlainCall& plain = target->plain_call;
     Value* const base = sp - nargs;
