@@ -200,10 +200,14 @@ struct RtMethod {
     // synchronized nor memoised, no long or double parameter, so that its
     // arguments are its first locals as they lie): what a call needs to push
     // its frame without looking at the method's code again. A call site
-    // compares its argument count with `nargs`, which stays NOT_PLAIN for
-    // every other method, and takes the general path when they differ.
+    // compares its argument count with `site_key`: equal, it pushes the
+    // frame; equal with LEAF set, it runs the method as a leaf
+    // (interp::leaf_charge); otherwise (NOT_PLAIN for every other method) it
+    // takes the general path. So a plain call asks nothing more for leaves.
     struct PlainCall {
         static constexpr std::uint32_t NOT_PLAIN = UINT32_MAX;
+        static constexpr std::uint32_t LEAF = 0x80000000u;
+        std::uint32_t site_key = NOT_PLAIN;
         std::uint32_t nargs = NOT_PLAIN; // with the receiver
         std::uint32_t locals = 0;        // entries its locals take (the arguments first)
         std::uint32_t max_stack = 0;
@@ -214,9 +218,16 @@ struct RtMethod {
         // Instructions a leaf's body charges (interp::leaf_charge); 0 for a
         // method that is not a leaf, interp::LEAF_PENDING for one that may
         // become one once its field and constant instructions are quickened.
+        // Set with set_leaf_charge, which keeps site_key in step.
         std::uint32_t leaf_charge = 0;
         // Calls until a pending leaf is looked at again (settle_leaf).
         std::uint32_t leaf_wait = 1;
+
+        void set_leaf_charge(std::uint32_t charge)
+        {
+            leaf_charge = charge;
+            site_key = charge ? nargs | LEAF : nargs;
+        }
     };
     PlainCall plain_call;
 

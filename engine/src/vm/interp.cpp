@@ -2324,8 +2324,11 @@ L_zrv_invokestatic: {
     if (nargs > std::uint32_t(sp - sbase)) [[unlikely]]
         internal_fault("operand stack underflow");
     target = q.method;
-    if (target->plain_call.nargs == nargs) [[likely]]
-        goto push_plain; // no memo plan: a plain method has none
+    // No memo plan: a plain method has none.
+    if (target->plain_call.site_key == nargs) [[likely]]
+        goto push_plain;
+    if (target->plain_call.site_key == (nargs | RtMethod::PlainCall::LEAF))
+        goto leaf_call;
     if (target->pure_native) [[likely]]
         goto pure_static;
     goto static_target;
@@ -2368,10 +2371,7 @@ static_target:
     // fit takes the general path, which raises StackOverflowError. (Setting
     // the loop's locals here from those facts, rather than at enter_frame,
     // made GCC keep loop-wide values such as the budget in memory.)
-push_plain:
-    if (target->plain_call.leaf_charge) [[unlikely]]
-        goto leaf_call;
-push_plain_frame: {
+push_plain: {
     const RtMethod::PlainCall& plain = target->plain_call;
     Value* const base = sp - nargs;
     if (frames.size() < MAX_FRAMES && fr->slots_through + plain.fit_slots <= MAX_THREAD_SLOTS
@@ -2415,11 +2415,13 @@ leaf_call: {
     }
     if (plain.leaf_charge == interp::LEAF_PENDING) [[unlikely]]
         settle_leaf(*target);
-    goto push_plain_frame;
+    goto push_plain;
 }
 call_target:
-    if (target->plain_call.nargs == nargs) [[likely]]
+    if (target->plain_call.site_key == nargs) [[likely]]
         goto push_plain;
+    if (target->plain_call.site_key == (nargs | RtMethod::PlainCall::LEAF))
+        goto leaf_call;
 call_general: {
     constexpr std::uint16_t SLOW_FLAGS = RtMethod::ACC_NATIVE | RtMethod::ACC_ABSTRACT;
     SAVE();

@@ -293,6 +293,7 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
     p.entries = Frame::entries_for(c.max_locals, c.max_stack, std::size_t(nargs) * 2);
     p.code_bytes = c.code.data();
     p.nargs = nargs;
+    p.site_key = nargs;
     return p;
 }
 
@@ -312,7 +313,7 @@ void settle_leaf(RtMethod& m)
     if (--plain.leaf_wait != 0)
         return;
     plain.leaf_wait = SETTLE_EVERY;
-    plain.leaf_charge = interp::leaf_charge(*m.code, m.runs, true);
+    plain.set_leaf_charge(interp::leaf_charge(*m.code, m.runs, true));
 }
 
 [[gnu::cold, gnu::noinline]] bool admit_code(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames)
@@ -333,7 +334,7 @@ void settle_leaf(RtMethod& m)
             // the caller's stack held: one taking none answers nothing.
             const std::uint32_t nargs = m.plain_call.nargs;
             if (nargs != RtMethod::PlainCall::NOT_PLAIN && (nargs > 0 || m.ret_kind == RetKind::Void))
-                m.plain_call.leaf_charge = interp::leaf_charge(*m.code, m.runs, true);
+                m.plain_call.set_leaf_charge(interp::leaf_charge(*m.code, m.runs, true));
             return true;
         }
     } else if (m.code_check == CodeCheck::Sound) {
