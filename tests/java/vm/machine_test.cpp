@@ -627,7 +627,7 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
         { "load pair", { op_zrv_load_load, 0, op_iload, 0, op_pop2, op_return }, "reserved opcode 0xef at 0" },
         { "getfield pair", { op_zrv_aload0_getfield, op_getfield, 0, 1, op_pop, op_return }, "reserved opcode 0xf1 at 0" },
         { "quickened ldc", { op_zrv_ldc_w_number, 0, 1, op_pop, op_return }, "reserved opcode 0xea at 0" },
-        { "compare form", { op_zrv_cmp_load_lt, 0, op_iload, 0, op_if_icmplt, 0, 3, op_return }, "reserved opcode 0xd2 at 0" },
+        { "compare form", { op_zrv_cmp_load_lt, 0, op_iload, 0, op_if_icmplt, 0, 3, op_return }, "reserved opcode 0xd1 at 0" },
         { "real operand pair", { op_fconst_0, op_zrv_real_load_op, 0, op_fadd, op_pop, op_return }, "reserved opcode 0xee at 1" },
         { "sipush compare form", { op_zrv_cmp_short, 0, op_sipush, 1, 0, op_if_icmplt, 0, 3, op_return },
             "reserved opcode 0xca at 0" },
@@ -635,6 +635,10 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
             "reserved opcode 0xcb at 1" },
         { "one-byte element pair", { op_aconst_null, op_zrv_iload_3_xaload, op_iaload, op_pop, op_return },
             "reserved opcode 0xcf at 1" },
+        { "value store pair", { op_aconst_null, op_iconst_0, op_zrv_load_xastore, 0, op_iastore, op_return },
+            "reserved opcode 0xdf at 2" },
+        { "multiply pair", { op_fconst_0, op_fconst_1, op_fconst_2, op_zrv_mul_add, op_fadd, op_pop, op_return },
+            "reserved opcode 0xe0 at 3" },
     };
     for (const Broken& c : cases) {
         B cls("T");
