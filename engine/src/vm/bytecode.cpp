@@ -194,6 +194,7 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_cmp_const_le:
         case op_zrv_load_xastore:
         case op_zrv_mul_add:
+        case op_zrv_aload0_dup:
         case op_zrv_store_wide_load:
         case op_zrv_store_wide_load_n:
         case op_zrv_iload_iload:
@@ -766,6 +767,8 @@ std::uint8_t pair_form(std::uint8_t first, std::uint8_t second)
         return op_zrv_real_load_op;
     if (first == op_aload_0 && second == op_getfield)
         return op_zrv_aload0_getfield;
+    if (first == op_aload_0 && second == op_dup)
+        return op_zrv_aload0_dup; // this.x += ...
     if (first == op_iinc && second == op_zrv_goto)
         return op_zrv_iinc_goto; // a goto the run goes on through, never one that ends it
     return 0;
@@ -834,7 +837,8 @@ std::vector<StackEffect> category_effects(const Code& code, const std::vector<st
 }
 
 // Marks the pairs of instructions the loop runs in one dispatch when their
-// run was charged (two loads, a store and a load, aload_0 and getfield, iinc
+// run was charged (two loads, a store and a load, aload_0 and getfield or
+// dup, iinc
 // and a goto inside a run, bipush, sipush or iload and the int operation
 // that takes the value, fload or dload and the real operation of its kind,
 // an int load and the array element load that takes it as its index, an

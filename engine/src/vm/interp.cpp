@@ -149,6 +149,7 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_load_load] = LABEL_POSITION[op_aload];
     position[op_zrv_load_load_n] = LABEL_POSITION[op_aload];
     position[op_zrv_aload0_getfield] = LABEL_POSITION[op_aload_0];
+    position[op_zrv_aload0_dup] = LABEL_POSITION[op_aload_0];
     position[op_zrv_store_load] = LABEL_POSITION[op_astore];
     position[op_zrv_store_load_n] = LABEL_POSITION[op_astore];
     position[op_zrv_store_wide_load] = LABEL_POSITION[op_astore];
@@ -933,6 +934,13 @@ L_zrv_aload0_getfield: {
     copy_value(*sp++, locals[0]);
     NEXT(1);
 }
+// aload_0 and the dup after it (this.x += ...): `this` pushed twice.
+L_zrv_aload0_dup:
+    SINGLE_WHEN_CAREFUL(L_aload_0);
+    copy_value(sp[0], locals[0]);
+    copy_value(sp[1], locals[0]);
+    sp += 2;
+    NEXT(2);
 // The int compare-and-branch forms: iload, a second operand (iload, a
 // one-byte iload, bipush, sipush) and if_icmp<cond> in one dispatch, nothing
 // pushed.

@@ -639,6 +639,7 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
             "reserved opcode 0xdf at 2" },
         { "multiply pair", { op_fconst_0, op_fconst_1, op_fconst_2, op_zrv_mul_add, op_fadd, op_pop, op_return },
             "reserved opcode 0xe0 at 3" },
+        { "dup pair", { op_zrv_aload0_dup, op_dup, op_pop2, op_return }, "reserved opcode 0xe1 at 0" },
     };
     for (const Broken& c : cases) {
         B cls("T");

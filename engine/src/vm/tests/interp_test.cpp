@@ -131,7 +131,7 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
         int first;
         int last;
         bool known;
-    } ranges[] = { { 0xca, 0xe0, true }, { 0xe1, 0xe1, false }, { 0xe2, 0xfe, true }, { 0xff, 0xff, false } };
+    } ranges[] = { { 0xca, 0xfe, true }, { 0xff, 0xff, false } };
     for (const auto& range : ranges)
         for (int op = range.first; op <= range.last; ++op)
             EXPECT_EQ(interp::opcode_known(std::uint8_t(op)), range.known) << op;
@@ -361,6 +361,9 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     EXPECT_EQ(planned({ op_fload, 0, op_iload, 1, op_if_icmplt, 0, 3, op_return })[0], op_zrv_load_load);
     EXPECT_EQ(planned({ op_aload_0, op_getfield, 0, 1, op_pop, op_return })[0], op_zrv_aload0_getfield);
     EXPECT_EQ(planned({ op_aload_0, op_putfield, 0, 1, op_return })[0], op_aload_0);
+    EXPECT_EQ(planned({ op_aload_0, op_dup, op_getfield, 0, 1, op_iconst_1, op_iadd, op_putfield, 0, 1, op_return })[0],
+        op_zrv_aload0_dup);
+    EXPECT_EQ(planned({ op_aload_1, op_dup, op_pop2, op_return })[0], op_aload_1);
     EXPECT_EQ(planned({ op_wide, op_iload, 0, 1, op_iload, 1, op_return })[0], op_wide);
     EXPECT_EQ(planned({ op_iconst_0, op_istore, 1, op_aload, 1, op_areturn })[1], op_zrv_store_load);
     // A long or double store pairs in a form of its own, which writes the
