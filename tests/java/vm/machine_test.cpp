@@ -297,6 +297,14 @@ TEST(Faults, FreedOrNeverMadeObjectIsAFaultForEveryInstructionThatReadsThroughIt
         { "baload", { op_iconst_0, op_baload, op_pop }, false },
         { "iastore", { op_iconst_0, op_iconst_1, op_iastore }, false },
         { "aastore", { op_iconst_0, op_aconst_null, op_aastore }, false },
+        // The pairs of an index or value in a local and the array
+        // instruction taking it: a reference past every slot used to reach
+        // the plain instructions' slow path from the pair, which read its
+        // operands one entry too deep.
+        { "index load pair", { op_iconst_0, op_istore, 1, op_iload, 1, op_iaload, op_pop }, false },
+        { "one-byte index load pair", { op_iconst_0, op_istore_1, op_iload_1, op_baload, op_pop }, false },
+        { "value store pair", { op_iconst_0, op_istore, 1, op_iconst_0, op_iload, 1, op_iastore }, false },
+        { "float value store pair", { op_fconst_1, op_fstore, 1, op_iconst_0, op_fload, 1, op_fastore }, false },
         { "getfield", { op_getfield, X, X, op_pop }, false },
         { "putfield", { op_iconst_1, op_putfield, X, X }, false },
         { "quickened getfield", { op_getfield, X, X, op_pop }, true },
