@@ -177,24 +177,24 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_iload_1_xaload:
         case op_zrv_iload_2_xaload:
         case op_zrv_iload_3_xaload:
-        case op_zrv_cmp_load_eq:
-        case op_zrv_cmp_load_ne:
+        case op_zrv_cmp_load_equal:
         case op_zrv_cmp_load_lt:
         case op_zrv_cmp_load_ge:
         case op_zrv_cmp_load_gt:
         case op_zrv_cmp_load_le:
-        case op_zrv_cmp_load_n_eq:
-        case op_zrv_cmp_load_n_ne:
+        case op_zrv_cmp_load_n_equal:
         case op_zrv_cmp_load_n_lt:
         case op_zrv_cmp_load_n_ge:
         case op_zrv_cmp_load_n_gt:
         case op_zrv_cmp_load_n_le:
-        case op_zrv_cmp_const_eq:
-        case op_zrv_cmp_const_ne:
+        case op_zrv_cmp_const_equal:
         case op_zrv_cmp_const_lt:
         case op_zrv_cmp_const_ge:
         case op_zrv_cmp_const_gt:
         case op_zrv_cmp_const_le:
+        case op_zrv_load_xastore:
+        case op_zrv_mul_add:
+        case op_zrv_aload0_dup:
         case op_zrv_store_wide_load:
         case op_zrv_store_wide_load_n:
         case op_zrv_iload_iload:
@@ -649,26 +649,29 @@ bool is_category_form(std::uint8_t op)
 
 // The compare-and-branch form of iload, a second int operand and an
 // if_icmp in a row, or 0: the forms are numbered by the kind of the second
-// operand, then in the order of the if_icmp conditions, except that a
-// sipush, seldom in a hot loop, has one form that reads the condition from
-// the if_icmp (which leaves five opcodes for the element load pairs below).
+// operand, then in the order of the if_icmp conditions, except that
+// if_icmpeq and if_icmpne, seldom a loop's test, share one form that reads
+// which from the if_icmp, and a sipush, seldom in a hot loop, has one form
+// that reads the condition from the if_icmp (which leaves opcodes for the
+// element pairs below).
 std::uint8_t compare_form(std::uint8_t first, std::uint8_t second, std::uint8_t third)
 {
     if (first != op_iload || third < op_if_icmpeq || third > op_if_icmple)
         return 0;
-    const int condition = third - op_if_icmpeq;
+    const int condition = third <= op_if_icmpne ? 0 : third - op_if_icmpne;
     if (second == op_iload)
-        return std::uint8_t(op_zrv_cmp_load_eq + condition);
+        return std::uint8_t(op_zrv_cmp_load_equal + condition);
     if (second >= op_iload_0 && second <= op_iload_3)
-        return std::uint8_t(op_zrv_cmp_load_n_eq + condition);
+        return std::uint8_t(op_zrv_cmp_load_n_equal + condition);
     if (second == op_bipush)
-        return std::uint8_t(op_zrv_cmp_const_eq + condition);
+        return std::uint8_t(op_zrv_cmp_const_equal + condition);
     if (second == op_sipush)
         return op_zrv_cmp_short;
     return 0;
 }
-static_assert(op_zrv_cmp_load_le - op_zrv_cmp_load_eq == op_if_icmple - op_if_icmpeq);
-static_assert(op_zrv_cmp_load_n_eq == op_zrv_cmp_load_le + 1 && op_zrv_cmp_const_eq == op_zrv_cmp_load_n_le + 1);
+static_assert(op_zrv_cmp_load_le - op_zrv_cmp_load_equal == op_if_icmple - op_if_icmpne);
+static_assert(op_zrv_cmp_load_n_equal == op_zrv_cmp_load_le + 1 && op_zrv_cmp_const_equal == op_zrv_cmp_load_n_le + 1);
+static_assert(op_zrv_cmp_const_le - op_zrv_cmp_const_equal == op_if_icmple - op_if_icmpne);
 
 // The pair of an int load and the array element load after it that takes
 // the value as its index, or 0.
@@ -683,6 +686,28 @@ std::uint8_t element_form(std::uint8_t first, std::uint8_t second)
     return 0;
 }
 static_assert(op_zrv_iload_3_xaload - op_zrv_iload_0_xaload == op_iload_3 - op_iload_0);
+
+// The pair of an int or float load and the array store after it that takes
+// the value (int into an int, byte, char or short array, float into a float
+// array), or 0.
+std::uint8_t store_form(std::uint8_t first, std::uint8_t second)
+{
+    const bool int_store = second == op_iastore || (second >= op_bastore && second <= op_sastore);
+    if ((first == op_iload && int_store) || (first == op_fload && second == op_fastore))
+        return op_zrv_load_xastore;
+    return 0;
+}
+
+// The pair of a float or double multiply and the add or subtract of its kind
+// after it, which takes the product as its second operand (c + a * b), or
+// 0. The pair rounds the product before the sum, as the two instructions do.
+std::uint8_t product_form(std::uint8_t first, std::uint8_t second)
+{
+    if ((first == op_fmul && (second == op_fadd || second == op_fsub)) ||
+        (first == op_dmul && (second == op_dadd || second == op_dsub)))
+        return op_zrv_mul_add;
+    return 0;
+}
 
 // The int operations a constant or an int load pairs with: those that
 // cannot throw, so that the pair never leaves the loop.
@@ -742,6 +767,8 @@ std::uint8_t pair_form(std::uint8_t first, std::uint8_t second)
         return op_zrv_real_load_op;
     if (first == op_aload_0 && second == op_getfield)
         return op_zrv_aload0_getfield;
+    if (first == op_aload_0 && second == op_dup)
+        return op_zrv_aload0_dup; // this.x += ...
     if (first == op_iinc && second == op_zrv_goto)
         return op_zrv_iinc_goto; // a goto the run goes on through, never one that ends it
     return 0;
@@ -810,18 +837,21 @@ std::vector<StackEffect> category_effects(const Code& code, const std::vector<st
 }
 
 // Marks the pairs of instructions the loop runs in one dispatch when their
-// run was charged (two loads, a store and a load, aload_0 and getfield, iinc
+// run was charged (two loads, a store and a load, aload_0 and getfield or
+// dup, iinc
 // and a goto inside a run, bipush, sipush or iload and the int operation
 // that takes the value, fload or dload and the real operation of its kind,
-// an int load and the array element load that takes it as its index), and
+// an int load and the array element load that takes it as its index, an
+// int or float load and the array store that takes the value, fmul or dmul
+// and the add or subtract of its kind that takes the product), and
 // the int compare-and-branch triples (iload, then iload, a one-byte iload,
 // bipush or sipush, then if_icmp, which go before pairs): the first one's
 // opcode becomes the pair's, its operands and the instructions after it stay
 // as they are (a branch to them, and the careful one-by-one path, still find
 // them). Pairs do not overlap.
 // Loads never leave the loop, and the getfield after aload_0 and the
-// element load after its index run on their own whenever the pair's fast
-// path does not hold, so an exception is always raised at the instruction
+// element load or store after its index or value run on their own whenever
+// the pair's fast path does not hold, so an exception is always raised at the instruction
 // that causes it.
 void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts)
 {
@@ -836,14 +866,18 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             k += 2;
         }
     }
-    // Then an index load and its element load: the array reference is
-    // often a local, whose load would pair with the index load instead and
-    // leave the index to go through the stack.
+    // Then an index load and its element load, a value load and the array
+    // store taking it, a multiply and the add taking the product: the array
+    // reference (or the first operand) is often a local, whose load would
+    // pair with the index load (or the value) instead and leave it to go
+    // through the stack.
     for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
         if (taken[k] || taken[k + 1])
             continue;
         std::uint8_t& first = b[starts[k]];
-        if (const std::uint8_t element = element_form(first, b[starts[k + 1]])) {
+        const std::uint8_t second = b[starts[k + 1]];
+        if (const std::uint8_t element = element_form(first, second) | store_form(first, second) |
+                product_form(first, second)) {
             first = element;
             taken[k] = taken[k + 1] = 1;
             ++k;

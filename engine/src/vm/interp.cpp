@@ -149,6 +149,7 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_load_load] = LABEL_POSITION[op_aload];
     position[op_zrv_load_load_n] = LABEL_POSITION[op_aload];
     position[op_zrv_aload0_getfield] = LABEL_POSITION[op_aload_0];
+    position[op_zrv_aload0_dup] = LABEL_POSITION[op_aload_0];
     position[op_zrv_store_load] = LABEL_POSITION[op_astore];
     position[op_zrv_store_load_n] = LABEL_POSITION[op_astore];
     position[op_zrv_store_wide_load] = LABEL_POSITION[op_astore];
@@ -162,7 +163,7 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     // fload or dload: either pushes its local as it is.
     position[op_zrv_real_load_op] = LABEL_POSITION[op_aload];
     position[op_zrv_cmp_short] = LABEL_POSITION[op_iload];
-    for (int form = op_zrv_cmp_load_eq; form <= op_zrv_cmp_const_le; ++form)
+    for (int form = op_zrv_cmp_load_equal; form <= op_zrv_cmp_const_le; ++form)
         position[form] = LABEL_POSITION[op_iload];
     position[op_zrv_iload_xaload] = LABEL_POSITION[op_iload];
     for (int k = 0; k < 4; ++k)
@@ -195,6 +196,24 @@ static constexpr std::array<std::uint8_t, 256> ELEMENT_POSITION = [] {
     std::array<std::uint8_t, 256> position {};
     for (int op = op_iaload; op <= op_saload; ++op)
         position[op] = std::uint8_t(op - op_iaload + 1);
+    return position;
+}();
+// The same for the loop's value_store_targets: 0 for codes that never end a
+// pair of a value load and the array store taking it.
+static constexpr std::array<std::uint8_t, 256> VALUE_STORE_POSITION = [] {
+    std::array<std::uint8_t, 256> position {};
+    const std::uint8_t ops[] = { op_iastore, op_bastore, op_castore, op_sastore, op_fastore };
+    for (std::uint8_t k = 0; k < std::size(ops); ++k)
+        position[ops[k]] = std::uint8_t(k + 1);
+    return position;
+}();
+// The same for the loop's mul_add_targets: 0 for codes that never end a
+// pair of a multiply and the add or subtract taking the product.
+static constexpr std::array<std::uint8_t, 256> MUL_ADD_POSITION = [] {
+    std::array<std::uint8_t, 256> position {};
+    const std::uint8_t ops[] = { op_fadd, op_fsub, op_dadd, op_dsub };
+    for (std::uint8_t k = 0; k < std::size(ops); ++k)
+        position[ops[k]] = std::uint8_t(k + 1);
     return position;
 }();
 // The same for the loop's compare_short_targets: 0 for codes that never end
@@ -263,9 +282,14 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
                                             : &&leaf_unlisted)
     static const void* const leaf_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
     // What a careful step runs: a pair form (vm/bytecode.cpp: fuse_pairs) as
-    // its first instruction alone, every other opcode as `labels` does.
+    // its first instruction alone, every other opcode as `labels` does. The
+    // pairs whose opcode serves two first instructions have a label that
+    // tells them apart by the instruction after.
 #undef LABEL_AT
-#define LABEL_AT(n) op_labels[SINGLE_POSITION[n]]
+#define LABEL_AT(n) \
+    ((n) == op_zrv_load_xastore ? &&value_store_general \
+        : (n) == op_zrv_mul_add ? &&mul_add_single \
+                                : op_labels[SINGLE_POSITION[n]])
     static const void* const single_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
     // The int operation that ends a pair of a value and the operation
     // taking it, by its opcode.
@@ -299,6 +323,21 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define LABEL_AT(n) element_load_n_targets[ELEMENT_POSITION[n]]
     static const void* const element_load_n_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128),
         LABELS_64(192) };
+    // The array store that ends a pair of a value load and the store taking
+    // it, by its opcode.
+    static const void* const value_store_targets[] = { &&value_store_unknown, &&value_store_iastore,
+        &&value_store_bastore, &&value_store_castore, &&value_store_sastore, &&value_store_fastore };
+#undef LABEL_AT
+#define LABEL_AT(n) value_store_targets[VALUE_STORE_POSITION[n]]
+    static const void* const value_store_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128),
+        LABELS_64(192) };
+    // The add or subtract that ends a pair of a multiply and the operation
+    // taking the product, by its opcode.
+    static const void* const mul_add_targets[] = { &&mul_add_unknown, &&mul_add_fadd, &&mul_add_fsub,
+        &&mul_add_dadd, &&mul_add_dsub };
+#undef LABEL_AT
+#define LABEL_AT(n) mul_add_targets[MUL_ADD_POSITION[n]]
+    static const void* const mul_add_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
     // The condition of the sipush compare-and-branch form, by its if_icmp.
     static const void* const compare_short_targets[] = { &&compare_unknown, &&compare_short_eq,
         &&compare_short_ne, &&compare_short_lt, &&compare_short_ge, &&compare_short_gt, &&compare_short_le };
@@ -535,7 +574,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     do { \
         ASSERT_TAG(av, Ref); \
         if (heap.past_slots((av).ref)) [[unlikely]] \
-            goto array_general; \
+            goto otherwise; \
         block = heap.block_of((av).ref); \
         const std::uint16_t tag_ = block->body_tag(); \
         if (!(tag_ok)) [[unlikely]] \
@@ -896,6 +935,13 @@ L_zrv_aload0_getfield: {
     copy_value(*sp++, locals[0]);
     NEXT(1);
 }
+// aload_0 and the dup after it (this.x += ...): `this` pushed twice.
+L_zrv_aload0_dup:
+    SINGLE_WHEN_CAREFUL(L_aload_0);
+    copy_value(sp[0], locals[0]);
+    copy_value(sp[1], locals[0]);
+    sp += 2;
+    NEXT(2);
 // The int compare-and-branch forms: iload, a second operand (iload, a
 // one-byte iload, bipush, sipush) and if_icmp<cond> in one dispatch, nothing
 // pushed.
@@ -914,10 +960,11 @@ L_zrv_aload0_getfield: {
         ASSERT_TAG(locals[k], Int); \
         locals[k].i; \
     })
-// The six relations of one second-operand kind, each its own label.
+// The relations of one second-operand kind, each its own label but for
+// equality, whose label reads from the if_icmp whether it is asked or
+// denied.
 #define COMPARE_FORMS(kind, second, at) \
-    L_zrv_cmp_##kind##_eq: COMPARE_FORM(second, at, a == b); \
-    L_zrv_cmp_##kind##_ne: COMPARE_FORM(second, at, a != b); \
+    L_zrv_cmp_##kind##_equal: COMPARE_FORM(second, at, (a == b) == (pc[at] == op_if_icmpeq)); \
     L_zrv_cmp_##kind##_lt: COMPARE_FORM(second, at, a < b); \
     L_zrv_cmp_##kind##_ge: COMPARE_FORM(second, at, a >= b); \
     L_zrv_cmp_##kind##_gt: COMPARE_FORM(second, at, a > b); \
@@ -1168,6 +1215,114 @@ L_zrv_iload_3_xaload:
 // Only the planner makes the pair, of the element loads above.
 element_unknown:
     internal_fault("index load pair without its element load");
+// An int or float load and the array store after it that takes the value
+// (vm/bytecode: fuse_pairs): the store's opcode picks its label from a
+// table of its own, and the value goes from the local (its index is the
+// byte after the pair's opcode) straight into the array, never onto the
+// stack. Every case the fast path leaves (null, an array of another kind,
+// an index out of range) pushes the value as the load alone would and runs
+// the plain store at its own pc, so that it raises there; a careful step
+// runs the load alone the same way.
+#if ZRV_INTERP_SWITCH
+#define VALUE_STORE_DISPATCH() \
+    switch (pc[2]) { \
+    case op_iastore: goto value_store_iastore; \
+    case op_bastore: goto value_store_bastore; \
+    case op_castore: goto value_store_castore; \
+    case op_sastore: goto value_store_sastore; \
+    case op_fastore: goto value_store_fastore; \
+    default: goto value_store_unknown; \
+    }
+#else
+#define VALUE_STORE_DISPATCH() goto* value_store_labels[pc[2]]
+#endif
+L_zrv_load_xastore:
+    SINGLE_WHEN_CAREFUL(value_store_general);
+    VALUE_STORE_DISPATCH();
+#undef VALUE_STORE_DISPATCH
+#define VALUE_STORE(tag_ok, value_tag, member, view, type) \
+    do { \
+        const Value& value_ = locals[pc[1]]; \
+        ASSERT_TAG(value_, value_tag); \
+        HeapObj* block_; \
+        FAST_ARRAY_OR(sp[-2], block_, tag_ok, value_store_general); \
+        HeapArray& a_ = block_->array_body(); \
+        const std::int32_t idx_ = sp[-1].i; \
+        if (std::uint32_t(idx_) >= a_.length()) [[unlikely]] \
+            goto value_store_general; \
+        a_.view()[idx_] = static_cast<type>(value_.member); \
+        sp -= 2; \
+        NEXT(3); \
+    } while (0)
+value_store_iastore:
+    VALUE_STORE(tag_ == HeapObj::array_tag(ArrayKind::Int), Int, i, ints, std::int32_t);
+value_store_bastore:
+    VALUE_STORE((tag_ | 0x100) == HeapObj::array_tag(ArrayKind::Byte), Int, i, booleans, std::uint8_t);
+value_store_castore:
+    VALUE_STORE(tag_ == HeapObj::array_tag(ArrayKind::Char), Int, i, chars, std::uint16_t);
+value_store_sastore:
+    VALUE_STORE(tag_ == HeapObj::array_tag(ArrayKind::Short), Int, i, chars, std::uint16_t);
+value_store_fastore:
+    VALUE_STORE(tag_ == HeapObj::array_tag(ArrayKind::Float), Float, f, floats, float);
+#undef VALUE_STORE
+value_store_general:
+    if (pc[2] == op_fastore)
+        *sp++ = Value::of_float(locals[pc[1]].f);
+    else
+        *sp++ = Value::of_int(locals[pc[1]].i);
+    NEXT(2);
+// Only the planner makes the pair, of the stores above.
+value_store_unknown:
+    internal_fault("value load pair without its array store");
+// A float or double multiply and the add or subtract of its kind after it
+// (vm/bytecode: fuse_pairs), under the stack's c, a, b: c + a * b (or
+// c - a * b) with the product rounded to its kind first, as the two
+// instructions one by one do (the product is its own statement, and the
+// file is built without floating-point contraction, so it never becomes a
+// fused multiply-add). The add's opcode picks its label from a table of its
+// own; a careful step runs the multiply alone.
+#if ZRV_INTERP_SWITCH
+#define MUL_ADD_DISPATCH() \
+    switch (pc[1]) { \
+    case op_fadd: goto mul_add_fadd; \
+    case op_fsub: goto mul_add_fsub; \
+    case op_dadd: goto mul_add_dadd; \
+    case op_dsub: goto mul_add_dsub; \
+    default: goto mul_add_unknown; \
+    }
+#else
+#define MUL_ADD_DISPATCH() goto* mul_add_labels[pc[1]]
+#endif
+L_zrv_mul_add:
+    SINGLE_WHEN_CAREFUL(mul_add_single);
+    MUL_ADD_DISPATCH();
+#undef MUL_ADD_DISPATCH
+#define MUL_ADD(type, member, tag, op) \
+    do { \
+        ASSERT_TAG(sp[-1], tag); \
+        ASSERT_TAG(sp[-2], tag); \
+        ASSERT_TAG(sp[-3], tag); \
+        const type product_ = sp[-2].member * sp[-1].member; \
+        sp -= 2; \
+        sp[-1].member = sp[-1].member op product_; \
+        NEXT(2); \
+    } while (0)
+mul_add_fadd:
+    MUL_ADD(float, f, Float, +);
+mul_add_fsub:
+    MUL_ADD(float, f, Float, -);
+mul_add_dadd:
+    MUL_ADD(double, d, Double, +);
+mul_add_dsub:
+    MUL_ADD(double, d, Double, -);
+#undef MUL_ADD
+mul_add_single:
+    if (pc[1] == op_fadd || pc[1] == op_fsub)
+        goto L_fmul;
+    goto L_dmul;
+// Only the planner makes the pair, of the operations above.
+mul_add_unknown:
+    internal_fault("multiply pair without its add");
 #undef SINGLE_WHEN_CAREFUL
 L_aload_1:
     copy_value(*sp++, locals[1]);

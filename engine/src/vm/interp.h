@@ -160,7 +160,8 @@ constexpr bool leaf_runs(std::uint8_t op)
     case op_nop: case op_bipush: case op_sipush: case op_pop: case op_dup: case op_dup_x1: case op_dup_x2:
     case op_swap: case op_iinc: case op_arraylength:
     case op_zrv_iload_xaload: case op_zrv_iload_0_xaload: case op_zrv_iload_1_xaload:
-    case op_zrv_iload_2_xaload: case op_zrv_iload_3_xaload:
+    case op_zrv_iload_2_xaload: case op_zrv_iload_3_xaload: case op_zrv_load_xastore: case op_zrv_mul_add:
+    case op_zrv_aload0_dup:
     case op_zrv_store_wide_load: case op_zrv_store_wide_load_n: case op_zrv_iload_iload: case op_zrv_iload_iload_n:
     case op_zrv_bipush_int_op: case op_zrv_sipush_int_op: case op_zrv_iload_int_op:
     case op_zrv_ldc_number: case op_zrv_ldc_w_number: case op_zrv_store_load: case op_zrv_store_load_n:
@@ -174,7 +175,7 @@ constexpr bool leaf_runs(std::uint8_t op)
         return true;
     }
     return (op >= op_aconst_null && op <= op_dconst_1) || (op >= op_iload && op <= op_saload) ||
-        (op >= op_ifeq && op <= op_if_acmpne) || (op >= op_zrv_cmp_load_eq && op <= op_zrv_cmp_const_le) ||
+        (op >= op_ifeq && op <= op_if_acmpne) || (op >= op_zrv_cmp_load_equal && op <= op_zrv_cmp_const_le) ||
         (op >= op_istore && op <= op_sastore) || (op >= op_iadd && op <= op_lxor) ||
         (op >= op_i2l && op <= op_dcmpg);
 }

@@ -177,6 +177,9 @@ const Program PROGRAMS[] = {
     { "conformance", "RealOperands", Expected::OpenJdk },
     { "conformance", "ElementLoads", Expected::OpenJdk },
     { "conformance", "LeafCalls", Expected::OpenJdk },
+    { "conformance", "ValueStores", Expected::OpenJdk },
+    { "conformance", "Products", Expected::OpenJdk },
+    { "conformance", "FieldSums", Expected::OpenJdk },
 
     // The java.lang natives and the number, character and formatting
     // classes. The *Rules programs follow the library's own rules (shortest

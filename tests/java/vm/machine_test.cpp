@@ -297,6 +297,14 @@ TEST(Faults, FreedOrNeverMadeObjectIsAFaultForEveryInstructionThatReadsThroughIt
         { "baload", { op_iconst_0, op_baload, op_pop }, false },
         { "iastore", { op_iconst_0, op_iconst_1, op_iastore }, false },
         { "aastore", { op_iconst_0, op_aconst_null, op_aastore }, false },
+        // The pairs of an index or value in a local and the array
+        // instruction taking it: a reference past every slot used to reach
+        // the plain instructions' slow path from the pair, which read its
+        // operands one entry too deep.
+        { "index load pair", { op_iconst_0, op_istore, 1, op_iload, 1, op_iaload, op_pop }, false },
+        { "one-byte index load pair", { op_iconst_0, op_istore_1, op_iload_1, op_baload, op_pop }, false },
+        { "value store pair", { op_iconst_0, op_istore, 1, op_iconst_0, op_iload, 1, op_iastore }, false },
+        { "float value store pair", { op_fconst_1, op_fstore, 1, op_iconst_0, op_fload, 1, op_fastore }, false },
         { "getfield", { op_getfield, X, X, op_pop }, false },
         { "putfield", { op_iconst_1, op_putfield, X, X }, false },
         { "quickened getfield", { op_getfield, X, X, op_pop }, true },
@@ -627,7 +635,7 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
         { "load pair", { op_zrv_load_load, 0, op_iload, 0, op_pop2, op_return }, "reserved opcode 0xef at 0" },
         { "getfield pair", { op_zrv_aload0_getfield, op_getfield, 0, 1, op_pop, op_return }, "reserved opcode 0xf1 at 0" },
         { "quickened ldc", { op_zrv_ldc_w_number, 0, 1, op_pop, op_return }, "reserved opcode 0xea at 0" },
-        { "compare form", { op_zrv_cmp_load_lt, 0, op_iload, 0, op_if_icmplt, 0, 3, op_return }, "reserved opcode 0xd2 at 0" },
+        { "compare form", { op_zrv_cmp_load_lt, 0, op_iload, 0, op_if_icmplt, 0, 3, op_return }, "reserved opcode 0xd1 at 0" },
         { "real operand pair", { op_fconst_0, op_zrv_real_load_op, 0, op_fadd, op_pop, op_return }, "reserved opcode 0xee at 1" },
         { "sipush compare form", { op_zrv_cmp_short, 0, op_sipush, 1, 0, op_if_icmplt, 0, 3, op_return },
             "reserved opcode 0xca at 0" },
@@ -635,6 +643,11 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
             "reserved opcode 0xcb at 1" },
         { "one-byte element pair", { op_aconst_null, op_zrv_iload_3_xaload, op_iaload, op_pop, op_return },
             "reserved opcode 0xcf at 1" },
+        { "value store pair", { op_aconst_null, op_iconst_0, op_zrv_load_xastore, 0, op_iastore, op_return },
+            "reserved opcode 0xdf at 2" },
+        { "multiply pair", { op_fconst_0, op_fconst_1, op_fconst_2, op_zrv_mul_add, op_fadd, op_pop, op_return },
+            "reserved opcode 0xe0 at 3" },
+        { "dup pair", { op_zrv_aload0_dup, op_dup, op_pop2, op_return }, "reserved opcode 0xe1 at 0" },
     };
     for (const Broken& c : cases) {
         B cls("T");

@@ -333,8 +333,25 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     // iload, a second int operand and if_icmp: one compare-and-branch form
     // per kind of second operand and condition, before any pair.
     EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_if_icmpge, 0, 3, op_return })[0], op_zrv_cmp_load_ge);
-    EXPECT_EQ(planned({ op_iload, 0, op_iload_1, op_if_icmpeq, 0, 3, op_return })[0], op_zrv_cmp_load_n_eq);
+    EXPECT_EQ(planned({ op_iload, 0, op_iload_1, op_if_icmpeq, 0, 3, op_return })[0], op_zrv_cmp_load_n_equal);
     EXPECT_EQ(planned({ op_iload, 0, op_bipush, 9, op_if_icmple, 0, 3, op_return })[0], op_zrv_cmp_const_le);
+    // if_icmpeq and if_icmpne share one form per kind, which reads which
+    // from the if_icmp; the other conditions have their own.
+    const struct {
+        std::uint8_t second;
+        std::uint8_t branch;
+        std::uint8_t expected;
+    } compare_rows[] = {
+        { op_iload, op_if_icmpeq, op_zrv_cmp_load_equal }, { op_iload, op_if_icmpne, op_zrv_cmp_load_equal },
+        { op_iload, op_if_icmplt, op_zrv_cmp_load_lt }, { op_iload, op_if_icmple, op_zrv_cmp_load_le },
+        { op_bipush, op_if_icmpeq, op_zrv_cmp_const_equal }, { op_bipush, op_if_icmpne, op_zrv_cmp_const_equal },
+        { op_bipush, op_if_icmpge, op_zrv_cmp_const_ge }, { op_bipush, op_if_icmpgt, op_zrv_cmp_const_gt },
+    };
+    for (const auto& row : compare_rows)
+        EXPECT_EQ(planned({ op_iload, 0, row.second, 1, row.branch, 0, 3, op_return })[0], row.expected)
+            << interp::opcode_name(row.second) << " " << interp::opcode_name(row.branch);
+    EXPECT_EQ(planned({ op_iload, 0, op_iload_2, op_if_icmpne, 0, 3, op_return })[0], op_zrv_cmp_load_n_equal);
+    EXPECT_EQ(planned({ op_iload, 0, op_iload_2, op_if_icmpgt, 0, 3, op_return })[0], op_zrv_cmp_load_n_gt);
     const std::vector<std::uint8_t> store_then_test = planned({ op_iconst_0, op_istore, 0, op_iload, 0, op_iload, 1,
         op_if_icmplt, 0, 3, op_return });
     EXPECT_EQ(store_then_test[1], op_istore) << "the triple goes before the store and load pair";
@@ -344,6 +361,9 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     EXPECT_EQ(planned({ op_fload, 0, op_iload, 1, op_if_icmplt, 0, 3, op_return })[0], op_zrv_load_load);
     EXPECT_EQ(planned({ op_aload_0, op_getfield, 0, 1, op_pop, op_return })[0], op_zrv_aload0_getfield);
     EXPECT_EQ(planned({ op_aload_0, op_putfield, 0, 1, op_return })[0], op_aload_0);
+    EXPECT_EQ(planned({ op_aload_0, op_dup, op_getfield, 0, 1, op_iconst_1, op_iadd, op_putfield, 0, 1, op_return })[0],
+        op_zrv_aload0_dup);
+    EXPECT_EQ(planned({ op_aload_1, op_dup, op_pop2, op_return })[0], op_aload_1);
     EXPECT_EQ(planned({ op_wide, op_iload, 0, 1, op_iload, 1, op_return })[0], op_wide);
     EXPECT_EQ(planned({ op_iconst_0, op_istore, 1, op_aload, 1, op_areturn })[1], op_zrv_store_load);
     // A long or double store pairs in a form of its own, which writes the
@@ -415,6 +435,33 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         { { op_iload_1, op_iload_2, op_iaload, op_ireturn }, 1, op_zrv_iload_2_xaload },
         { { op_aload_0, op_iload_1, op_iconst_0, op_iastore, op_return }, 1, op_iload_1 },
         { { op_aload_0, op_iload_1, op_arraylength, op_ireturn }, 1, op_iload_1 },
+        // An int or float load and the array store taking the value, before
+        // the load pairs; the index's load stays alone.
+        { { op_aload_0, op_iload_1, op_iload, 2, op_iastore, op_return }, 2, op_zrv_load_xastore },
+        { { op_aload_0, op_iload, 1, op_iload, 2, op_iastore, op_return }, 1, op_iload },
+        { { op_aload_0, op_iload, 1, op_iload, 2, op_iastore, op_return }, 3, op_zrv_load_xastore },
+        { { op_aload_0, op_iload_1, op_iload, 2, op_bastore, op_return }, 2, op_zrv_load_xastore },
+        { { op_aload_0, op_iload_1, op_iload, 2, op_castore, op_return }, 2, op_zrv_load_xastore },
+        { { op_aload_0, op_iload_1, op_iload, 2, op_sastore, op_return }, 2, op_zrv_load_xastore },
+        { { op_aload_0, op_iload_1, op_fload, 2, op_fastore, op_return }, 2, op_zrv_load_xastore },
+        { { op_aload_0, op_iload_1, op_fload, 2, op_iastore, op_return }, 2, op_fload },
+        { { op_aload_0, op_iload_1, op_iload, 2, op_fastore, op_return }, 2, op_iload },
+        { { op_aload_0, op_iload_1, op_iload, 2, op_lastore, op_return }, 2, op_iload },
+        { { op_aload_0, op_iload_1, op_aload, 2, op_aastore, op_return }, 2, op_aload },
+        { { op_aload_0, op_iload_1, op_iload_2, op_iastore, op_return }, 2, op_iload_2 },
+        // A multiply and the add or subtract of its kind taking the product,
+        // before the real load pairs.
+        { { op_fload_0, op_fload_1, op_fmul, op_fadd, op_freturn }, 2, op_zrv_mul_add },
+        { { op_fload_0, op_fload_1, op_fmul, op_fsub, op_freturn }, 2, op_zrv_mul_add },
+        { { op_dload_0, op_dload_2, op_dmul, op_dadd, op_dreturn }, 2, op_zrv_mul_add },
+        { { op_dload_0, op_dload_2, op_dmul, op_dsub, op_dreturn }, 2, op_zrv_mul_add },
+        { { op_dload_0, op_dload_2, op_dload, 4, op_dmul, op_dadd, op_dreturn }, 2, op_dload },
+        { { op_dload_0, op_dload_2, op_dload, 4, op_dmul, op_dadd, op_dreturn }, 4, op_zrv_mul_add },
+        { { op_fload_0, op_fload_1, op_fmul, op_dadd, op_dreturn }, 2, op_fmul },
+        { { op_dload_0, op_dload_2, op_dmul, op_fadd, op_freturn }, 2, op_dmul },
+        { { op_dload_0, op_dload_2, op_dmul, op_dmul, op_dreturn }, 2, op_dmul },
+        { { op_dload_0, op_dload_2, op_dadd, op_dadd, op_dreturn }, 2, op_dadd },
+        { { op_fload_0, op_fload_1, op_fmul, op_frem, op_freturn }, 2, op_fmul },
     };
     for (const ElementRow& row : element_rows) {
         const std::vector<std::uint8_t> got = planned(row.code);
