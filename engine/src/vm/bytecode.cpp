@@ -193,6 +193,7 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_cmp_const_gt:
         case op_zrv_cmp_const_le:
         case op_zrv_load_xastore:
+        case op_zrv_const_xastore:
         case op_zrv_mul_add:
         case op_zrv_aload0_dup:
         case op_zrv_store_wide_load:
@@ -698,6 +699,18 @@ std::uint8_t store_form(std::uint8_t first, std::uint8_t second)
     return 0;
 }
 
+// The form of an array in a local, an index in a local, a small constant
+// and the int, byte, char or short store of the constant (flags[i] = true,
+// grid[i] = 0), or 0; only with the two-byte loads, whose local numbers the
+// form reads where they are.
+std::uint8_t constant_store_form(std::uint8_t first, std::uint8_t second, std::uint8_t third, std::uint8_t fourth)
+{
+    const bool int_store = fourth == op_iastore || (fourth >= op_bastore && fourth <= op_sastore);
+    if (first == op_aload && second == op_iload && third >= op_iconst_m1 && third <= op_iconst_5 && int_store)
+        return op_zrv_const_xastore;
+    return 0;
+}
+
 // The pair of a float or double multiply and the add or subtract of its kind
 // after it, which takes the product as its second operand (c + a * b), or
 // 0. The pair rounds the product before the sum, as the two instructions do.
@@ -858,7 +871,20 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
     // Triples first: one often starts where a store and a load would pair
     // (x = ...; then the loop's test on x), and it saves more.
     std::vector<std::uint8_t> taken(starts.size(), 0);
+    // A constant stored into an array element takes four instructions, the
+    // first two of which would pair otherwise.
+    for (std::size_t k = 0; k + 3 < starts.size(); ++k) {
+        std::uint8_t& first = b[starts[k]];
+        if (const std::uint8_t store =
+                constant_store_form(first, b[starts[k + 1]], b[starts[k + 2]], b[starts[k + 3]])) {
+            first = store;
+            taken[k] = taken[k + 1] = taken[k + 2] = taken[k + 3] = 1;
+            k += 3;
+        }
+    }
     for (std::size_t k = 0; k + 2 < starts.size(); ++k) {
+        if (taken[k] || taken[k + 1] || taken[k + 2])
+            continue;
         std::uint8_t& first = b[starts[k]];
         if (const std::uint8_t compare = compare_form(first, b[starts[k + 1]], b[starts[k + 2]])) {
             first = compare;

@@ -168,6 +168,7 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     position[op_zrv_iload_xaload] = LABEL_POSITION[op_iload];
     for (int k = 0; k < 4; ++k)
         position[op_zrv_iload_0_xaload + k] = LABEL_POSITION[op_iload_0 + k];
+    position[op_zrv_const_xastore] = LABEL_POSITION[op_aload];
     return position;
 }();
 // For each opcode, its label's position in the loop's int_op_targets: 0
@@ -1271,6 +1272,49 @@ value_store_general:
     else
         *sp++ = Value::of_int(locals[pc[1]].i);
     NEXT(2);
+// An array and an index from locals and a small constant stored there
+// (flags[i] = true): the four instructions in one dispatch. Anything the
+// fast path does not take runs the aload alone, so that the instructions
+// after it raise where they stand.
+L_zrv_const_xastore: {
+#if ZRV_INTERP_SWITCH
+    if (careful)
+        goto L_aload;
+#endif
+    const Value& av = locals[U1(1)];
+    ASSERT_TAG(av, Ref);
+    ASSERT_TAG(locals[U1(3)], Int);
+    const std::int32_t idx = locals[U1(3)].i;
+    const std::int32_t v = std::int32_t(pc[4]) - op_iconst_0;
+    if (!heap.past_slots(av.ref)) [[likely]] {
+        HeapObj* block = heap.block_of(av.ref);
+        const std::uint16_t tag = block->body_tag();
+        switch (pc[5]) {
+        case op_bastore:
+            if ((tag | 0x100) == HeapObj::array_tag(ArrayKind::Byte) && std::uint32_t(idx) < block->array_body().length())
+                [[likely]] {
+                block->array_body().booleans()[idx] = static_cast<std::uint8_t>(v);
+                NEXT(6);
+            }
+            break;
+        case op_iastore:
+            if (tag == HeapObj::array_tag(ArrayKind::Int) && std::uint32_t(idx) < block->array_body().length()) [[likely]] {
+                block->array_body().ints()[idx] = v;
+                NEXT(6);
+            }
+            break;
+        default: // castore and sastore: both store the low sixteen bits
+            if ((tag == HeapObj::array_tag(ArrayKind::Char) || tag == HeapObj::array_tag(ArrayKind::Short))
+                && std::uint32_t(idx) < block->array_body().length()) [[likely]] {
+                block->array_body().chars()[idx] = static_cast<std::uint16_t>(v);
+                NEXT(6);
+            }
+            break;
+        }
+    }
+    copy_value(*sp++, av);
+    NEXT(2);
+}
 // Only the planner makes the pair, of the stores above.
 value_store_unknown:
     internal_fault("value load pair without its array store");

@@ -161,6 +161,7 @@ constexpr bool leaf_runs(std::uint8_t op)
     case op_swap: case op_iinc: case op_arraylength:
     case op_zrv_iload_xaload: case op_zrv_iload_0_xaload: case op_zrv_iload_1_xaload:
     case op_zrv_iload_2_xaload: case op_zrv_iload_3_xaload: case op_zrv_load_xastore: case op_zrv_mul_add:
+    case op_zrv_const_xastore:
     case op_zrv_aload0_dup:
     case op_zrv_store_wide_load: case op_zrv_store_wide_load_n: case op_zrv_iload_iload: case op_zrv_iload_iload_n:
     case op_zrv_bipush_int_op: case op_zrv_sipush_int_op: case op_zrv_iload_int_op:

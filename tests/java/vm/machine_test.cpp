@@ -599,7 +599,6 @@ TEST(Bytecode, UnsupportedAndUnknownOpcodesRaise)
     const RaiseCase cases[] = {
         { "invokedynamic", { op_invokedynamic, 0, 1, 0, 0, op_return },
             "Exception in thread \"main\" java.lang.UnsupportedOperationException: invokedynamic" },
-        { "0xff", { 0xff, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xff" },
         { "scan without record", { op_zrv_scan, op_return }, "Exception in thread \"main\" java.lang.VerifyError: opcode 0xfe" },
         { "monitorexit not owned",
             { op_iconst_1, op_newarray, 10, op_monitorexit, op_return },
@@ -648,6 +647,8 @@ TEST(Bytecode, BrokenCodeRaisesVerifyErrorBeforeItRuns)
         { "multiply pair", { op_fconst_0, op_fconst_1, op_fconst_2, op_zrv_mul_add, op_fadd, op_pop, op_return },
             "reserved opcode 0xe0 at 3" },
         { "dup pair", { op_zrv_aload0_dup, op_dup, op_pop2, op_return }, "reserved opcode 0xe1 at 0" },
+        { "constant store form", { 0xff, 0, op_iload, 0, op_iconst_1, op_iastore, op_return },
+            "reserved opcode 0xff at 0" },
     };
     for (const Broken& c : cases) {
         B cls("T");

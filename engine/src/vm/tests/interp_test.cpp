@@ -125,16 +125,9 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
 {
     for (int op = 0; op <= 0xc9; ++op)
         EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
-    // The private ones, and the codes neither the class-file format nor
-    // this machine gives a meaning.
-    const struct {
-        int first;
-        int last;
-        bool known;
-    } ranges[] = { { 0xca, 0xfe, true }, { 0xff, 0xff, false } };
-    for (const auto& range : ranges)
-        for (int op = range.first; op <= range.last; ++op)
-            EXPECT_EQ(interp::opcode_known(std::uint8_t(op)), range.known) << op;
+    // The private ones take every code the class-file format leaves.
+    for (int op = 0xca; op <= 0xff; ++op)
+        EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
     EXPECT_EQ(interp::opcode_name(op_invokeinterface), "invokeinterface");
     EXPECT_EQ(interp::opcode_length(op_invokeinterface), 5u);
     EXPECT_EQ(interp::opcode_length(op_multianewarray), 4u);
@@ -161,8 +154,10 @@ TEST(CodeCheck, AcceptsSoundCode)
         std::nullopt);
     // A folded constant skips the bytes of the instructions it replaced.
     EXPECT_EQ(interp::check_code(code_of({ op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }), 1), std::nullopt);
-    // Unknown opcodes are only a problem when they run.
-    EXPECT_EQ(interp::check_code(code_of({ op_return, 0xff }), 1), std::nullopt);
+    // A scan opcode with no scan recorded there is only a problem when it
+    // runs (every other code is listed: 0xff is a private form, refused).
+    EXPECT_EQ(interp::check_code(code_of({ op_return, op_zrv_scan }), 1), std::nullopt);
+    EXPECT_NE(interp::check_code(code_of({ op_return, 0xff }), 1), std::nullopt);
     // A lookupswitch at offset 1 with two pad bytes and no pairs.
     EXPECT_EQ(interp::check_code(code_of({ op_iconst_0, op_lookupswitch, 0, 0, 0, 0, 0, 11, 0, 0, 0, 0, op_return }), 1),
         std::nullopt);
@@ -449,6 +444,16 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         { { op_aload_0, op_iload_1, op_iload, 2, op_lastore, op_return }, 2, op_iload },
         { { op_aload_0, op_iload_1, op_aload, 2, op_aastore, op_return }, 2, op_aload },
         { { op_aload_0, op_iload_1, op_iload_2, op_iastore, op_return }, 2, op_iload_2 },
+        // An array and an index from two-byte loads and a small constant
+        // stored there, before the loads pair; not with one-byte loads or
+        // other stores.
+        { { op_aload, 0, op_iload, 1, op_iconst_1, op_bastore, op_return }, 0, op_zrv_const_xastore },
+        { { op_aload, 0, op_iload, 1, op_iconst_m1, op_iastore, op_return }, 0, op_zrv_const_xastore },
+        { { op_aload, 0, op_iload, 1, op_iconst_5, op_castore, op_return }, 0, op_zrv_const_xastore },
+        { { op_aload, 0, op_iload, 1, op_iconst_0, op_sastore, op_return }, 0, op_zrv_const_xastore },
+        { { op_aload, 0, op_iload, 1, op_iconst_0, op_aastore, op_return }, 0, op_zrv_load_load },
+        { { op_aload, 0, op_iload, 1, op_bipush, 7, op_iastore, op_return }, 0, op_zrv_load_load },
+        { { op_aload_0, op_iload, 1, op_iconst_1, op_iastore, op_return }, 0, op_aload_0 },
         // A multiply and the add or subtract of its kind taking the product,
         // before the real load pairs.
         { { op_fload_0, op_fload_1, op_fmul, op_fadd, op_freturn }, 2, op_zrv_mul_add },

@@ -147,7 +147,45 @@ public class ValueStores {
         return s;
     }
 
+    // A small constant stored at an index, the array and the index in
+    // locals above 3 (a sieve's flags[j] = true, a grid cleared to 0): every
+    // int kind and constant, a null array and indices out of range.
+    static String constants(int a, int b, int c, int from, int to) {
+        boolean[] flags = new boolean[6];
+        byte[] bytes = new byte[6];
+        char[] chars = new char[6];
+        short[] shorts = new short[6];
+        int[] ints = new int[6];
+        int[] none = a > 100 ? new int[1] : null;
+        StringBuffer out = new StringBuffer();
+        for (int i = from; i < to; i++) {
+            try {
+                flags[i] = true;
+                bytes[i] = -1;
+                chars[i] = 5;
+                shorts[i] = 3;
+                ints[i] = 4;
+                ints[i] = 2;
+                out.append(i).append(' ');
+            } catch (ArrayIndexOutOfBoundsException e) {
+                out.append("out ");
+            }
+        }
+        for (int i = 0; i < 6; i++) {
+            out.append(flags[i] ? 1 : 0).append(bytes[i]).append((int) chars[i]).append(shorts[i]).append(ints[i])
+                .append(' ');
+        }
+        try {
+            none[b + c] = 1;
+        } catch (NullPointerException e) {
+            out.append("null");
+        }
+        return out.toString();
+    }
+
     public static void main(String[] args) {
+        System.out.println(constants(0, 0, 0, -1, 8));
+        System.out.println(constants(0, 0, 0, 2, 4));
         for (int i = 0; i < INT_VALUES.length; i++)
             System.out.println(INT_VALUES[i] + " -> " + narrow(0, 0, 0, INT_VALUES[i]));
         byte[] bytes = new byte[40];
