@@ -457,6 +457,19 @@ std::size_t next_instruction(const Code& code, std::size_t p)
 // Where control reaches an instruction other than from the one before it:
 // branch, jsr and switch targets, the return points of jsr (ret goes back
 // there), the places a scan loop's native run ends, and handlers.
+// Where the branch at p goes, for the branches with one target (if*, goto,
+// jsr and their wide and private forms); nothing for every other
+// instruction.
+std::optional<std::int64_t> branch_target(const Code& code, std::size_t p)
+{
+    const std::uint8_t op = code.code[p];
+    if ((op >= op_ifeq && op <= op_jsr) || op == op_ifnull || op == op_ifnonnull || op == op_zrv_goto)
+        return std::int64_t(p) + static_cast<std::int16_t>(read_u2(code.code, p + 1));
+    if (op == op_goto_w || op == op_jsr_w)
+        return std::int64_t(p) + read_s4(code.code, p + 1);
+    return std::nullopt;
+}
+
 std::vector<std::uint8_t> jump_targets(const Code& code, const std::vector<std::uint32_t>& starts)
 {
     const std::vector<std::uint8_t>& b = code.code;
@@ -469,10 +482,8 @@ std::vector<std::uint8_t> jump_targets(const Code& code, const std::vector<std::
     for (const std::uint32_t p : starts) {
         const std::uint8_t op = b[p];
         const std::int64_t here = p;
-        if ((op >= op_ifeq && op <= op_jsr) || op == op_ifnull || op == op_ifnonnull || op == op_zrv_goto) {
-            mark(here + static_cast<std::int16_t>(read_u2(b, p + 1)));
-        } else if (op == op_goto_w || op == op_jsr_w) {
-            mark(here + read_s4(b, p + 1));
+        if (const auto target = branch_target(code, p)) {
+            mark(*target);
         } else if (op == op_tableswitch || op == op_lookupswitch) {
             const std::size_t at = (p + 4) & ~std::size_t(3);
             mark(here + read_s4(b, at));
@@ -1107,23 +1118,6 @@ std::vector<RunInfo> plan_runs(Code& code)
 
 // ---------------------------------------------------------------- leaves
 
-namespace {
-
-// Where a branch at p goes, for the branches a leaf may hold; nothing for
-// every other instruction.
-std::optional<std::int64_t> branch_target(const Code& code, std::size_t p)
-{
-    const std::uint8_t op = code.code[p];
-    if ((op >= op_ifeq && op <= op_if_acmpne) || op == op_goto || op == op_zrv_goto || op == op_ifnull ||
-        op == op_ifnonnull)
-        return std::int64_t(p) + static_cast<std::int16_t>(read_u2(code.code, p + 1));
-    if (op == op_goto_w)
-        return std::int64_t(p) + read_s4(code.code, p + 1);
-    return std::nullopt;
-}
-
-} // namespace
-
 std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bool pending)
 {
     const std::size_t n = code.code.size();
@@ -1136,11 +1130,6 @@ std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bo
         const std::uint8_t op = code.code[p];
         if (op >= op_ireturn && op <= op_return)
             continue;
-        if (const auto target = branch_target(code, p)) {
-            if (*target <= std::int64_t(p))
-                return 0; // a loop: worth its frame
-            continue;
-        }
         switch (op) {
         case op_getfield: case op_putfield: case op_getstatic: case op_putstatic:
         case op_ldc: case op_ldc_w: case op_ldc2_w:
@@ -1149,6 +1138,8 @@ std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bo
         }
         if (!leaf_runs(op))
             return 0;
+        if (const auto target = branch_target(code, p); target && *target <= std::int64_t(p))
+            return 0; // a loop: worth its frame
     }
     return unquickened ? (pending ? LEAF_PENDING : 0) : runs[0].length;
 }

@@ -231,6 +231,8 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 {
     // A run of RUN_ALWAYS_CAREFUL instructions must never be charged at once.
     static_assert(SLICE_BUDGET < RUN_ALWAYS_CAREFUL);
+    // A pending leaf's charge is never covered (leaf_call).
+    static_assert(SLICE_BUDGET < interp::LEAF_PENDING);
     if (budget_io >= RUN_ALWAYS_CAREFUL) [[unlikely]]
         internal_fault("instruction budget above a slice's");
     std::uint32_t budget = budget_io;
@@ -2570,11 +2572,16 @@ static_target:
     // fit takes the general path, which raises StackOverflowError. (Setting
     // the loop's locals here from those facts, rather than at enter_frame,
     // made GCC keep loop-wide values such as the budget in memory.)
+// Whether the frame of a plain method (its PlainCall facts `plain`) with its
+// locals at `base` fits: the depth limit, the thread's slot budget and the
+// room left on the value stack.
+#define PLAIN_FITS(plain, base) \
+    (frames.size() < MAX_FRAMES && fr->slots_through + (plain).fit_slots <= MAX_THREAD_SLOTS \
+        && (plain).entries <= fr->values->room_from(base))
 push_plain: {
     const RtMethod::PlainCall& plain = target->plain_call;
     Value* const base = sp - nargs;
-    if (frames.size() < MAX_FRAMES && fr->slots_through + plain.fit_slots <= MAX_THREAD_SLOTS
-        && plain.entries <= fr->values->room_from(base)) [[likely]] {
+    if (PLAIN_FITS(plain, base)) [[likely]] {
         fr->pc = std::uint64_t(pc - code);
         fr->sp = std::uint32_t(base - sbase);
         Frame::push_plain(frames, *target, *fr->values, base, fr->slots_through);
@@ -2589,13 +2596,12 @@ push_plain: {
     // runs, and the caller's frame records where the caller stopped, as for
     // any call. The leaf's return (leaf_labels) and, where the body needs
     // one, its frame (LEAF_TO_FRAME) go on from there. A leaf still waiting
-    // for its first runs to quicken it (interp::LEAF_PENDING) gets a frame.
+    // for its first runs to quicken it (interp::LEAF_PENDING, more than any
+    // budget) gets a frame.
 leaf_call: {
     const RtMethod::PlainCall& plain = target->plain_call;
     Value* const base = sp - nargs;
-    if (budget >= plain.leaf_charge && frames.size() < MAX_FRAMES
-        && fr->slots_through + plain.fit_slots <= MAX_THREAD_SLOTS && plain.entries <= fr->values->room_from(base))
-        [[likely]] {
+    if (budget >= plain.leaf_charge && PLAIN_FITS(plain, base)) [[likely]] {
         budget -= plain.leaf_charge;
         IN_LEAF(true);
         fr->pc = std::uint64_t(pc - code);
@@ -2616,6 +2622,7 @@ leaf_call: {
         settle_leaf(*target);
     goto push_plain;
 }
+#undef PLAIN_FITS
 call_target:
     if (target->plain_call.site_key == nargs) [[likely]]
         goto push_plain;

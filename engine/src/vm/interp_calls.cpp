@@ -294,6 +294,10 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
     p.code_bytes = c.code.data();
     p.nargs = nargs;
     p.site_key = nargs;
+    // A leaf's answer goes into its first argument's entry, which the
+    // caller's stack held: one taking none answers nothing.
+    if (nargs > 0 || m.ret_kind == RetKind::Void)
+        p.set_leaf_charge(interp::leaf_charge(c, m.runs, true));
     return p;
 }
 
@@ -330,11 +334,6 @@ void settle_leaf(RtMethod& m)
                 sizeof(RunInfo) * reinterpret_cast<std::uintptr_t>(m.code->code.data());
             m.cp = vm.classes[m.class_index].cp_slots.data();
             m.plain_call = plain_call_of(m);
-            // A leaf's answer goes into its first argument's entry, which
-            // the caller's stack held: one taking none answers nothing.
-            const std::uint32_t nargs = m.plain_call.nargs;
-            if (nargs != RtMethod::PlainCall::NOT_PLAIN && (nargs > 0 || m.ret_kind == RetKind::Void))
-                m.plain_call.set_leaf_charge(interp::leaf_charge(*m.code, m.runs, true));
             return true;
         }
     } else if (m.code_check == CodeCheck::Sound) {

@@ -109,8 +109,9 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
 // plain methods itself (Frame::push_plain), and a second inline frame push
 // costs its register allocation more than the call costs the rarer others.
 [[gnu::noinline]] void push_frame(std::vector<Frame>& frames, RtMethod& method, std::uint32_t nargs);
-// The facts of RtMethod::PlainCall for m, whose code is sound; nargs
-// NOT_PLAIN when m is not a plain Java method.
+// The facts of RtMethod::PlainCall for m, whose code is sound and planned
+// (its runs made), whether it is a leaf among them; nargs NOT_PLAIN when m
+// is not a plain Java method.
 RtMethod::PlainCall plain_call_of(const RtMethod& m);
 // The frame of a leaf whose body ran on its caller's frame (the top one)
 // until it needed one: its locals at `base`, already set, as push_plain
