@@ -185,12 +185,13 @@ constexpr bool leaf_runs(std::uint8_t op)
 // constant instructions that its first run quickens into forms a leaf runs.
 inline constexpr std::uint32_t LEAF_PENDING = UINT32_MAX;
 
-// A leaf is a plain method whose code leaf_runs admits and whose runs are
-// charged, branching only forwards: no loop, no call, no allocation. A call of it runs its body on the caller's frame,
-// with no frame of its own unless an instruction needs one (see leaf_runs).
-// Answers what its run charges (its instructions), or 0 for any other
-// method; with `pending`, LEAF_PENDING where only unquickened field or
-// constant instructions stand in the way. Asked of planned code (plan_runs
+// A leaf is a plain method whose code leaf_runs admits, branching only
+// forwards (no loop, no call, no allocation), and whose first run is
+// charged. A call of it runs its body on the caller's frame, with no frame
+// of its own unless an instruction needs one (see leaf_runs). Answers what
+// its first run charges (its instructions), or 0 for any other method; with
+// `pending`, LEAF_PENDING where only unquickened field or constant
+// instructions stand in the way. Asked of planned code (plan_runs
 // gave runs, and its pairs are in place).
 std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bool pending);
 
