@@ -197,8 +197,7 @@ std::vector<ObjId> Vm::roots(std::span<const Frame> extra_frames, MemoRoots memo
     }
     for (const auto& [text, id] : interned)
         out.push_back(id);
-    for (const auto& [obj, monitor] : monitors)
-        out.push_back(obj);
+    monitors.for_each([&](ObjId obj, const Monitor&) { out.push_back(obj); });
     out.insert(out.end(), pinned.begin(), pinned.end());
     for (const auto& [slot_class, entry] : midp.slot_objects)
         if (!is_null(entry.first))

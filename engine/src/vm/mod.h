@@ -424,11 +424,7 @@ public:
     std::vector<JThread> threads;
     std::vector<ThreadIndex> free_threads;
     std::size_t cursor = 0;
-    std::unordered_map<ObjId, Monitor, IdHasher> monitors;
-    // Entries taken out of `monitors` when their object was unlocked, kept
-    // (at most MONITOR_SPARES) so that locking does not allocate each time.
-    static constexpr std::size_t MONITOR_SPARES = 8;
-    std::vector<decltype(monitors)::node_type> monitor_spares;
+    MonitorTable monitors;
 
     // natives
     NativeMap natives;

@@ -50,10 +50,8 @@ JThread* target_thread(Vm& vm, ObjId thread_object)
 // The calling thread's monitor of obj, when it owns it.
 Monitor* owned_monitor(Vm& vm, Ctx& ctx, ObjId obj)
 {
-    auto it = vm.monitors.find(obj);
-    if (it == vm.monitors.end() || it->second.owner != ctx.thread)
-        return nullptr;
-    return &it->second;
+    Monitor* m = vm.monitors.find(obj);
+    return m && m->owner == ctx.thread ? m : nullptr;
 }
 
 } // namespace
@@ -156,8 +154,8 @@ NResult thread_interrupt(Vm& vm, Ctx& ctx, std::span<const Value> args)
     case ThreadState::Waiting:
         // It must own the monitor again, with its old count, before the
         // InterruptedException reaches its code.
-        if (auto it = vm.monitors.find(s.obj); it != vm.monitors.end()) {
-            auto& w = it->second.waiters;
+        if (Monitor* m = vm.monitors.find(s.obj)) {
+            auto& w = m->waiters;
             w.erase(std::remove(w.begin(), w.end(), *index), w.end());
         }
         s = ThreadState::blocked(s.obj, s.count);

@@ -2,6 +2,8 @@
 // table's enter and exit, the lock of a synchronized call and the thread
 // table's diagnostic text.
 #include <algorithm>
+#include <bit>
+#include <utility>
 
 #include "vm/mod.h"
 
@@ -86,8 +88,8 @@ void Vm::wake_threads(Instant now)
             break;
         case ThreadState::Waiting:
             if (s.until && now >= *s.until) {
-                if (auto it = monitors.find(s.obj); it != monitors.end()) {
-                    auto& w = it->second.waiters;
+                if (Monitor* m = monitors.find(s.obj)) {
+                    auto& w = m->waiters;
                     w.erase(std::remove(w.begin(), w.end(), static_cast<ThreadIndex>(j)), w.end());
                 }
                 s = ThreadState::blocked(s.obj, s.count);
@@ -112,23 +114,79 @@ void Vm::wake_threads(Instant now)
     }
 }
 
+std::size_t MonitorTable::home(ObjId obj) const
+{
+    // Fibonacci hashing: the top bits of the product spread consecutive ids
+    // (objects made one after another) over the whole array.
+    const std::uint64_t product = std::uint64_t(objid_raw(obj)) * 0x9E3779B97F4A7C15ull;
+    return std::size_t(product >> std::countl_zero(std::uint64_t(entries.size() - 1)));
+}
+
+std::size_t MonitorTable::position(ObjId obj) const
+{
+    const std::size_t mask = entries.size() - 1;
+    std::size_t at = home(obj);
+    while (!is_null(entries[at].obj) && entries[at].obj != obj)
+        at = (at + 1) & mask;
+    return at;
+}
+
+Monitor* MonitorTable::find(ObjId obj)
+{
+    return const_cast<Monitor*>(std::as_const(*this).find(obj));
+}
+
+const Monitor* MonitorTable::find(ObjId obj) const
+{
+    if (used == 0 || is_null(obj))
+        return nullptr;
+    const Entry& e = entries[position(obj)];
+    return is_null(e.obj) || idle(e.monitor) ? nullptr : &e.monitor;
+}
+
+Monitor& MonitorTable::operator[](ObjId obj)
+{
+    if (is_null(obj))
+        internal_fault("monitor of the null reference");
+    if (entries.empty())
+        entries.resize(FIRST_CAPACITY);
+    std::size_t at = position(obj);
+    if (!is_null(entries[at].obj))
+        return entries[at].monitor;
+    if ((used + 1) * 2 > entries.size()) {
+        rebuild();
+        at = position(obj);
+    }
+    entries[at].obj = obj;
+    ++used;
+    return entries[at].monitor;
+}
+
+std::size_t MonitorTable::size() const
+{
+    std::size_t live = 0;
+    for_each([&](ObjId, const Monitor&) { ++live; });
+    return live;
+}
+
+void MonitorTable::rebuild()
+{
+    std::size_t kept = 0;
+    for (const Entry& e : entries)
+        kept += !is_null(e.obj) && !idle(e.monitor);
+    std::size_t capacity = FIRST_CAPACITY;
+    while (capacity < (kept + 1) * 4)
+        capacity *= 2;
+    std::vector<Entry> old = std::exchange(entries, std::vector<Entry>(capacity));
+    used = kept;
+    for (Entry& e : old)
+        if (!is_null(e.obj) && !idle(e.monitor))
+            entries[position(e.obj)] = std::move(e);
+}
+
 bool Vm::monitor_enter(ThreadIndex thread, ObjId obj)
 {
-    auto it = monitors.find(obj);
-    if (it == monitors.end()) {
-        if (monitor_spares.empty()) {
-            monitors.emplace(obj, Monitor { thread, {}, 1 });
-        } else {
-            auto node = std::move(monitor_spares.back());
-            monitor_spares.pop_back();
-            node.key() = obj;
-            node.mapped().owner = thread;
-            node.mapped().count = 1;
-            monitors.insert(std::move(node));
-        }
-        return true;
-    }
-    Monitor& m = it->second;
+    Monitor& m = monitors[obj];
     if (!m.owner) {
         m.owner = thread;
         m.count = 1;
@@ -143,21 +201,14 @@ bool Vm::monitor_enter(ThreadIndex thread, ObjId obj)
 
 bool Vm::monitor_exit(ThreadIndex thread, ObjId obj)
 {
-    auto it = monitors.find(obj);
-    if (it == monitors.end() || it->second.owner != thread)
+    Monitor* m = monitors.find(obj);
+    if (!m || m->owner != thread)
         return false;
-    Monitor& m = it->second;
-    if (m.count > 0)
-        --m.count;
-    if (m.count > 0)
+    if (m->count > 0)
+        --m->count;
+    if (m->count > 0)
         return true;
-    m.owner.reset();
-    if (m.waiters.empty()) {
-        if (monitor_spares.size() < MONITOR_SPARES)
-            monitor_spares.push_back(monitors.extract(it));
-        else
-            monitors.erase(it);
-    }
+    m->owner.reset();
     return true;
 }
 
@@ -166,18 +217,13 @@ void Vm::retire_thread(ThreadIndex t)
     if (t >= threads.size())
         internal_fault("retire of thread " + std::to_string(t) + " outside the thread table");
 
-    for (auto it = monitors.begin(); it != monitors.end();) {
-        Monitor& m = it->second;
+    monitors.for_each([&](ObjId, Monitor& m) {
         if (m.owner == t) {
             m.owner.reset();
             m.count = 0;
         }
         m.waiters.erase(std::remove(m.waiters.begin(), m.waiters.end(), t), m.waiters.end());
-        if (!m.owner && m.waiters.empty())
-            it = monitors.erase(it);
-        else
-            ++it;
-    }
+    });
 
     midp.connecting.erase(t);
     if (midp.event_waiter == t)

@@ -106,4 +106,60 @@ struct Monitor {
     std::uint32_t count = 0;          // the owner's recursion count
 };
 
+// The monitors by object. Every synchronized call and block takes an entry
+// and its end gives it up, and the classes games use most (Vector,
+// Hashtable, Random) are synchronized, so the table is open addressing with
+// linear probing in a power-of-two array: a lookup is a multiply, a shift
+// and a compare or two. An entry given up (no owner, no waiters) stays where
+// it is, idle, and counts as no entry: the object's next lock takes it again
+// without moving anything, and the idle entries are dropped only when the
+// array would otherwise grow. A pointer or reference into the table lasts
+// until the next operator[].
+class MonitorTable {
+public:
+    // The entry of obj, or null when it has none (or only an idle one).
+    Monitor* find(ObjId obj);
+    const Monitor* find(ObjId obj) const;
+    bool contains(ObjId obj) const { return find(obj) != nullptr; }
+    // The entry of obj, unowned with no waiters when it had none.
+    Monitor& operator[](ObjId obj);
+    // The entries that are not idle (counted: only checks ask).
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+
+    // Calls visit(obj, monitor) for every entry that is not idle.
+    template <class Visit>
+    void for_each(Visit&& visit)
+    {
+        for (Entry& e : entries)
+            if (!is_null(e.obj) && !idle(e.monitor))
+                visit(e.obj, e.monitor);
+    }
+    template <class Visit>
+    void for_each(Visit&& visit) const
+    {
+        for (const Entry& e : entries)
+            if (!is_null(e.obj) && !idle(e.monitor))
+                visit(e.obj, e.monitor);
+    }
+
+private:
+    struct Entry {
+        ObjId obj = NULL_OBJ; // NULL_OBJ: free
+        Monitor monitor;
+    };
+    static constexpr std::size_t FIRST_CAPACITY = 16;
+
+    static bool idle(const Monitor& m) { return !m.owner && m.waiters.empty(); }
+    std::size_t home(ObjId obj) const;
+    // The position of obj's entry, or of the free entry where it would go.
+    std::size_t position(ObjId obj) const;
+    // Rebuilds the array with the entries that are not idle, in one at most
+    // a quarter full.
+    void rebuild();
+
+    std::vector<Entry> entries; // empty, or a power of two at most half used
+    std::size_t used = 0;       // entries that are not free, idle ones included
+};
+
 } // namespace zrv

@@ -1051,8 +1051,8 @@ NResult halt_now(Vm& vm, Ctx&, std::span<const Value>)
 NResult holds_lock(Vm& vm, Ctx& ctx, std::span<const Value>)
 {
     ObjId lock = vm.mirror(*vm.find_class("N"));
-    auto it = vm.monitors.find(lock);
-    bool held = it != vm.monitors.end() && it->second.owner == ctx.thread && it->second.count == 1;
+    const Monitor* m = vm.monitors.find(lock);
+    bool held = m && m->owner == ctx.thread && m->count == 1;
     return NResult::ret(Value::of_int(held ? 1 : 0));
 }
 

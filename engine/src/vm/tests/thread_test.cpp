@@ -2,6 +2,9 @@
 // monitors.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "vm/tests/vm_fixture.h"
 
 namespace zrv {
@@ -64,7 +67,7 @@ TEST_F(Threads, RetiringReleasesMonitorsAndWakesJoiners)
 
     vm->retire_thread(owner);
     EXPECT_EQ(vm->threads[joiner].state.kind, ThreadState::Runnable);
-    ASSERT_TRUE(vm->monitors.count(lock));
+    ASSERT_TRUE(vm->monitors.contains(lock));
     EXPECT_FALSE(vm->monitors[lock].owner);
     EXPECT_EQ(vm->monitors[lock].waiters, std::vector<ThreadIndex> { blocked });
 
@@ -100,7 +103,7 @@ TEST_F(Threads, WakeUpsInIndexOrder)
     EXPECT_FALSE(vm->monitor_exit(b, lock)) << "not the owner";
     EXPECT_EQ(vm->monitors[lock].owner, a);
     EXPECT_TRUE(vm->monitor_exit(a, lock));
-    EXPECT_FALSE(vm->monitors.count(lock)) << "no owner, no waiters: the entry goes";
+    EXPECT_FALSE(vm->monitors.contains(lock)) << "no owner, no waiters: the entry goes";
     vm->wake_threads(now);
     EXPECT_EQ(vm->monitors[lock].owner, b);
     EXPECT_EQ(vm->threads[c].state.kind, ThreadState::BlockedMonitor);
@@ -121,7 +124,7 @@ TEST_F(Threads, MonitorLeftAsOftenAsEntered)
     EXPECT_TRUE(vm->monitor_exit(t, lock));
     EXPECT_EQ(vm->monitors[lock].owner, t);
     EXPECT_TRUE(vm->monitor_exit(t, lock));
-    EXPECT_FALSE(vm->monitors.count(lock));
+    EXPECT_FALSE(vm->monitors.contains(lock));
     EXPECT_FALSE(vm->monitor_exit(t, lock));
 }
 
@@ -132,6 +135,50 @@ TEST(ThreadStateDebug, Forms)
     EXPECT_EQ(ThreadState::joining(3, std::nullopt).debug(), "Joining { target: 3, until: None }");
     EXPECT_EQ(ThreadState::waiting_host().debug(), "WaitingHost");
     EXPECT_EQ(ThreadState::terminated().debug(), "Terminated");
+}
+
+// Unlocked entries stay idle until the array would grow, and are then
+// dropped: a wrong rebuild loses a locked entry or keeps an idle one as if
+// locked. Thousands of random locks and unlocks over a few hundred ids (long
+// probe runs that wrap round the array, rebuilds with and without growth),
+// checked against an ordered map.
+TEST(MonitorTableTest, KeepsEveryLockedEntryThroughLocksAndUnlocksThatCollide)
+{
+    MonitorTable table;
+    std::map<std::uint32_t, std::uint32_t> model; // locked id -> count
+    std::mt19937 random(7);
+    for (std::uint32_t step = 1; step <= 20000; ++step) {
+        // Few ids at first, then many, so the array both grows and sheds.
+        const std::uint32_t id = 1 + random() % (step < 10000 ? 40 : 600);
+        if (random() % 2 == 0) {
+            Monitor& m = table[ObjId { id }];
+            m.owner = 0;
+            m.count = step;
+            model[id] = step;
+        } else if (Monitor* m = table.find(ObjId { id })) {
+            m->owner.reset();
+            m->count = 0;
+            model.erase(id);
+        }
+        if (step % 97 == 0 || step == 20000) {
+            for (std::uint32_t k = 1; k <= 600; ++k) {
+                const Monitor* m = table.find(ObjId { k });
+                auto it = model.find(k);
+                ASSERT_EQ(m != nullptr, it != model.end()) << "id " << k << " at step " << step;
+                if (m) {
+                    ASSERT_EQ(m->count, it->second) << "id " << k;
+                }
+            }
+            std::size_t visited = 0;
+            table.for_each([&](ObjId obj, const Monitor& m) {
+                ++visited;
+                EXPECT_EQ(m.count, model.at(objid_raw(obj)));
+            });
+            ASSERT_EQ(visited, model.size());
+            ASSERT_EQ(table.empty(), model.empty());
+        }
+    }
+    EXPECT_EQ(table.find(NULL_OBJ), nullptr);
 }
 
 } // namespace
