@@ -114,52 +114,16 @@ void Vm::wake_threads(Instant now)
     }
 }
 
-std::size_t MonitorTable::home(ObjId obj) const
-{
-    // Fibonacci hashing: the top bits of the product spread consecutive ids
-    // (objects made one after another) over the whole array.
-    const std::uint64_t product = std::uint64_t(objid_raw(obj)) * 0x9E3779B97F4A7C15ull;
-    return std::size_t(product >> std::countl_zero(std::uint64_t(entries.size() - 1)));
-}
-
-std::size_t MonitorTable::position(ObjId obj) const
-{
-    const std::size_t mask = entries.size() - 1;
-    std::size_t at = home(obj);
-    while (!is_null(entries[at].obj) && entries[at].obj != obj)
-        at = (at + 1) & mask;
-    return at;
-}
-
-Monitor* MonitorTable::find(ObjId obj)
-{
-    return const_cast<Monitor*>(std::as_const(*this).find(obj));
-}
-
-const Monitor* MonitorTable::find(ObjId obj) const
-{
-    if (used == 0 || is_null(obj))
-        return nullptr;
-    const Entry& e = entries[position(obj)];
-    return is_null(e.obj) || idle(e.monitor) ? nullptr : &e.monitor;
-}
-
-Monitor& MonitorTable::operator[](ObjId obj)
+Monitor& MonitorTable::add(ObjId obj)
 {
     if (is_null(obj))
         internal_fault("monitor of the null reference");
-    if (entries.empty())
-        entries.resize(FIRST_CAPACITY);
-    std::size_t at = position(obj);
-    if (!is_null(entries[at].obj))
-        return entries[at].monitor;
-    if ((used + 1) * 2 > entries.size()) {
+    if ((used + 1) * 2 > entries.size())
         rebuild();
-        at = position(obj);
-    }
-    entries[at].obj = obj;
+    Entry& e = entries[position(obj)];
+    e.obj = obj;
     ++used;
-    return entries[at].monitor;
+    return e.monitor;
 }
 
 std::size_t MonitorTable::size() const
@@ -178,6 +142,8 @@ void MonitorTable::rebuild()
     while (capacity < (kept + 1) * 4)
         capacity *= 2;
     std::vector<Entry> old = std::exchange(entries, std::vector<Entry>(capacity));
+    mask = capacity - 1;
+    shift = 64 - std::countr_zero(capacity);
     used = kept;
     for (Entry& e : old)
         if (!is_null(e.obj) && !idle(e.monitor))

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/instant.h"
@@ -118,11 +119,25 @@ struct Monitor {
 class MonitorTable {
 public:
     // The entry of obj, or null when it has none (or only an idle one).
-    Monitor* find(ObjId obj);
-    const Monitor* find(ObjId obj) const;
+    Monitor* find(ObjId obj) { return const_cast<Monitor*>(std::as_const(*this).find(obj)); }
+    const Monitor* find(ObjId obj) const
+    {
+        if (entries.empty())
+            return nullptr;
+        const Entry& e = entries[position(obj)];
+        return is_null(e.obj) || idle(e.monitor) ? nullptr : &e.monitor;
+    }
     bool contains(ObjId obj) const { return find(obj) != nullptr; }
     // The entry of obj, unowned with no waiters when it had none.
-    Monitor& operator[](ObjId obj);
+    Monitor& operator[](ObjId obj)
+    {
+        if (!entries.empty() && !is_null(obj)) [[likely]] {
+            Entry& e = entries[position(obj)];
+            if (e.obj == obj)
+                return e.monitor;
+        }
+        return add(obj);
+    }
     // The entries that are not idle (counted: only checks ask).
     std::size_t size() const;
     bool empty() const { return size() == 0; }
@@ -151,14 +166,30 @@ private:
     static constexpr std::size_t FIRST_CAPACITY = 16;
 
     static bool idle(const Monitor& m) { return !m.owner && m.waiters.empty(); }
-    std::size_t home(ObjId obj) const;
-    // The position of obj's entry, or of the free entry where it would go.
-    std::size_t position(ObjId obj) const;
+    // Fibonacci hashing: the top bits of the product spread consecutive ids
+    // (objects made one after another) over the whole array.
+    std::size_t home(ObjId obj) const
+    {
+        return std::size_t((std::uint64_t(objid_raw(obj)) * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+    // The position of obj's entry, or of the free entry where it would go
+    // (NULL_OBJ: a free one).
+    std::size_t position(ObjId obj) const
+    {
+        std::size_t at = home(obj);
+        while (!is_null(entries[at].obj) && entries[at].obj != obj)
+            at = (at + 1) & mask;
+        return at;
+    }
+    // operator[] of an object without an entry.
+    Monitor& add(ObjId obj);
     // Rebuilds the array with the entries that are not idle, in one at most
     // a quarter full.
     void rebuild();
 
     std::vector<Entry> entries; // empty, or a power of two at most half used
+    std::size_t mask = 0;       // entries.size() - 1
+    int shift = 64;             // 64 - log2(entries.size())
     std::size_t used = 0;       // entries that are not free, idle ones included
 };
 
