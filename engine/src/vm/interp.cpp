@@ -517,10 +517,13 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
         goto reload; \
     } while (0)
 #define NPE() RAISE("java/lang/NullPointerException")
-// The code check proves every operand's kind, so release builds trust it.
-// Debug and sanitizer builds look again, and a wrong kind (a gap in the
-// check, or corrupt code) is an internal fault of this machine, never an
-// abort of the process: the loop can be fuzzed there.
+// The code check (interp::check_code) proves where instructions and their
+// operands lie, not the kinds of the operands: release builds trust the
+// class's compiler for those, and an operand of another kind reads as the
+// bits of its payload (references still go through the heap's checked
+// lookups). Debug and sanitizer builds look, and a wrong kind (broken or
+// corrupt code) is an internal fault of this machine, never an abort of the
+// process: the loop can be fuzzed there.
 #ifdef NDEBUG
 #define ASSERT_TAG(v, t) ((void)0)
 #else
