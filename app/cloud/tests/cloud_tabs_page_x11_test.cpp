@@ -153,9 +153,11 @@ TEST_F(PageOnXvnc, TheLockedCardOffersOnlyItsSchedule)
 
 TEST_F(PageOnXvnc, StoppingATabShowsItBusySendsThePostToastsAndReloads)
 {
+    // Cleared first: clearing drops the faults too, and without the delay
+    // the busy button lasts only as long as a loopback round trip.
+    m_fake.clear();
     m_fake.setFault(QStringLiteral("POST"), QStringLiteral("/v1/client/tabs/t1/stop"),
         Json { { "kind", "delayed" }, { "delayMs", 800 }, { "times", 1 } });
-    m_fake.clear();
     CloudTabCard* card = m_page->card(QStringLiteral("t1"));
     views::AppButton* stop = buttonLabelled(card, QStringLiteral("Tắt"));
     ASSERT_TRUE(stop);
