@@ -187,7 +187,9 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_cmp_load_n_gt:
         case op_zrv_cmp_load_n_le:
         case op_zrv_cmp_const_equal:
-        case op_zrv_cmp_const_order:
+        case op_zrv_cmp_const_lt:
+        case op_zrv_cmp_const_ge:
+        case op_zrv_cmp_const_greater:
         case op_zrv_ldc_op:
         case op_zrv_ldc_w_op:
         case op_zrv_load_xastore:
@@ -661,10 +663,10 @@ bool is_category_form(std::uint8_t op)
 // if_icmp in a row, or 0: the forms of two loads are numbered by the kind of
 // the second operand, then in the order of the if_icmp conditions, except
 // that if_icmpeq and if_icmpne, seldom a loop's test, share one form that
-// reads which from the if_icmp. A bipush has that equality form and one for
-// the order conditions that reads which from the if_icmp, and a sipush,
-// seldom in a hot loop, one form for every condition (which leaves opcodes
-// for the element and constant pairs below).
+// reads which from the if_icmp, and for a bipush so do if_icmpgt and
+// if_icmple (i <= n, i > 0: rarer loop tests than i < n), and a sipush,
+// seldom in a hot loop, has one form for every condition (which leaves
+// opcodes for the element and constant pairs below).
 std::uint8_t compare_form(std::uint8_t first, std::uint8_t second, std::uint8_t third)
 {
     if (first != op_iload || third < op_if_icmpeq || third > op_if_icmple)
@@ -675,13 +677,14 @@ std::uint8_t compare_form(std::uint8_t first, std::uint8_t second, std::uint8_t 
     if (second >= op_iload_0 && second <= op_iload_3)
         return std::uint8_t(op_zrv_cmp_load_n_equal + condition);
     if (second == op_bipush)
-        return condition == 0 ? op_zrv_cmp_const_equal : op_zrv_cmp_const_order;
+        return std::uint8_t(op_zrv_cmp_const_equal + std::min(condition, 3));
     if (second == op_sipush)
         return op_zrv_cmp_short;
     return 0;
 }
 static_assert(op_zrv_cmp_load_le - op_zrv_cmp_load_equal == op_if_icmple - op_if_icmpne);
 static_assert(op_zrv_cmp_load_n_equal == op_zrv_cmp_load_le + 1 && op_zrv_cmp_const_equal == op_zrv_cmp_load_n_le + 1);
+static_assert(op_zrv_cmp_const_greater - op_zrv_cmp_const_equal == op_if_icmpgt - op_if_icmpne);
 
 // The pair of an int load and the array element load after it that takes
 // the value as its index, or 0.

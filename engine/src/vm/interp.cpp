@@ -163,7 +163,7 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     // fload or dload: either pushes its local as it is.
     position[op_zrv_real_load_op] = LABEL_POSITION[op_aload];
     position[op_zrv_cmp_short] = LABEL_POSITION[op_iload];
-    for (int form = op_zrv_cmp_load_equal; form <= op_zrv_cmp_const_order; ++form)
+    for (int form = op_zrv_cmp_load_equal; form <= op_zrv_cmp_const_greater; ++form)
         position[form] = LABEL_POSITION[op_iload];
     // The constant pairs are planned only where the number is in its slot.
     position[op_zrv_ldc_op] = LABEL_POSITION[op_zrv_ldc_number];
@@ -376,7 +376,6 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define LABEL_AT(n) compare_short_targets[RELATION_POSITION[n]]
     static const void* const compare_short_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128),
         LABELS_64(192) };
-
 #undef LABELS_64
 #undef LABELS_16
 #undef LABELS_4
@@ -1007,16 +1006,14 @@ L_zrv_aload0_dup:
     COMPARE_FORMS(load, LOCAL_INT(U1(3)), 4);
     COMPARE_FORMS(load_n, LOCAL_INT(pc[2] - op_iload_0), 3);
     COMPARE_EQUAL(const, S1(3), 4);
+    L_zrv_cmp_const_lt: COMPARE_FORM(S1(3), 4, a < b);
+    L_zrv_cmp_const_ge: COMPARE_FORM(S1(3), 4, a >= b);
 #undef COMPARE_FORMS
 #undef COMPARE_EQUAL
-// The bipush form of the order conditions works its condition out of the
-// if_icmp's opcode with no further jump: if_icmpgt and if_icmple (bit 1 of
-// their distance from if_icmplt) compare the operands the other way round,
-// if_icmpge and if_icmple (bit 0) deny the comparison.
-L_zrv_cmp_const_order: {
-    const unsigned relation_ = unsigned(pc[4] - op_if_icmplt);
-    COMPARE_FORM(S1(3), 4, ((relation_ & 2) ? b < a : a < b) != bool(relation_ & 1));
-}
+// The bipush form of if_icmpgt and if_icmple reads which from the if_icmp,
+// as the equality forms do.
+L_zrv_cmp_const_greater:
+    COMPARE_FORM(S1(3), 4, (a > b) == (pc[4] == op_if_icmpgt));
 // The sipush form has one opcode, and goes on to its condition's label
 // through a table of its own, by the if_icmp's opcode.
 #if ZRV_INTERP_SWITCH

@@ -181,7 +181,7 @@ constexpr bool leaf_runs(std::uint8_t op)
         return true;
     }
     return (op >= op_aconst_null && op <= op_dconst_1) || (op >= op_iload && op <= op_saload) ||
-        (op >= op_ifeq && op <= op_if_acmpne) || (op >= op_zrv_cmp_load_equal && op <= op_zrv_cmp_const_order) ||
+        (op >= op_ifeq && op <= op_if_acmpne) || (op >= op_zrv_cmp_load_equal && op <= op_zrv_cmp_const_greater) ||
         (op >= op_istore && op <= op_sastore) || (op >= op_iadd && op <= op_lxor) ||
         (op >= op_i2l && op <= op_dcmpg);
 }

@@ -125,10 +125,9 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
 {
     for (int op = 0; op <= 0xc9; ++op)
         EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
-    // The private ones take the codes the class-file format leaves, but for
-    // two free ones.
+    // The private ones take every code the class-file format leaves.
     for (int op = 0xca; op <= 0xff; ++op)
-        EXPECT_EQ(interp::opcode_known(std::uint8_t(op)), op != 0xde && op != 0xfb) << op;
+        EXPECT_TRUE(interp::opcode_known(std::uint8_t(op))) << op;
     EXPECT_EQ(interp::opcode_name(op_invokeinterface), "invokeinterface");
     EXPECT_EQ(interp::opcode_length(op_invokeinterface), 5u);
     EXPECT_EQ(interp::opcode_length(op_multianewarray), 4u);
@@ -330,10 +329,10 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     // per kind of second operand and condition, before any pair.
     EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_if_icmpge, 0, 3, op_return })[0], op_zrv_cmp_load_ge);
     EXPECT_EQ(planned({ op_iload, 0, op_iload_1, op_if_icmpeq, 0, 3, op_return })[0], op_zrv_cmp_load_n_equal);
-    EXPECT_EQ(planned({ op_iload, 0, op_bipush, 9, op_if_icmple, 0, 3, op_return })[0], op_zrv_cmp_const_order);
+    EXPECT_EQ(planned({ op_iload, 0, op_bipush, 9, op_if_icmple, 0, 3, op_return })[0], op_zrv_cmp_const_greater);
     // if_icmpeq and if_icmpne share one form per kind, which reads which
-    // from the if_icmp; the other conditions have their own, but for a
-    // bipush, whose order conditions share one form too.
+    // from the if_icmp; the other conditions have their own, but that for a
+    // bipush if_icmpgt and if_icmple share one form too.
     const struct {
         std::uint8_t second;
         std::uint8_t branch;
@@ -342,7 +341,8 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         { op_iload, op_if_icmpeq, op_zrv_cmp_load_equal }, { op_iload, op_if_icmpne, op_zrv_cmp_load_equal },
         { op_iload, op_if_icmplt, op_zrv_cmp_load_lt }, { op_iload, op_if_icmple, op_zrv_cmp_load_le },
         { op_bipush, op_if_icmpeq, op_zrv_cmp_const_equal }, { op_bipush, op_if_icmpne, op_zrv_cmp_const_equal },
-        { op_bipush, op_if_icmpge, op_zrv_cmp_const_order }, { op_bipush, op_if_icmplt, op_zrv_cmp_const_order },
+        { op_bipush, op_if_icmpge, op_zrv_cmp_const_ge }, { op_bipush, op_if_icmplt, op_zrv_cmp_const_lt },
+        { op_bipush, op_if_icmpgt, op_zrv_cmp_const_greater }, { op_bipush, op_if_icmple, op_zrv_cmp_const_greater },
     };
     for (const auto& row : compare_rows)
         EXPECT_EQ(planned({ op_iload, 0, row.second, 1, row.branch, 0, 3, op_return })[0], row.expected)
