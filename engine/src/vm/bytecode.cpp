@@ -140,7 +140,6 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
                 falls = false;
             break;
         }
-        case op_zrv_const8:
         case op_zrv_const16:
         case op_zrv_const32: {
             if (p + len > n)
@@ -190,8 +189,9 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_cmp_const_equal:
         case op_zrv_cmp_const_lt:
         case op_zrv_cmp_const_ge:
-        case op_zrv_cmp_const_gt:
-        case op_zrv_cmp_const_le:
+        case op_zrv_cmp_const_greater:
+        case op_zrv_ldc_op:
+        case op_zrv_ldc_w_op:
         case op_zrv_load_xastore:
         case op_zrv_const_xastore:
         case op_zrv_mul_add:
@@ -415,7 +415,7 @@ StackEffect stack_effect(const Code& code, std::size_t p)
             return flows(1, -1);
         return inner == op_ret ? ends(0, 0) : flows(0, 0);
     }
-    case op_zrv_const8: case op_zrv_const16: case op_zrv_const32:
+    case op_zrv_const16: case op_zrv_const32:
         return flows(0, 1);
     case op_zrv_scan: // the fallback pushes the array
         return { 0, 0, 1, true };
@@ -442,7 +442,7 @@ std::size_t next_instruction(const Code& code, std::size_t p)
     }
     case op_wide:
         return p + (code.code[p + 1] == op_iinc ? 6 : 4);
-    case op_zrv_const8: case op_zrv_const16: case op_zrv_const32:
+    case op_zrv_const16: case op_zrv_const32:
         return p + code.code[p + 1];
     case op_zrv_scan:
         for (const FastScan& s : code.fast_scans)
@@ -532,7 +532,7 @@ Category fixed_kind(std::uint8_t op)
     case op_aconst_null: case op_iconst_m1: case op_iconst_0: case op_iconst_1: case op_iconst_2:
     case op_iconst_3: case op_iconst_4: case op_iconst_5: case op_fconst_0: case op_fconst_1: case op_fconst_2:
     case op_bipush: case op_sipush: case op_iload: case op_fload:
-    case op_zrv_const8: case op_zrv_const16: case op_zrv_const32:
+    case op_zrv_const16: case op_zrv_const32:
     case op_idiv: case op_irem: case op_fneg:
     case op_i2f: case op_l2i: case op_l2f: case op_f2i: case op_d2i: case op_d2f: case op_i2b: case op_i2c: case op_i2s:
     case op_lcmp: case op_fcmpl: case op_fcmpg: case op_dcmpl: case op_dcmpg:
@@ -660,12 +660,13 @@ bool is_category_form(std::uint8_t op)
 }
 
 // The compare-and-branch form of iload, a second int operand and an
-// if_icmp in a row, or 0: the forms are numbered by the kind of the second
-// operand, then in the order of the if_icmp conditions, except that
-// if_icmpeq and if_icmpne, seldom a loop's test, share one form that reads
-// which from the if_icmp, and a sipush, seldom in a hot loop, has one form
-// that reads the condition from the if_icmp (which leaves opcodes for the
-// element pairs below).
+// if_icmp in a row, or 0: the forms of two loads are numbered by the kind of
+// the second operand, then in the order of the if_icmp conditions, except
+// that if_icmpeq and if_icmpne, seldom a loop's test, share one form that
+// reads which from the if_icmp, and for a bipush so do if_icmpgt and
+// if_icmple (i <= n, i > 0: rarer loop tests than i < n), and a sipush,
+// seldom in a hot loop, has one form for every condition (which leaves
+// opcodes for the element and constant pairs below).
 std::uint8_t compare_form(std::uint8_t first, std::uint8_t second, std::uint8_t third)
 {
     if (first != op_iload || third < op_if_icmpeq || third > op_if_icmple)
@@ -676,14 +677,14 @@ std::uint8_t compare_form(std::uint8_t first, std::uint8_t second, std::uint8_t 
     if (second >= op_iload_0 && second <= op_iload_3)
         return std::uint8_t(op_zrv_cmp_load_n_equal + condition);
     if (second == op_bipush)
-        return std::uint8_t(op_zrv_cmp_const_equal + condition);
+        return std::uint8_t(op_zrv_cmp_const_equal + std::min(condition, 3));
     if (second == op_sipush)
         return op_zrv_cmp_short;
     return 0;
 }
 static_assert(op_zrv_cmp_load_le - op_zrv_cmp_load_equal == op_if_icmple - op_if_icmpne);
 static_assert(op_zrv_cmp_load_n_equal == op_zrv_cmp_load_le + 1 && op_zrv_cmp_const_equal == op_zrv_cmp_load_n_le + 1);
-static_assert(op_zrv_cmp_const_le - op_zrv_cmp_const_equal == op_if_icmple - op_if_icmpne);
+static_assert(op_zrv_cmp_const_greater - op_zrv_cmp_const_equal == op_if_icmpgt - op_if_icmpne);
 
 // The pair of an int load and the array element load after it that takes
 // the value as its index, or 0.
@@ -760,6 +761,55 @@ bool takes_real_operand(std::uint8_t load, std::uint8_t op)
     default:
         return false;
     }
+}
+
+// Whether the number constant `k` is the second operand the operation after
+// its ldc takes: an operation of the constant's own kind that cannot throw
+// with it (a long division or remainder only by a constant other than 0),
+// so that the pair never leaves the loop.
+bool takes_constant(const CpSlot& k, std::uint8_t op)
+{
+    switch (k.tag) {
+    case Tag::Int:
+        return takes_int_operand(op);
+    case Tag::Float:
+        return op == op_fadd || op == op_fsub || op == op_fmul || op == op_fdiv;
+    case Tag::Long:
+        switch (op) {
+        case op_ladd: case op_lsub: case op_lmul: case op_land: case op_lor: case op_lxor:
+            return true;
+        case op_ldiv: case op_lrem:
+            return k.bits != 0;
+        default:
+            return false;
+        }
+    case Tag::Double:
+        return op == op_dadd || op == op_dsub || op == op_dmul || op == op_ddiv;
+    default:
+        return false;
+    }
+}
+
+// The pair of an ldc, ldc_w or ldc2_w of a number constant and the
+// operation after it that takes the number as its second operand, or 0.
+// The number must already be in its slot: the pair reads it there, and the
+// ldc run alone (a careful step) is its quickened form, which does too.
+// ldc and ldc_w take the int and float constants, ldc2_w the long and
+// double ones, as for the instructions alone.
+std::uint8_t constant_form(const std::vector<std::uint8_t>& b, std::uint32_t p, std::uint8_t second,
+    std::span<const CpSlot> pool)
+{
+    const std::uint8_t first = b[p];
+    if (first != op_ldc && first != op_ldc_w && first != op_ldc2_w)
+        return 0;
+    const std::uint32_t index = first == op_ldc ? b[p + 1] : read_u2(b, p + 1);
+    if (index >= pool.size() || pool[index].kind != CpSlot::Constant)
+        return 0;
+    const CpSlot& k = pool[index];
+    const bool wide = k.tag == Tag::Long || k.tag == Tag::Double;
+    if (wide != (first == op_ldc2_w) || !takes_constant(k, second))
+        return 0;
+    return first == op_ldc ? op_zrv_ldc_op : op_zrv_ldc_w_op;
 }
 
 // The pair form that two instructions in a row make, or 0 (fuse_pairs).
@@ -867,7 +917,8 @@ std::vector<StackEffect> category_effects(const Code& code, const std::vector<st
 // that takes the value, fload or dload and the real operation of its kind,
 // an int load and the array element load that takes it as its index, an
 // int or float load and the array store that takes the value, fmul or dmul
-// and the add or subtract of its kind that takes the product), and
+// and the add or subtract of its kind that takes the product, an ldc of a
+// number in the constant pool `pool` and the operation taking it), and
 // the int compare-and-branch triples (iload, then iload, a one-byte iload,
 // bipush or sipush, then if_icmp, which go before pairs): the first one's
 // opcode becomes the pair's, its operands and the instructions after it stay
@@ -877,7 +928,7 @@ std::vector<StackEffect> category_effects(const Code& code, const std::vector<st
 // element load or store after its index or value run on their own whenever
 // the pair's fast path does not hold, so an exception is always raised at the instruction
 // that causes it.
-void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts)
+void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts, std::span<const CpSlot> pool)
 {
     // Triples first: one often starts where a store and a load would pair
     // (x = ...; then the loop's test on x), and it saves more.
@@ -924,7 +975,8 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
         if (taken[k] || taken[k + 1])
             continue;
         std::uint8_t& first = b[starts[k]];
-        if (const std::uint8_t pair = pair_form(first, b[starts[k + 1]])) {
+        if (const std::uint8_t pair =
+                pair_form(first, b[starts[k + 1]]) | constant_form(b, starts[k], b[starts[k + 1]], pool)) {
             first = pair;
             ++k;
         }
@@ -1034,7 +1086,7 @@ bool cover_edges(const Code& code, const std::vector<std::uint32_t>& starts, con
 
 } // namespace
 
-std::vector<RunInfo> plan_runs(Code& code)
+std::vector<RunInfo> plan_runs(Code& code, std::span<const CpSlot> pool)
 {
     const std::size_t n = code.code.size();
     std::vector<std::uint32_t> starts;
@@ -1112,7 +1164,7 @@ std::vector<RunInfo> plan_runs(Code& code)
         if (code.code[p] == op_goto && next[p] != NONE)
             code.code[p] = op_zrv_goto;
     }
-    fuse_pairs(code.code, starts);
+    fuse_pairs(code.code, starts, pool);
     return runs;
 }
 

@@ -298,10 +298,11 @@ void patch(Code& code, std::span<const std::uint8_t> unpatched, const ConstantPo
             b[c.start] = op_zrv_const16;
             b[c.start + 1] = static_cast<std::uint8_t>(c.length);
             put_be(b, c.start + 2, v, 2);
-        } else if (c.value >= -128 && c.value <= 127 && c.length >= 3) {
-            b[c.start] = op_zrv_const8;
-            b[c.start + 1] = static_cast<std::uint8_t>(c.length);
-            put_be(b, c.start + 2, v, 1);
+        } else if (c.value >= -32768 && c.value <= 32767 && c.length == 3) {
+            // Exactly an sipush's size: the plain instruction, which the run
+            // planner pairs with the operation after it like any other.
+            b[c.start] = op_sipush;
+            put_be(b, c.start + 1, v, 2);
         }
     }
 }

@@ -4,9 +4,10 @@
 // (sums of flags, products of sizes, shifted masks). When a class is defined,
 // each straight-line run of two or more instructions that computes one int
 // from int constants only has its first bytes overwritten with a private
-// push-constant opcode (251 L v8, 252 L v16, 253 L v32; L is the byte
-// distance to the next instruction), and the interpreter jumps over the rest
-// of the run in one step. The code never changes length and no instruction
+// push-constant opcode (252 L v16, 253 L v32; L is the byte distance to the
+// next instruction), and the interpreter jumps over the rest of the run in
+// one step; a run of exactly three bytes whose value fits 16 bits becomes a
+// plain sipush of it instead. The code never changes length and no instruction
 // moves, so branch offsets, exception ranges and line numbers stay valid; no
 // run crosses a position that a branch, a switch or a handler reaches, and
 // bytes the scan-loop patcher changed are left alone.

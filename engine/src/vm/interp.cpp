@@ -163,8 +163,11 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     // fload or dload: either pushes its local as it is.
     position[op_zrv_real_load_op] = LABEL_POSITION[op_aload];
     position[op_zrv_cmp_short] = LABEL_POSITION[op_iload];
-    for (int form = op_zrv_cmp_load_equal; form <= op_zrv_cmp_const_le; ++form)
+    for (int form = op_zrv_cmp_load_equal; form <= op_zrv_cmp_const_greater; ++form)
         position[form] = LABEL_POSITION[op_iload];
+    // The constant pairs are planned only where the number is in its slot.
+    position[op_zrv_ldc_op] = LABEL_POSITION[op_zrv_ldc_number];
+    position[op_zrv_ldc_w_op] = LABEL_POSITION[op_zrv_ldc_w_number];
     position[op_zrv_iload_xaload] = LABEL_POSITION[op_iload];
     for (int k = 0; k < 4; ++k)
         position[op_zrv_iload_0_xaload + k] = LABEL_POSITION[op_iload_0 + k];
@@ -187,6 +190,18 @@ static constexpr std::array<std::uint8_t, 256> REAL_OP_POSITION = [] {
     std::array<std::uint8_t, 256> position {};
     const std::uint8_t ops[] = { op_fadd, op_fsub, op_fmul, op_fdiv, op_frem, op_dadd, op_dsub, op_dmul, op_ddiv,
         op_drem };
+    for (std::uint8_t k = 0; k < std::size(ops); ++k)
+        position[ops[k]] = std::uint8_t(k + 1);
+    return position;
+}();
+// The same for the loop's constant_op_targets: the int, long, float and
+// double operations that end a pair of an ldc and the operation taking its
+// number.
+static constexpr std::array<std::uint8_t, 256> CONSTANT_OP_POSITION = [] {
+    std::array<std::uint8_t, 256> position {};
+    const std::uint8_t ops[] = { op_iadd, op_isub, op_imul, op_iand, op_ior, op_ixor, op_ishl, op_ishr, op_iushr,
+        op_ladd, op_lsub, op_lmul, op_land, op_lor, op_lxor, op_ldiv, op_lrem, op_fadd, op_fsub, op_fmul, op_fdiv,
+        op_dadd, op_dsub, op_dmul, op_ddiv };
     for (std::uint8_t k = 0; k < std::size(ops); ++k)
         position[ops[k]] = std::uint8_t(k + 1);
     return position;
@@ -255,6 +270,8 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     RtMethod* target = nullptr;
     std::uint32_t nargs = 0;
     std::int32_t second_operand = 0;
+    // The number of a constant pair (L_zrv_ldc_op), its payload's bytes.
+    std::uint64_t pool_bits = 0;
     Value ret_value {};
     bool has_ret = false;
     std::uint16_t ldc_index = 0;
@@ -309,6 +326,17 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #undef LABEL_AT
 #define LABEL_AT(n) real_op_targets[REAL_OP_POSITION[n]]
     static const void* const real_op_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
+    // The same for an ldc and the operation taking its number.
+    static const void* const constant_op_targets[] = { &&constant_op_unknown, &&constant_op_iadd,
+        &&constant_op_isub, &&constant_op_imul, &&constant_op_iand, &&constant_op_ior, &&constant_op_ixor,
+        &&constant_op_ishl, &&constant_op_ishr, &&constant_op_iushr, &&constant_op_ladd, &&constant_op_lsub,
+        &&constant_op_lmul, &&constant_op_land, &&constant_op_lor, &&constant_op_lxor, &&constant_op_ldiv,
+        &&constant_op_lrem, &&constant_op_fadd, &&constant_op_fsub, &&constant_op_fmul, &&constant_op_fdiv,
+        &&constant_op_dadd, &&constant_op_dsub, &&constant_op_dmul, &&constant_op_ddiv };
+#undef LABEL_AT
+#define LABEL_AT(n) constant_op_targets[CONSTANT_OP_POSITION[n]]
+    static const void* const constant_op_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128),
+        LABELS_64(192) };
     // The element load that ends a pair of an index load and the load
     // taking it, by its opcode: one table for each form of the index load.
 #define ELEMENT_TARGETS(form) \
@@ -966,19 +994,29 @@ L_zrv_aload0_dup:
         ASSERT_TAG(locals[k], Int); \
         locals[k].i; \
     })
-// The relations of one second-operand kind, each its own label but for
-// equality, whose label reads from the if_icmp whether it is asked or
+// Equality, whose label reads from the if_icmp whether it is asked or
 // denied.
+#define COMPARE_EQUAL(kind, second, at) \
+    L_zrv_cmp_##kind##_equal: COMPARE_FORM(second, at, (a == b) == (pc[at] == op_if_icmpeq))
+// The relations of one second-operand kind, each its own label but for
+// equality.
 #define COMPARE_FORMS(kind, second, at) \
-    L_zrv_cmp_##kind##_equal: COMPARE_FORM(second, at, (a == b) == (pc[at] == op_if_icmpeq)); \
+    COMPARE_EQUAL(kind, second, at); \
     L_zrv_cmp_##kind##_lt: COMPARE_FORM(second, at, a < b); \
     L_zrv_cmp_##kind##_ge: COMPARE_FORM(second, at, a >= b); \
     L_zrv_cmp_##kind##_gt: COMPARE_FORM(second, at, a > b); \
     L_zrv_cmp_##kind##_le: COMPARE_FORM(second, at, a <= b)
     COMPARE_FORMS(load, LOCAL_INT(U1(3)), 4);
     COMPARE_FORMS(load_n, LOCAL_INT(pc[2] - op_iload_0), 3);
-    COMPARE_FORMS(const, S1(3), 4);
+    COMPARE_EQUAL(const, S1(3), 4);
+    L_zrv_cmp_const_lt: COMPARE_FORM(S1(3), 4, a < b);
+    L_zrv_cmp_const_ge: COMPARE_FORM(S1(3), 4, a >= b);
 #undef COMPARE_FORMS
+#undef COMPARE_EQUAL
+// The bipush form of if_icmpgt and if_icmple reads which from the if_icmp,
+// as the equality forms do.
+L_zrv_cmp_const_greater:
+    COMPARE_FORM(S1(3), 4, (a > b) == (pc[4] == op_if_icmpgt));
 // The sipush form has one opcode, and goes on to its condition's label
 // through a table of its own, by the if_icmp's opcode.
 #if ZRV_INTERP_SWITCH
@@ -1143,6 +1181,132 @@ real_op_drem:
 #undef REAL_OP
 real_op_unknown:
     internal_fault("real operand pair without its operation");
+// An ldc of a number in its slot and the operation of its kind after it
+// (vm/bytecode: fuse_pairs): the number goes from the slot straight into
+// the operation as its second operand, never onto the stack, and the
+// operation's opcode picks its label from a table of its own. The planner
+// pairs a long division or remainder only with a constant other than 0.
+#if ZRV_INTERP_SWITCH
+#define CONSTANT_OP_DISPATCH() \
+    switch (*pc) { \
+    case op_iadd: goto constant_op_iadd; \
+    case op_isub: goto constant_op_isub; \
+    case op_imul: goto constant_op_imul; \
+    case op_iand: goto constant_op_iand; \
+    case op_ior: goto constant_op_ior; \
+    case op_ixor: goto constant_op_ixor; \
+    case op_ishl: goto constant_op_ishl; \
+    case op_ishr: goto constant_op_ishr; \
+    case op_iushr: goto constant_op_iushr; \
+    case op_ladd: goto constant_op_ladd; \
+    case op_lsub: goto constant_op_lsub; \
+    case op_lmul: goto constant_op_lmul; \
+    case op_land: goto constant_op_land; \
+    case op_lor: goto constant_op_lor; \
+    case op_lxor: goto constant_op_lxor; \
+    case op_ldiv: goto constant_op_ldiv; \
+    case op_lrem: goto constant_op_lrem; \
+    case op_fadd: goto constant_op_fadd; \
+    case op_fsub: goto constant_op_fsub; \
+    case op_fmul: goto constant_op_fmul; \
+    case op_fdiv: goto constant_op_fdiv; \
+    case op_dadd: goto constant_op_dadd; \
+    case op_dsub: goto constant_op_dsub; \
+    case op_dmul: goto constant_op_dmul; \
+    case op_ddiv: goto constant_op_ddiv; \
+    default: goto constant_op_unknown; \
+    }
+#else
+#define CONSTANT_OP_DISPATCH() goto* constant_op_labels[*pc]
+#endif
+L_zrv_ldc_op:
+    SINGLE_WHEN_CAREFUL(L_zrv_ldc_number);
+    pool_bits = cp[U1(1)].bits;
+    pc += 2;
+    CONSTANT_OP_DISPATCH();
+L_zrv_ldc_w_op:
+    SINGLE_WHEN_CAREFUL(L_zrv_ldc_w_number);
+    pool_bits = cp[U2(1)].bits;
+    pc += 3;
+    CONSTANT_OP_DISPATCH();
+#undef CONSTANT_OP_DISPATCH
+// The number's payload as the operation's kind reads it: an int or float
+// in the low four bytes.
+#define CONSTANT_OP(type, member, tag, number, expr) \
+    do { \
+        ASSERT_TAG(sp[-1], tag); \
+        const type a = sp[-1].member, b = (number); \
+        sp[-1].member = (expr); \
+        NEXT(1); \
+    } while (0)
+#define INT_NUMBER std::int32_t(std::uint32_t(pool_bits))
+#define LONG_NUMBER std::int64_t(pool_bits)
+#define FLOAT_NUMBER std::bit_cast<float>(std::uint32_t(pool_bits))
+#define DOUBLE_NUMBER std::bit_cast<double>(pool_bits)
+constant_op_iadd:
+    CONSTANT_OP(std::int32_t, i, Int, INT_NUMBER, std::int32_t(std::uint32_t(a) + std::uint32_t(b)));
+constant_op_isub:
+    CONSTANT_OP(std::int32_t, i, Int, INT_NUMBER, std::int32_t(std::uint32_t(a) - std::uint32_t(b)));
+constant_op_imul:
+    CONSTANT_OP(std::int32_t, i, Int, INT_NUMBER, std::int32_t(std::uint32_t(a) * std::uint32_t(b)));
+constant_op_iand:
+    CONSTANT_OP(std::int32_t, i, Int, INT_NUMBER, a & b);
+constant_op_ior:
+    CONSTANT_OP(std::int32_t, i, Int, INT_NUMBER, a | b);
+constant_op_ixor:
+    CONSTANT_OP(std::int32_t, i, Int, INT_NUMBER, a ^ b);
+constant_op_ishl:
+    CONSTANT_OP(std::int32_t, i, Int, INT_NUMBER, std::int32_t(std::uint32_t(a) << (b & 31)));
+constant_op_ishr:
+    CONSTANT_OP(std::int32_t, i, Int, INT_NUMBER, a >> (b & 31));
+constant_op_iushr:
+    CONSTANT_OP(std::int32_t, i, Int, INT_NUMBER, std::int32_t(std::uint32_t(a) >> (b & 31)));
+constant_op_ladd:
+    CONSTANT_OP(std::int64_t, j, Long, LONG_NUMBER, std::int64_t(std::uint64_t(a) + std::uint64_t(b)));
+constant_op_lsub:
+    CONSTANT_OP(std::int64_t, j, Long, LONG_NUMBER, std::int64_t(std::uint64_t(a) - std::uint64_t(b)));
+constant_op_lmul:
+    CONSTANT_OP(std::int64_t, j, Long, LONG_NUMBER, std::int64_t(std::uint64_t(a) * std::uint64_t(b)));
+constant_op_land:
+    CONSTANT_OP(std::int64_t, j, Long, LONG_NUMBER, a & b);
+constant_op_lor:
+    CONSTANT_OP(std::int64_t, j, Long, LONG_NUMBER, a | b);
+constant_op_lxor:
+    CONSTANT_OP(std::int64_t, j, Long, LONG_NUMBER, a ^ b);
+// The division and remainder write a new Long entry, as ldiv and lrem do.
+constant_op_ldiv: {
+    const std::int64_t a = sp[-1].j;
+    sp[-1] = Value::of_long(interp::ldiv(a, LONG_NUMBER));
+    NEXT(1);
+}
+constant_op_lrem: {
+    const std::int64_t a = sp[-1].j;
+    sp[-1] = Value::of_long(interp::lrem(a, LONG_NUMBER));
+    NEXT(1);
+}
+constant_op_fadd:
+    CONSTANT_OP(float, f, Float, FLOAT_NUMBER, a + b);
+constant_op_fsub:
+    CONSTANT_OP(float, f, Float, FLOAT_NUMBER, a - b);
+constant_op_fmul:
+    CONSTANT_OP(float, f, Float, FLOAT_NUMBER, a * b);
+constant_op_fdiv:
+    CONSTANT_OP(float, f, Float, FLOAT_NUMBER, a / b);
+constant_op_dadd:
+    CONSTANT_OP(double, d, Double, DOUBLE_NUMBER, a + b);
+constant_op_dsub:
+    CONSTANT_OP(double, d, Double, DOUBLE_NUMBER, a - b);
+constant_op_dmul:
+    CONSTANT_OP(double, d, Double, DOUBLE_NUMBER, a * b);
+constant_op_ddiv:
+    CONSTANT_OP(double, d, Double, DOUBLE_NUMBER, a / b);
+#undef DOUBLE_NUMBER
+#undef FLOAT_NUMBER
+#undef LONG_NUMBER
+#undef INT_NUMBER
+#undef CONSTANT_OP
+constant_op_unknown:
+    internal_fault("constant operand pair without its operation");
 // An int load and the array element load after it that takes the value as
 // its index (vm/bytecode: fuse_pairs): the element load's opcode picks its
 // label from a table of its own, one table for each form of the int load,
@@ -2689,9 +2853,6 @@ L_invokedynamic:
     RAISE("java/lang/UnsupportedOperationException", "invokedynamic");
 
     // ------------------------------------------------------------ private opcodes
-L_zrv_const8:
-    *sp++ = Value::of_int(S1(2));
-    NEXT(U1(1));
 L_zrv_const16:
     *sp++ = Value::of_int(S2(2));
     NEXT(U1(1));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace zrv {
 
 struct Code;
+struct CpSlot;
 struct RunInfo;
 
 // The opcodes of vm/opcodes.def as op_<name> (op_goto, op_zrv_scan, ...).
@@ -141,8 +143,10 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size);
 // the values they look at: where the planner knows those kinds along the
 // form's straight line it counts the form exactly and the run goes on
 // through it; elsewhere (a value from a field, a call, an array or a pair
-// that copies a local's entry as it is) the form ends its run.
-std::vector<RunInfo> plan_runs(Code& code);
+// that copies a local's entry as it is) the form ends its run. `pool` is the
+// class's constant-pool slots: an ldc of a number they hold pairs with the
+// operation taking it (none without them).
+std::vector<RunInfo> plan_runs(Code& code, std::span<const CpSlot> pool = {});
 
 // Whether the body of a leaf (below) may run op on its caller's frame: its
 // handler never looks at the frame, and where it would leave its fast path
@@ -165,10 +169,11 @@ constexpr bool leaf_runs(std::uint8_t op)
     case op_zrv_aload0_dup:
     case op_zrv_store_wide_load: case op_zrv_store_wide_load_n: case op_zrv_iload_iload: case op_zrv_iload_iload_n:
     case op_zrv_bipush_int_op: case op_zrv_sipush_int_op: case op_zrv_iload_int_op:
-    case op_zrv_ldc_number: case op_zrv_ldc_w_number: case op_zrv_store_load: case op_zrv_store_load_n:
+    case op_zrv_ldc_number: case op_zrv_ldc_w_number: case op_zrv_ldc_op: case op_zrv_ldc_w_op:
+    case op_zrv_store_load: case op_zrv_store_load_n:
     case op_zrv_real_load_op: case op_zrv_load_load: case op_zrv_load_load_n: case op_zrv_aload0_getfield:
     case op_zrv_getfield: case op_zrv_putfield: case op_zrv_getstatic: case op_zrv_putstatic:
-    case op_zrv_const8: case op_zrv_const16: case op_zrv_const32:
+    case op_zrv_const16: case op_zrv_const32:
     // Branches go on through EDGE, whose runs the budget covers or which
     // gives the leaf its frame first (careful_run).
     case op_goto: case op_goto_w: case op_zrv_goto: case op_ifnull: case op_ifnonnull: case op_zrv_iinc_goto:
@@ -176,7 +181,7 @@ constexpr bool leaf_runs(std::uint8_t op)
         return true;
     }
     return (op >= op_aconst_null && op <= op_dconst_1) || (op >= op_iload && op <= op_saload) ||
-        (op >= op_ifeq && op <= op_if_acmpne) || (op >= op_zrv_cmp_load_equal && op <= op_zrv_cmp_const_le) ||
+        (op >= op_ifeq && op <= op_if_acmpne) || (op >= op_zrv_cmp_load_equal && op <= op_zrv_cmp_const_greater) ||
         (op >= op_istore && op <= op_sastore) || (op >= op_iadd && op <= op_lxor) ||
         (op >= op_i2l && op <= op_dcmpg);
 }

@@ -175,6 +175,7 @@ const Program PROGRAMS[] = {
     { "conformance", "ConstantOperands", Expected::OpenJdk },
     { "conformance", "CompoundStores", Expected::OpenJdk },
     { "conformance", "RealOperands", Expected::OpenJdk },
+    { "conformance", "PoolOperands", Expected::OpenJdk },
     { "conformance", "ElementLoads", Expected::OpenJdk },
     { "conformance", "LeafCalls", Expected::OpenJdk },
     { "conformance", "ValueStores", Expected::OpenJdk },

@@ -133,7 +133,7 @@ TEST(Opcodes, TableListsEveryStandardOpcodeAndThePrivateOnes)
     EXPECT_EQ(interp::opcode_length(op_multianewarray), 4u);
     EXPECT_EQ(interp::opcode_length(op_goto_w), 5u);
     EXPECT_EQ(interp::opcode_length(op_tableswitch), 0u);
-    EXPECT_EQ(interp::opcode_name(251), "zrv_const8");
+    EXPECT_EQ(interp::opcode_name(252), "zrv_const16");
     EXPECT_EQ(interp::opcode_name(254), "zrv_scan");
     EXPECT_EQ(interp::opcode_length(op_zrv_invokeinterface), 5u);
 }
@@ -153,7 +153,7 @@ TEST(CodeCheck, AcceptsSoundCode)
     EXPECT_EQ(interp::check_code(code_of({ op_iload_0, op_ifeq, 0, 6, op_iinc, 0, 1, op_iload_0, op_ireturn }), 1),
         std::nullopt);
     // A folded constant skips the bytes of the instructions it replaced.
-    EXPECT_EQ(interp::check_code(code_of({ op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }), 1), std::nullopt);
+    EXPECT_EQ(interp::check_code(code_of({ op_zrv_const16, 5, 0, 7, 0xff, op_ireturn }), 1), std::nullopt);
     // A scan opcode with no scan recorded there is only a problem when it
     // runs (every other code is listed: 0xff is a private form, refused).
     EXPECT_EQ(interp::check_code(code_of({ op_return, op_zrv_scan }), 1), std::nullopt);
@@ -182,7 +182,7 @@ TEST(CodeCheck, RejectsWhatTheLoopWouldReadOutOfBounds)
         { "store_local", { op_iconst_0, op_istore, 4, op_return }, 1, "local 4 out of range at 1" },
         { "pool", { op_getstatic, 0, 3, op_return }, 3, "constant index 3 out of range at 0" },
         { "no_dimensions", { op_multianewarray, 0, 1, 0, op_areturn }, 3, "multianewarray without dimensions at 0" },
-        { "fold_short", { op_zrv_const8, 2, 7, op_ireturn }, 1, "bad folded-constant length at 0" },
+        { "fold_short", { op_zrv_const16, 3, 0, 7, op_ireturn }, 1, "bad folded-constant length at 0" },
         { "table_past_end", { op_iconst_0, op_tableswitch, 0, 0, 0, 0, 0, 0 }, 1, "switch runs past the end at 1" },
     };
     for (const BadCode& c : cases)
@@ -271,7 +271,7 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         { "call ends a run", { op_iconst_0, op_invokestatic, 0, 1, op_pop, op_return }, 4, 0, { 2, 0, 1 } },
         { "multianewarray", { op_iconst_1, op_iconst_2, op_multianewarray, 0, 1, 2, op_areturn }, 4, 0, { 4, 0, 2 } },
         // A folded constant continues after the bytes it replaced.
-        { "folded constant", { op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }, 4, 0, { 2, 0, 1 } },
+        { "folded constant", { op_zrv_const16, 5, 0, 7, 0xff, op_ireturn }, 4, 0, { 2, 0, 1 } },
         // iconst_0; goto +4; nop; pop; return: the run goes on at the target.
         { "goto goes on", { op_iconst_0, op_goto, 0, 4, op_nop, op_pop, op_return }, 4, 0, { 4, 0, 1 } },
         { "goto to itself", { op_goto, 0, 0 }, 4, 0, { 1, 0, 0 } },
@@ -329,9 +329,10 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     // per kind of second operand and condition, before any pair.
     EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_if_icmpge, 0, 3, op_return })[0], op_zrv_cmp_load_ge);
     EXPECT_EQ(planned({ op_iload, 0, op_iload_1, op_if_icmpeq, 0, 3, op_return })[0], op_zrv_cmp_load_n_equal);
-    EXPECT_EQ(planned({ op_iload, 0, op_bipush, 9, op_if_icmple, 0, 3, op_return })[0], op_zrv_cmp_const_le);
+    EXPECT_EQ(planned({ op_iload, 0, op_bipush, 9, op_if_icmple, 0, 3, op_return })[0], op_zrv_cmp_const_greater);
     // if_icmpeq and if_icmpne share one form per kind, which reads which
-    // from the if_icmp; the other conditions have their own.
+    // from the if_icmp; the other conditions have their own, but that for a
+    // bipush if_icmpgt and if_icmple share one form too.
     const struct {
         std::uint8_t second;
         std::uint8_t branch;
@@ -340,7 +341,8 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         { op_iload, op_if_icmpeq, op_zrv_cmp_load_equal }, { op_iload, op_if_icmpne, op_zrv_cmp_load_equal },
         { op_iload, op_if_icmplt, op_zrv_cmp_load_lt }, { op_iload, op_if_icmple, op_zrv_cmp_load_le },
         { op_bipush, op_if_icmpeq, op_zrv_cmp_const_equal }, { op_bipush, op_if_icmpne, op_zrv_cmp_const_equal },
-        { op_bipush, op_if_icmpge, op_zrv_cmp_const_ge }, { op_bipush, op_if_icmpgt, op_zrv_cmp_const_gt },
+        { op_bipush, op_if_icmpge, op_zrv_cmp_const_ge }, { op_bipush, op_if_icmplt, op_zrv_cmp_const_lt },
+        { op_bipush, op_if_icmpgt, op_zrv_cmp_const_greater }, { op_bipush, op_if_icmple, op_zrv_cmp_const_greater },
     };
     for (const auto& row : compare_rows)
         EXPECT_EQ(planned({ op_iload, 0, row.second, 1, row.branch, 0, 3, op_return })[0], row.expected)
@@ -406,6 +408,59 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     };
     for (const auto& c : real_pairs)
         EXPECT_EQ(planned(c.code).at(c.at), c.expected) << c.name;
+    // An ldc of a number its slot holds pairs with an operation of the
+    // number's kind that cannot throw with it; ldc and ldc_w take int and
+    // float numbers, ldc2_w long and double ones, as the instructions do.
+    std::vector<CpSlot> pool(9);
+    pool[1] = CpSlot::of_constant(Value::of_int(0xff00ff));
+    pool[2] = CpSlot::of_constant(Value::of_float(0.5f));
+    pool[3] = CpSlot::of_constant(Value::of_long(1000));
+    pool[4] = CpSlot::of_constant(Value::of_double(2.0));
+    pool[5] = CpSlot::of_constant(Value::of_long(0));
+    pool[6] = CpSlot::of_string(ObjId { 1 });
+    // pool[7] stays unresolved.
+    pool[8] = CpSlot::of_constant(Value::of_long(-1));
+    const auto planned_in_pool = [&](std::vector<std::uint8_t> bytes) {
+        Code code = code_of(std::move(bytes));
+        (void)interp::plan_runs(code, pool);
+        return code.code[1];
+    };
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> code; // the ldc at 1
+        std::uint8_t expected;
+    } constant_pairs[] = {
+        { "int mask", { op_iload_0, op_ldc, 1, op_iand, op_ireturn }, op_zrv_ldc_op },
+        { "int shift", { op_iload_0, op_ldc, 1, op_iushr, op_ireturn }, op_zrv_ldc_op },
+        { "float scale", { op_fload_0, op_ldc, 2, op_fmul, op_freturn }, op_zrv_ldc_op },
+        { "float division", { op_fload_0, op_ldc, 2, op_fdiv, op_freturn }, op_zrv_ldc_op },
+        { "wide index int", { op_iload_0, op_ldc_w, 0, 1, op_imul, op_ireturn }, op_zrv_ldc_w_op },
+        { "wide index float", { op_fload_0, op_ldc_w, 0, 2, op_fsub, op_freturn }, op_zrv_ldc_w_op },
+        { "long product", { op_lload_0, op_ldc2_w, 0, 3, op_lmul, op_lreturn }, op_zrv_ldc_w_op },
+        { "long division", { op_lload_0, op_ldc2_w, 0, 3, op_ldiv, op_lreturn }, op_zrv_ldc_w_op },
+        { "long remainder by -1", { op_lload_0, op_ldc2_w, 0, 8, op_lrem, op_lreturn }, op_zrv_ldc_w_op },
+        { "long mask", { op_lload_0, op_ldc2_w, 0, 3, op_land, op_lreturn }, op_zrv_ldc_w_op },
+        { "double sum", { op_dload_0, op_ldc2_w, 0, 4, op_dadd, op_dreturn }, op_zrv_ldc_w_op },
+        // What throws, what another kind's operation takes, and what the
+        // instruction itself would not load stay alone.
+        { "long division by zero", { op_lload_0, op_ldc2_w, 0, 5, op_ldiv, op_lreturn }, op_ldc2_w },
+        { "long remainder by zero", { op_lload_0, op_ldc2_w, 0, 5, op_lrem, op_lreturn }, op_ldc2_w },
+        { "int division", { op_iload_0, op_ldc, 1, op_idiv, op_ireturn }, op_ldc },
+        { "float remainder", { op_fload_0, op_ldc, 2, op_frem, op_freturn }, op_ldc },
+        { "float compare", { op_fload_0, op_ldc, 2, op_fcmpl, op_ireturn }, op_ldc },
+        { "long shift", { op_lload_0, op_ldc, 1, op_lshl, op_lreturn }, op_ldc },
+        { "int number, float operation", { op_fload_0, op_ldc, 1, op_fadd, op_freturn }, op_ldc },
+        { "double number, long operation", { op_lload_0, op_ldc2_w, 0, 4, op_ladd, op_lreturn }, op_ldc2_w },
+        { "long number by ldc_w", { op_lload_0, op_ldc_w, 0, 3, op_ladd, op_lreturn }, op_ldc_w },
+        { "int number by ldc2_w", { op_iload_0, op_ldc2_w, 0, 1, op_iadd, op_ireturn }, op_ldc2_w },
+        { "string", { op_aload_0, op_ldc, 6, op_iadd, op_ireturn }, op_ldc },
+        { "unresolved slot", { op_iload_0, op_ldc, 7, op_iadd, op_ireturn }, op_ldc },
+        { "no operation after it", { op_iload_0, op_ldc, 1, op_istore_0, op_return }, op_ldc },
+    };
+    for (const auto& c : constant_pairs)
+        EXPECT_EQ(planned_in_pool(c.code), c.expected) << c.name;
+    // Without the slots nothing is known of the number.
+    EXPECT_EQ(planned({ op_iload_0, op_ldc, 1, op_iand, op_ireturn })[1], op_ldc);
     // An int load and the element load that takes it as its index: one
     // form for iload and each one-byte iload, every element kind, before
     // the load pairs (the array's load stays alone); never an iload before
@@ -505,7 +560,7 @@ TEST(CodeCheck, LeavesAreSmallBodiesWithoutLoopsCallsOrAllocation)
             op_ireturn }, 9 },
         { "void", { op_iinc, 0, 1, op_return }, 2 },
         { "reference", { op_aload_0, op_areturn }, 2 },
-        { "folded constant", { op_zrv_const8, 5, 7, 0xff, 0xff, op_ireturn }, 2 },
+        { "folded constant", { op_zrv_const16, 5, 0, 7, 0xff, op_ireturn }, 2 },
         // Forward branches: the first run is charged, the rest as they come.
         { "branch", { op_iload_0, op_ifeq, 0, 5, op_iconst_1, op_ireturn, op_iconst_0, op_ireturn }, 2 },
         { "two returns", { op_iload_0, op_iload_1, op_if_icmpge, 0, 5, op_iload_0, op_ireturn, op_iload_1,
@@ -523,6 +578,10 @@ TEST(CodeCheck, LeavesAreSmallBodiesWithoutLoopsCallsOrAllocation)
         { "field", { op_aload_0, op_getfield, 0, 1, op_ireturn }, interp::LEAF_PENDING },
         { "static", { op_getstatic, 0, 1, op_ireturn }, interp::LEAF_PENDING },
         { "constant from the pool", { op_ldc, 1, op_ireturn }, interp::LEAF_PENDING },
+        // A number and the operation taking it are planned as a pair,
+        // which reads the number where its slot holds it.
+        { "constant operand", { op_iload_0, op_ldc, 1, op_iand, op_ireturn }, 4 },
+        { "wide constant operand", { op_lload_0, op_ldc2_w, 0, 2, op_lmul, op_lreturn }, 4 },
         // Loops, switches, calls, allocation and what calls out of the loop
         // are no leaf.
         { "real remainder", { op_fload_0, op_fload_1, op_frem, op_freturn }, 0 },
@@ -537,12 +596,15 @@ TEST(CodeCheck, LeavesAreSmallBodiesWithoutLoopsCallsOrAllocation)
         { "category form", { op_lload_0, op_dup2, op_ladd, op_lreturn }, 0 },
         { "wide", { op_wide, op_iload, 0, 0, op_ireturn }, 0 },
     };
+    std::vector<CpSlot> pool(4);
+    pool[1] = CpSlot::of_constant(Value::of_int(0xff));
+    pool[2] = CpSlot::of_constant(Value::of_long(31));
     for (const LeafCase& c : cases) {
         Code code = code_of(c.code);
         code.max_stack = 4;
         code.max_locals = 4;
-        ASSERT_EQ(interp::check_code(code, 4), std::nullopt) << c.name;
-        const std::vector<RunInfo> runs = interp::plan_runs(code);
+        ASSERT_EQ(interp::check_code(code, pool.size()), std::nullopt) << c.name;
+        const std::vector<RunInfo> runs = interp::plan_runs(code, pool);
         EXPECT_EQ(interp::leaf_charge(code, runs, true), c.expected) << c.name;
         // Asked again after its first run, a method still waiting is none.
         const std::uint32_t settled = c.expected == interp::LEAF_PENDING ? 0 : c.expected;
