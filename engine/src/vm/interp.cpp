@@ -2667,7 +2667,6 @@ leaf_call: {
         budget -= plain.leaf_charge;
         IN_LEAF(true);
         fr->pc = std::uint64_t(pc - code);
-        fr->sp = std::uint32_t(base - sbase);
         Value* local = base + nargs;
         do
             *local = Value::top();

@@ -316,7 +316,11 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
 
 Frame& push_leaf_frame(std::vector<Frame>& frames, LeafNest& nest, RtMethod& leaf, Value* base)
 {
-    ValueStack& on = *frames.back().values;
+    // The caller's stack ends where the outermost leaf's arguments were
+    // (the call left only its pc in the frame).
+    Frame& caller = frames.back();
+    caller.sp = std::uint32_t((nest.depth ? nest.callers[0].locals : base) - caller.stack_base());
+    ValueStack& on = *caller.values;
     for (std::uint32_t k = 0; k < nest.depth; ++k) {
         const LeafCaller& waiting = nest.callers[k];
         const std::uint64_t below = frames.back().slots_through;
