@@ -277,9 +277,9 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define LABELS_64(n) LABELS_16(n), LABELS_16(n + 16), LABELS_16(n + 32), LABELS_16(n + 48)
     static const void* const labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
     // What a leaf's body (leaf_call) runs: `labels` for what leaf_runs
-    // admits, its frame first for the rest, a quickened static call that
-    // may run a leaf nested, and a return that goes back to the caller
-    // rather than ending a frame of its own.
+    // admits, its frame first for the rest, quickened static and special
+    // calls that may run a leaf nested, and a return that goes back to the
+    // caller rather than ending a frame of its own.
 #undef LABEL_AT
 #define LABEL_AT(n) \
     ((n) >= op_ireturn && (n) <= op_areturn ? &&leaf_return_value \
@@ -2105,12 +2105,14 @@ leaf_return:
     // goes on after the call with its next run, which is charged and whose
     // bounds are checked against that leaf's stack, as a frame's would be;
     // where either falls short, it gets its frame and goes on carefully.
+#if !ZRV_INTERP_SWITCH
 nested_return_value:
     copy_value(locals[0], sp[-1]);
     sp = locals + 1;
     goto leaf_nested_return;
 nested_return_void:
     sp = locals;
+#endif
 leaf_nested_return: {
     const interp::LeafCaller& waiting = leaf_nest.callers[--leaf_nest.depth];
     NESTED(leaf_nest.depth != 0);
