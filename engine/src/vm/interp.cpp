@@ -2046,7 +2046,7 @@ L_lookupswitch: {
 // whether there is an answer.
 #define PLAIN_RETURN(answer) \
     do { \
-        if (!frames.back().settles_at_end() && frames.size() > 1) [[likely]] { \
+        if (!frames.back().settles_at_end() && frames_bytes(frames) > sizeof(Frame)) [[likely]] { \
             frames.pop_back(); \
             Frame& caller = frames.back(); \
             caller.pc += invoke_length(caller); \
@@ -2635,12 +2635,12 @@ static_target:
 // locals at `base` fits: the depth limit, the thread's slot budget and the
 // room left on the value stack.
 #define PLAIN_FITS(plain, base) \
-    (frames.size() < MAX_FRAMES && fr->slots_through + (plain).fit_slots <= MAX_THREAD_SLOTS \
+    (frames_bytes(frames) < MAX_FRAMES * sizeof(Frame) && fr->slots_through + (plain).fit_slots <= MAX_THREAD_SLOTS \
         && (plain).entries <= fr->values->room_from(base))
 // The same for a leaf and the leaves it calls nested, each counted as its
 // frame would be (PlainCall::leaf_frames).
 #define LEAF_FITS(plain, base) \
-    (frames.size() < (plain).leaf_frame_limit && fr->slots_through + (plain).leaf_slots <= MAX_THREAD_SLOTS \
+    (frames_bytes(frames) < (plain).leaf_frame_bytes && fr->slots_through + (plain).leaf_slots <= MAX_THREAD_SLOTS \
         && (plain).leaf_entries <= fr->values->room_from(base))
 push_plain: {
     const RtMethod::PlainCall& plain = target->plain_call;

@@ -286,7 +286,7 @@ static void judge_leaf(RtMethod::PlainCall& p, const RtMethod& m)
     interp::NestedLeaves nested;
     p.set_leaf_charge(interp::leaf_charge(*m.code, m.runs, true, m.quick_sites, &m, &nested));
     p.leaf_frames = nested.frames;
-    p.leaf_frame_limit = interp::MAX_FRAMES - nested.frames;
+    p.leaf_frame_bytes = (interp::MAX_FRAMES - nested.frames) * sizeof(Frame);
     p.leaf_slots = std::max(p.fit_slots, nested.frames ? p.frame_slots + nested.slots : 0);
     p.leaf_entries = std::max(p.entries, nested.frames ? p.locals + p.max_stack + nested.entries : 0);
 }

@@ -50,6 +50,15 @@ inline std::uint32_t invoke_length(const Frame& caller)
     return INVOKE_LENGTHS[caller.code_bytes[caller.pc]];
 }
 
+// The bytes `frames` take. Compared with a count of frames times
+// sizeof(Frame), it spares the division frames.size() makes, on every call
+// and return of the loop.
+inline std::size_t frames_bytes(const std::vector<Frame>& frames)
+{
+    return std::size_t(reinterpret_cast<const char*>(std::to_address(frames.end()))
+        - reinterpret_cast<const char*>(frames.data()));
+}
+
 // Whether a call of `method` (which has code) taking nargs entries of the top
 // frame's operand stack may push its frame on top of `frames`: within the
 // depth limit, the thread's slot budget (the slots counted are at least those
