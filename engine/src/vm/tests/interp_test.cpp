@@ -518,14 +518,14 @@ TEST(CodeCheck, LeavesAreSmallBodiesWithoutLoopsCallsOrAllocation)
         { "long division", { op_lload_0, op_lload_2, op_ldiv, op_lreturn }, 4 },
         { "array", { op_aload_0, op_iconst_0, op_iaload, op_ireturn }, 4 },
         { "array store", { op_aload_0, op_iconst_0, op_iload_1, op_iastore, op_return }, 5 },
-        // Field and constant instructions wait for their first run to
-        // quicken them.
+        // Field, constant and static call instructions wait for their
+        // first run to quicken them.
         { "field", { op_aload_0, op_getfield, 0, 1, op_ireturn }, interp::LEAF_PENDING },
         { "static", { op_getstatic, 0, 1, op_ireturn }, interp::LEAF_PENDING },
         { "constant from the pool", { op_ldc, 1, op_ireturn }, interp::LEAF_PENDING },
         { "static call", { op_iload_0, op_invokestatic, 0, 1, op_ireturn }, interp::LEAF_PENDING },
-        // Loops, switches, calls, allocation and what calls out of the loop
-        // are no leaf.
+        // Loops, switches, instance calls, allocation and what calls out of
+        // the loop are no leaf.
         { "real remainder", { op_fload_0, op_fload_1, op_frem, op_freturn }, 0 },
         { "real remainder of a local", { op_fload_0, op_fload, 1, op_frem, op_freturn }, 0 },
         { "reference store", { op_aload_0, op_iconst_0, op_aload_1, op_aastore, op_return }, 0 },
