@@ -1170,7 +1170,8 @@ std::vector<RunInfo> plan_runs(Code& code, std::span<const CpSlot> pool)
 
 // ---------------------------------------------------------------- leaves
 
-std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bool pending)
+std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bool pending,
+    std::span<const QuickSite> sites, const RtMethod* self, NestedLeaves* nested)
 {
     const std::size_t n = code.code.size();
     if (n == 0 || runs.size() != n || runs[0].length == RUN_ALWAYS_CAREFUL || runs[0].fall != 0)
@@ -1184,9 +1185,29 @@ std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bo
             continue;
         switch (op) {
         case op_getfield: case op_putfield: case op_getstatic: case op_putstatic:
-        case op_ldc: case op_ldc_w: case op_ldc2_w:
+        case op_ldc: case op_ldc_w: case op_ldc2_w: case op_invokestatic: case op_invokespecial:
             unquickened = true;
             continue;
+        case op_zrv_invokestatic: case op_zrv_invokespecial: {
+            // A call of a leaf runs nested in this body; one of anything
+            // else (or of itself, which would never settle) is worth a frame.
+            const std::size_t at = std::size_t(code.code[p + 1] << 8) | code.code[p + 2];
+            const RtMethod* const called = at >= sites.size() ? nullptr
+                : op == op_zrv_invokestatic                    ? sites[at].method
+                                                               : sites[at].target;
+            if (!called || called == self)
+                return 0;
+            const RtMethod::PlainCall& callee = called->plain_call;
+            if (callee.leaf_charge == 0 || callee.leaf_frames + 1 > LEAF_NEST_DEPTH)
+                return 0;
+            unquickened |= callee.leaf_charge == LEAF_PENDING;
+            if (nested) {
+                nested->frames = std::max(nested->frames, callee.leaf_frames + 1);
+                nested->slots = std::max(nested->slots, callee.leaf_slots);
+                nested->entries = std::max(nested->entries, callee.leaf_entries);
+            }
+            continue;
+        }
         }
         if (!leaf_runs(op))
             return 0;

@@ -222,6 +222,15 @@ struct RtMethod {
         std::uint32_t leaf_charge = 0;
         // Calls until a pending leaf is looked at again (settle_leaf).
         std::uint32_t leaf_wait = 1;
+        // What a leaf's call must find free, counted as the frames of the
+        // leaf and of the leaves it calls nested would be, so that those
+        // calls need not look: frames beyond its own (and the bytes of
+        // frames below which it fits), budget slots (at least fit_slots)
+        // and value-stack entries above its arguments (at least entries).
+        std::uint32_t leaf_frames = 0;
+        std::uint64_t leaf_frame_bytes = 0;
+        std::uint64_t leaf_slots = 0;
+        std::uint64_t leaf_entries = 0;
 
         void set_leaf_charge(std::uint32_t charge)
         {

@@ -276,6 +276,8 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
     bool has_ret = false;
     std::uint16_t ldc_index = 0;
     std::uint32_t ldc_length = 0;
+    // The leaves waiting for the nested leaf that runs (NESTED_LEAF).
+    interp::LeafNest leaf_nest;
 
 #if !ZRV_INTERP_SWITCH
     // The 256-entry dispatch table, built once per process rather than on
@@ -292,15 +294,30 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define LABELS_64(n) LABELS_16(n), LABELS_16(n + 16), LABELS_16(n + 32), LABELS_16(n + 48)
     static const void* const labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
     // What a leaf's body (leaf_call) runs: `labels` for what leaf_runs
-    // admits, its frame first for the rest, and a return that goes back to
-    // the caller's frame rather than ending a frame of its own.
+    // admits, its frame first for the rest, quickened static and special
+    // calls that may run a leaf nested, and a return that goes back to the
+    // caller rather than ending a frame of its own.
 #undef LABEL_AT
 #define LABEL_AT(n) \
     ((n) >= op_ireturn && (n) <= op_areturn ? &&leaf_return_value \
         : (n) == op_return                  ? &&leaf_return_void \
+        : (n) == op_zrv_invokestatic        ? &&leaf_nested_static \
+        : (n) == op_zrv_invokespecial       ? &&leaf_nested_special \
         : interp::leaf_runs(n)              ? op_labels[LABEL_POSITION[n]] \
                                             : &&leaf_unlisted)
     static const void* const leaf_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
+    // The same for a leaf's body run nested (NESTED_LEAF), whose return
+    // goes back to the leaf that called it.
+#undef LABEL_AT
+#define LABEL_AT(n) \
+    ((n) >= op_ireturn && (n) <= op_areturn ? &&nested_return_value \
+        : (n) == op_return                  ? &&nested_return_void \
+        : (n) == op_zrv_invokestatic        ? &&leaf_nested_static \
+        : (n) == op_zrv_invokespecial       ? &&leaf_nested_special \
+        : interp::leaf_runs(n)              ? op_labels[LABEL_POSITION[n]] \
+                                            : &&leaf_unlisted)
+    static const void* const nested_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128),
+        LABELS_64(192) };
     // What a careful step runs: a pair form (vm/bytecode.cpp: fuse_pairs) as
     // its first instruction alone, every other opcode as `labels` does. The
     // pairs whose opcode serves two first instructions have a label that
@@ -398,7 +415,8 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define CHARGED() (table != careful_labels)
 #define BE_CAREFUL(yes) (table = (yes) ? careful_labels : labels)
 #define IN_LEAF(yes) (table = (yes) ? leaf_labels : labels)
-#define IN_LEAF_NOW() (table == leaf_labels)
+#define IN_LEAF_NOW() (table == leaf_labels || table == nested_labels)
+#define NESTED(yes) (table = (yes) ? nested_labels : leaf_labels)
 #else
     bool careful = true;
     bool in_leaf = false;
@@ -407,6 +425,7 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #define BE_CAREFUL(yes) (careful = (yes))
 #define IN_LEAF(yes) (careful = false, in_leaf = (yes))
 #define IN_LEAF_NOW() (in_leaf)
+#define NESTED(yes) ((void)0)
 #endif
 
 #define SAVE() \
@@ -504,11 +523,12 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 // frame its call would have pushed, in the state the body has reached: the
 // caller stopped at its invoke (leaf_call saved it there), the leaf's
 // locals and stack where they are, and the rest of its run charged, as
-// after any call. It then goes on as any frame does. While the body runs,
-// `target` is the leaf (only calls set it, and none runs in a leaf).
+// after any call; so do the leaves waiting for it (leaf_nest), each at its
+// call. It then goes on as any frame does. While the body runs, `target` is
+// the leaf (only calls set it, and in a leaf only a nested call does).
 #define LEAF_TO_FRAME() \
     do { \
-        fr = &push_leaf_frame(frames, *target, locals); \
+        fr = &push_leaf_frame(frames, leaf_nest, *target, locals); \
         code = fr->code_bytes; \
         sbase = fr->stack_base(); \
         room = fr->stack_capacity(); \
@@ -712,6 +732,10 @@ stack_out_of_range:
 dispatch_switch:
     if (careful)
         goto careful_step;
+    if (in_leaf && *pc == op_zrv_invokestatic)
+        goto leaf_nested_static;
+    if (in_leaf && *pc == op_zrv_invokespecial)
+        goto leaf_nested_special;
     if (in_leaf && !interp::leaf_runs(*pc) && !(*pc >= op_ireturn && *pc <= op_return))
         goto leaf_unlisted;
 dispatch_now:
@@ -2189,7 +2213,7 @@ L_lookupswitch: {
 // whether there is an answer.
 #define PLAIN_RETURN(answer) \
     do { \
-        if (!frames.back().settles_at_end() && frames.size() > 1) [[likely]] { \
+        if (!frames.back().settles_at_end() && frames_bytes(frames) > sizeof(Frame)) [[likely]] { \
             frames.pop_back(); \
             Frame& caller = frames.back(); \
             caller.pc += invoke_length(caller); \
@@ -2232,6 +2256,10 @@ leaf_return_value:
 leaf_return_void:
     sp = locals;
 leaf_return:
+#if ZRV_INTERP_SWITCH
+    if (leaf_nest.depth != 0)
+        goto leaf_nested_return;
+#endif
     pc = code + fr->pc;
     pc += INVOKE_LENGTHS[*pc];
     locals = fr->first_local;
@@ -2240,6 +2268,37 @@ leaf_return:
     runs_bias = fr->method->runs_bias;
     IN_LEAF(false);
     RUN_START();
+    // The end of a nested leaf (NESTED_LEAF): the leaf that called it
+    // goes on after the call with its next run, which is charged and whose
+    // bounds are checked against that leaf's stack, as a frame's would be;
+    // where either falls short, it gets its frame and goes on carefully.
+#if !ZRV_INTERP_SWITCH
+nested_return_value:
+    copy_value(locals[0], sp[-1]);
+    sp = locals + 1;
+    goto leaf_nested_return;
+nested_return_void:
+    sp = locals;
+#endif
+leaf_nested_return: {
+    const interp::LeafCaller& waiting = leaf_nest.callers[--leaf_nest.depth];
+    NESTED(leaf_nest.depth != 0);
+    target = waiting.method;
+    locals = waiting.locals;
+    pc = waiting.pc + INVOKE_LENGTHS[*waiting.pc];
+    sites = target->quick_sites.data();
+    cp = target->cp;
+    runs_bias = target->runs_bias;
+    const RunInfo run = RUN_AT(pc);
+    const RtMethod::PlainCall& plain = target->plain_call;
+    const std::uint64_t above_fall = std::uint64_t(sp - (locals + plain.locals)) - run.fall;
+    if (budget >= run.length && above_fall <= plain.max_stack - run.span) [[likely]] {
+        budget -= run.length;
+        DISPATCH_TO();
+    }
+    LEAF_TO_FRAME();
+    goto careful_run;
+}
     // An instruction leaf_runs does not admit: the leaf gets its frame, and
     // the instruction runs in it, inside the run its call charged.
 leaf_unlisted:
@@ -2743,8 +2802,13 @@ static_target:
 // locals at `base` fits: the depth limit, the thread's slot budget and the
 // room left on the value stack.
 #define PLAIN_FITS(plain, base) \
-    (frames.size() < MAX_FRAMES && fr->slots_through + (plain).fit_slots <= MAX_THREAD_SLOTS \
+    (frames_bytes(frames) < MAX_FRAMES * sizeof(Frame) && fr->slots_through + (plain).fit_slots <= MAX_THREAD_SLOTS \
         && (plain).entries <= fr->values->room_from(base))
+// The same for a leaf and the leaves it calls nested, each counted as its
+// frame would be (PlainCall::leaf_frames).
+#define LEAF_FITS(plain, base) \
+    (frames_bytes(frames) < (plain).leaf_frame_bytes && fr->slots_through + (plain).leaf_slots <= MAX_THREAD_SLOTS \
+        && (plain).leaf_entries <= fr->values->room_from(base))
 push_plain: {
     const RtMethod::PlainCall& plain = target->plain_call;
     Value* const base = sp - nargs;
@@ -2768,11 +2832,10 @@ push_plain: {
 leaf_call: {
     const RtMethod::PlainCall& plain = target->plain_call;
     Value* const base = sp - nargs;
-    if (budget >= plain.leaf_charge && PLAIN_FITS(plain, base)) [[likely]] {
+    if (budget >= plain.leaf_charge && LEAF_FITS(plain, base)) [[likely]] {
         budget -= plain.leaf_charge;
         IN_LEAF(true);
         fr->pc = std::uint64_t(pc - code);
-        fr->sp = std::uint32_t(base - sbase);
         Value* local = base + nargs;
         do
             *local = Value::top();
@@ -2789,7 +2852,58 @@ leaf_call: {
         settle_leaf(*target);
     goto push_plain;
 }
+    // The body of the leaf `target` taking `nargs` entries, called from a
+    // frame or nested, starts: its first run is charged.
+leaf_body: {
+    const RtMethod::PlainCall& plain = target->plain_call;
+    Value* const base = sp - nargs;
+    budget -= plain.leaf_charge;
+    Value* local = base + nargs;
+    do
+        *local = Value::top();
+    while (++local != base + plain.locals);
+    locals = base;
+    sp = local;
+    pc = plain.code_bytes;
+    sites = target->quick_sites.data();
+    cp = target->cp;
+    runs_bias = target->runs_bias;
+    DISPATCH_TO();
+}
+    // A leaf's quickened static or special call (leaf_labels) of a leaf
+    // runs that body nested, as leaf_call runs one, where the budget covers
+    // its first run (and a special call's receiver is a reference, not
+    // null): the calling leaf waits in leaf_nest. The outermost leaf's call
+    // found room for the frames of every leaf it may call nested
+    // (PlainCall::leaf_frames), and the calls nest no deeper than those
+    // (LeafNest::DEPTH). Any other call first gives the calling leaves their
+    // frames and then runs as in any frame.
+#define NESTED_LEAF(callee, site_nargs, also) \
+    do { \
+        if ((callee)->plain_call.site_key == ((site_nargs) | RtMethod::PlainCall::LEAF) \
+            && budget >= (callee)->plain_call.leaf_charge && (also)) [[likely]] { \
+            leaf_nest.callers[leaf_nest.depth++] = interp::LeafCaller { target, pc, locals, sp - (site_nargs) }; \
+            target = (callee); \
+            nargs = (site_nargs); \
+            NESTED(true); \
+            goto leaf_body; \
+        } \
+        LEAF_TO_FRAME(); \
+    } while (0)
+leaf_nested_static: {
+    const QuickSite& q = SITE();
+    NESTED_LEAF(q.method, q.nargs, true);
+    goto L_zrv_invokestatic;
+}
+leaf_nested_special: {
+    const QuickSite& q = SITE();
+    const Value& receiver = sp[-std::ptrdiff_t(q.nargs)];
+    NESTED_LEAF(q.target, q.nargs, receiver.tag == Tag::Ref && !is_null(receiver.ref));
+    goto L_zrv_invokespecial;
+}
+#undef NESTED_LEAF
 #undef PLAIN_FITS
+#undef LEAF_FITS
 call_target:
     if (target->plain_call.site_key == nargs) [[likely]]
         goto push_plain;
@@ -2899,6 +3013,7 @@ L_unknown:
 #undef BE_CAREFUL
 #undef IN_LEAF
 #undef IN_LEAF_NOW
+#undef NESTED
 #undef LEAF_TO_FRAME
 #undef LEAF_FRAME
 #undef REFUND

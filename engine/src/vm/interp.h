@@ -18,6 +18,8 @@ namespace zrv {
 struct Code;
 struct CpSlot;
 struct RunInfo;
+struct QuickSite;
+struct RtMethod;
 
 // The opcodes of vm/opcodes.def as op_<name> (op_goto, op_zrv_scan, ...).
 enum Opcode : std::uint8_t {
@@ -191,14 +193,28 @@ constexpr bool leaf_runs(std::uint8_t op)
 inline constexpr std::uint32_t LEAF_PENDING = UINT32_MAX;
 
 // A leaf is a plain method whose code leaf_runs admits, branching only
-// forwards (no loop, no call, no allocation), and whose first run is
-// charged. A call of it runs its body on the caller's frame, with no frame
-// of its own unless an instruction needs one (see leaf_runs). Answers what
-// its first run charges (its instructions), or 0 for any other method; with
-// `pending`, LEAF_PENDING where only unquickened field or constant
-// instructions stand in the way. Asked of planned code (plan_runs
-// gave runs, and its pairs are in place).
-std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bool pending);
+// forwards (no loop, no allocation, no call but of other leaves), and whose
+// first run is charged. A call of it runs its body on the caller's frame,
+// with no frame of its own unless an instruction needs one (see leaf_runs);
+// a leaf's quickened static calls of leaves run nested the same way.
+// Answers what its first run charges (its instructions), or 0 for any other
+// method; with `pending`, LEAF_PENDING where only unquickened field,
+// constant or static call instructions, or calls of methods still pending
+// themselves, stand in the way. `sites` are the method's quick sites, which
+// name the methods its quickened static calls reach; `self` is the method,
+// whose calls of itself make it none. Asked of planned code (plan_runs gave
+// runs, and its pairs are in place).
+// `nested`, if given, gets the most of each of the called leaves'
+// PlainCall leaf facts (their frames counted one more); a call chain
+// deeper than LEAF_NEST_DEPTH makes no leaf.
+inline constexpr std::uint32_t LEAF_NEST_DEPTH = 6;
+struct NestedLeaves {
+    std::uint32_t frames = 0;
+    std::uint64_t slots = 0;
+    std::uint64_t entries = 0;
+};
+std::uint32_t leaf_charge(const Code& code, const std::vector<RunInfo>& runs, bool pending,
+    std::span<const QuickSite> sites = {}, const RtMethod* self = nullptr, NestedLeaves* nested = nullptr);
 
 } // namespace interp
 } // namespace zrv

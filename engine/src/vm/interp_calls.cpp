@@ -278,6 +278,19 @@ void push_frame(std::vector<Frame>& frames, RtMethod& method, std::uint32_t narg
     Frame::push_from_caller(frames, method, nargs);
 }
 
+// Whether m (its plain facts `p`) is a leaf, and what its call must find
+// free for it and the leaves it calls nested, whose frames go above its
+// locals and stack.
+static void judge_leaf(RtMethod::PlainCall& p, const RtMethod& m)
+{
+    interp::NestedLeaves nested;
+    p.set_leaf_charge(interp::leaf_charge(*m.code, m.runs, true, m.quick_sites, &m, &nested));
+    p.leaf_frames = nested.frames;
+    p.leaf_frame_bytes = (interp::MAX_FRAMES - nested.frames) * sizeof(Frame);
+    p.leaf_slots = std::max(p.fit_slots, nested.frames ? p.frame_slots + nested.slots : 0);
+    p.leaf_entries = std::max(p.entries, nested.frames ? p.locals + p.max_stack + nested.entries : 0);
+}
+
 RtMethod::PlainCall plain_call_of(const RtMethod& m)
 {
     RtMethod::PlainCall p;
@@ -297,15 +310,26 @@ RtMethod::PlainCall plain_call_of(const RtMethod& m)
     // A leaf's answer goes into its first argument's entry, which the
     // caller's stack held: one taking none answers nothing.
     if (nargs > 0 || m.ret_kind == RetKind::Void)
-        p.set_leaf_charge(interp::leaf_charge(c, m.runs, true));
+        judge_leaf(p, m);
     return p;
 }
 
-Frame& push_leaf_frame(std::vector<Frame>& frames, RtMethod& leaf, Value* base)
+Frame& push_leaf_frame(std::vector<Frame>& frames, LeafNest& nest, RtMethod& leaf, Value* base)
 {
-    const Frame& caller = frames.back();
+    // The caller's stack ends where the outermost leaf's arguments were
+    // (the call left only its pc in the frame).
+    Frame& caller = frames.back();
+    caller.sp = std::uint32_t((nest.depth ? nest.callers[0].locals : base) - caller.stack_base());
     ValueStack& on = *caller.values;
-    const std::uint64_t below = caller.slots_through;
+    for (std::uint32_t k = 0; k < nest.depth; ++k) {
+        const LeafCaller& waiting = nest.callers[k];
+        const std::uint64_t below = frames.back().slots_through;
+        Frame& f = frames.emplace_back(Frame::Plain {}, *waiting.method, on, waiting.locals, below);
+        f.pc = std::uint64_t(waiting.pc - f.code_bytes);
+        f.sp = std::uint32_t(waiting.base - f.stack_base());
+    }
+    nest.depth = 0;
+    const std::uint64_t below = frames.back().slots_through;
     return frames.emplace_back(Frame::Plain {}, leaf, on, base, below);
 }
 
@@ -317,7 +341,7 @@ void settle_leaf(RtMethod& m)
     if (--plain.leaf_wait != 0)
         return;
     plain.leaf_wait = SETTLE_EVERY;
-    plain.set_leaf_charge(interp::leaf_charge(*m.code, m.runs, true));
+    judge_leaf(plain, m);
 }
 
 [[gnu::cold, gnu::noinline]] bool admit_code(Vm& vm, ThreadIndex thread, std::vector<Frame>& frames)

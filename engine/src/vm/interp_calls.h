@@ -50,6 +50,15 @@ inline std::uint32_t invoke_length(const Frame& caller)
     return INVOKE_LENGTHS[caller.code_bytes[caller.pc]];
 }
 
+// The bytes `frames` take. Compared with a count of frames times
+// sizeof(Frame), it spares the division frames.size() makes, on every call
+// and return of the loop.
+inline std::size_t frames_bytes(const std::vector<Frame>& frames)
+{
+    return std::size_t(reinterpret_cast<const char*>(std::to_address(frames.end()))
+        - reinterpret_cast<const char*>(frames.data()));
+}
+
 // Whether a call of `method` (which has code) taking nargs entries of the top
 // frame's operand stack may push its frame on top of `frames`: within the
 // depth limit, the thread's slot budget (the slots counted are at least those
@@ -113,10 +122,28 @@ std::uint64_t multi_array_bytes(const std::deque<RtClass>& classes, ClassIndex a
 // (its runs made), whether it is a leaf among them; nargs NOT_PLAIN when m
 // is not a plain Java method.
 RtMethod::PlainCall plain_call_of(const RtMethod& m);
-// The frame of a leaf whose body ran on its caller's frame (the top one)
-// until it needed one: its locals at `base`, already set, as push_plain
-// would have made it. The loop sets its pc and stack depth when it leaves.
-[[gnu::cold, gnu::noinline]] Frame& push_leaf_frame(std::vector<Frame>& frames, RtMethod& leaf, Value* base);
+// The leaves whose bodies wait, each at its call of the next, while a leaf
+// they call runs nested on the same caller's frame (the loop's NESTED_LEAF):
+// where each stopped, outermost first, so that their frames can be made
+// exactly as the calls would have pushed them.
+struct LeafCaller {
+    RtMethod* method = nullptr;
+    const std::uint8_t* pc = nullptr; // its invoke
+    Value* locals = nullptr;
+    Value* base = nullptr;            // the called leaf's arguments: its stack ends here
+};
+struct LeafNest {
+    static constexpr std::uint32_t DEPTH = LEAF_NEST_DEPTH;
+    std::uint32_t depth = 0;
+    std::array<LeafCaller, DEPTH> callers {};
+};
+// The frames of a leaf whose body ran on its caller's frame (the top one)
+// until it needed one, and of the leaves waiting in `nest` for it, which
+// is emptied: their locals where they are, already set, as push_plain would
+// have made them; each waiting leaf stopped at its call. The loop sets the
+// leaf's own pc and stack depth when it leaves. Answers the leaf's frame.
+[[gnu::cold, gnu::noinline]] Frame& push_leaf_frame(std::vector<Frame>& frames, LeafNest& nest, RtMethod& leaf,
+    Value* base);
 // Looks again, at a call of it, whether a method whose leaf_charge is
 // interp::LEAF_PENDING has become a leaf: at its second call (its first run
 // has quickened what it ran), then every SETTLE_EVERY calls.

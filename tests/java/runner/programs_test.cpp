@@ -178,6 +178,7 @@ const Program PROGRAMS[] = {
     { "conformance", "PoolOperands", Expected::OpenJdk },
     { "conformance", "ElementLoads", Expected::OpenJdk },
     { "conformance", "LeafCalls", Expected::OpenJdk },
+    { "conformance", "NestedLeafCalls", Expected::OpenJdk },
     { "conformance", "ValueStores", Expected::OpenJdk },
     { "conformance", "Products", Expected::OpenJdk },
     { "conformance", "FieldSums", Expected::OpenJdk },

@@ -573,24 +573,25 @@ TEST(CodeCheck, LeavesAreSmallBodiesWithoutLoopsCallsOrAllocation)
         { "long division", { op_lload_0, op_lload_2, op_ldiv, op_lreturn }, 4 },
         { "array", { op_aload_0, op_iconst_0, op_iaload, op_ireturn }, 4 },
         { "array store", { op_aload_0, op_iconst_0, op_iload_1, op_iastore, op_return }, 5 },
-        // Field and constant instructions wait for their first run to
-        // quicken them.
+        // Field, constant and static call instructions wait for their
+        // first run to quicken them.
         { "field", { op_aload_0, op_getfield, 0, 1, op_ireturn }, interp::LEAF_PENDING },
         { "static", { op_getstatic, 0, 1, op_ireturn }, interp::LEAF_PENDING },
         { "constant from the pool", { op_ldc, 1, op_ireturn }, interp::LEAF_PENDING },
+        { "static call", { op_iload_0, op_invokestatic, 0, 1, op_ireturn }, interp::LEAF_PENDING },
         // A number and the operation taking it are planned as a pair,
         // which reads the number where its slot holds it.
         { "constant operand", { op_iload_0, op_ldc, 1, op_iand, op_ireturn }, 4 },
         { "wide constant operand", { op_lload_0, op_ldc2_w, 0, 2, op_lmul, op_lreturn }, 4 },
-        // Loops, switches, calls, allocation and what calls out of the loop
-        // are no leaf.
+        // Loops, switches, instance calls, allocation and what calls out of
+        // the loop are no leaf.
         { "real remainder", { op_fload_0, op_fload_1, op_frem, op_freturn }, 0 },
         { "real remainder of a local", { op_fload_0, op_fload, 1, op_frem, op_freturn }, 0 },
         { "reference store", { op_aload_0, op_iconst_0, op_aload_1, op_aastore, op_return }, 0 },
         { "loop", { op_iinc, 0, 1, op_iload_0, op_ifne, 0xff, 0xfc, op_return }, 0 },
         { "switch", { op_iload_0, op_tableswitch, 0, 0, 0, 0, 0, 19, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 19,
             op_return }, 0 },
-        { "call", { op_iload_0, op_invokestatic, 0, 1, op_ireturn }, 0 },
+        { "instance call", { op_aload_0, op_invokevirtual, 0, 1, op_ireturn }, 0 },
         { "allocation", { op_iconst_1, op_newarray, 10, op_areturn }, 0 },
         { "throw", { op_aload_0, op_athrow }, 0 },
         { "category form", { op_lload_0, op_dup2, op_ladd, op_lreturn }, 0 },
@@ -618,6 +619,75 @@ TEST(CodeCheck, LeavesAreSmallBodiesWithoutLoopsCallsOrAllocation)
     const std::vector<RunInfo> runs = interp::plan_runs(deep);
     ASSERT_EQ(runs[0].length, RUN_ALWAYS_CAREFUL);
     EXPECT_EQ(interp::leaf_charge(deep, runs, true), 0u);
+}
+
+TEST(CodeCheck, LeavesMayCallLeavesWhoseFactsTheyTakeIn)
+{
+    // iload_0; iload_0; <call site 0>; <call site 1>; ireturn, quickened as
+    // the loop quickens it: each call names its quick site.
+    auto quickened = [](std::uint8_t first, std::uint8_t second) {
+        Code code = code_of({ op_iload_0, op_iload_0, op_invokestatic, 0, 1, op_invokestatic, 0, 1, op_ireturn });
+        code.max_stack = 4;
+        code.max_locals = 4;
+        EXPECT_EQ(interp::check_code(code, 4), std::nullopt);
+        std::vector<RunInfo> runs = interp::plan_runs(code);
+        code.code[2] = first;
+        code.code[3] = 0;
+        code.code[4] = 0;
+        code.code[5] = second;
+        code.code[6] = 0;
+        code.code[7] = 1;
+        return std::pair { code, runs };
+    };
+    auto leaf = [](std::uint32_t charge, std::uint32_t frames, std::uint64_t slots, std::uint64_t entries) {
+        RtMethod m;
+        m.plain_call.leaf_charge = charge;
+        m.plain_call.leaf_frames = frames;
+        m.plain_call.leaf_slots = slots;
+        m.plain_call.leaf_entries = entries;
+        return m;
+    };
+    RtMethod shallow = leaf(3, 0, 40, 12), deep = leaf(9, 2, 25, 30), pending = leaf(interp::LEAF_PENDING, 0, 0, 0);
+    // The method judged is itself a leaf in its facts when it is judged
+    // again: a call of itself still makes it none.
+    RtMethod none = leaf(0, 0, 0, 0), deepest = leaf(4, interp::LEAF_NEST_DEPTH, 10, 10), self = leaf(2, 0, 5, 5);
+    struct NestCase {
+        const char* name;
+        std::uint8_t first, second;
+        RtMethod *one, *two;
+        bool charged; // else expected
+        std::uint32_t expected;
+        interp::NestedLeaves nested;
+    };
+    const NestCase cases[] = {
+        // Statics name their method, special calls their selected target.
+        { "two leaves", op_zrv_invokestatic, op_zrv_invokespecial, &shallow, &deep, true, 0, { 3, 40, 30 } },
+        { "one leaf twice", op_zrv_invokespecial, op_zrv_invokestatic, &shallow, &shallow, true, 0, { 1, 40, 12 } },
+        { "a pending callee", op_zrv_invokestatic, op_zrv_invokestatic, &shallow, &pending, false,
+            interp::LEAF_PENDING, {} },
+        { "a call not yet quickened", op_zrv_invokestatic, op_invokestatic, &shallow, &shallow, false,
+            interp::LEAF_PENDING, {} },
+        { "a callee that is no leaf", op_zrv_invokestatic, op_zrv_invokestatic, &shallow, &none, false, 0, {} },
+        { "a call of itself", op_zrv_invokestatic, op_zrv_invokestatic, &shallow, &self, false, 0, {} },
+        { "a chain too deep", op_zrv_invokestatic, op_zrv_invokestatic, &deepest, &shallow, false, 0, {} },
+    };
+    for (const NestCase& c : cases) {
+        auto [code, runs] = quickened(c.first, c.second);
+        std::vector<QuickSite> sites(2);
+        // Each site names its callee in the member its form reads.
+        sites[0].method = c.first == op_zrv_invokestatic ? c.one : nullptr;
+        sites[0].target = c.first == op_zrv_invokespecial ? c.one : nullptr;
+        sites[1].method = c.second == op_zrv_invokespecial ? nullptr : c.two;
+        sites[1].target = c.second == op_zrv_invokespecial ? c.two : nullptr;
+        interp::NestedLeaves nested;
+        const std::uint32_t charge = interp::leaf_charge(code, runs, true, sites, &self, &nested);
+        EXPECT_EQ(charge, c.charged ? runs[0].length : c.expected) << c.name;
+        if (c.charged) {
+            EXPECT_EQ(nested.frames, c.nested.frames) << c.name;
+            EXPECT_EQ(nested.slots, c.nested.slots) << c.name;
+            EXPECT_EQ(nested.entries, c.nested.entries) << c.name;
+        }
+    }
 }
 
 std::shared_ptr<RtMethod> method_with(std::uint16_t max_locals, std::uint16_t max_stack)
