@@ -790,20 +790,43 @@ bool takes_constant(const CpSlot& k, std::uint8_t op)
     }
 }
 
+// Puts the number constant at `index` of the class file's pool into its
+// slot, as the first run of an ldc of it does; any other entry leaves the
+// slot as it is.
+void take_number(CpSlot& slot, const ConstantPool& numbers, std::uint32_t index)
+{
+    const auto constant = numbers.get(index);
+    if (!constant)
+        return;
+    const Constant& k = **constant;
+    switch (k.tag) {
+    case ConstantTag::Integer: slot = CpSlot::of_constant(Value::of_int(k.integer)); break;
+    case ConstantTag::Float: slot = CpSlot::of_constant(Value::of_float(k.float_value)); break;
+    case ConstantTag::Long: slot = CpSlot::of_constant(Value::of_long(k.long_value)); break;
+    case ConstantTag::Double: slot = CpSlot::of_constant(Value::of_double(k.double_value)); break;
+    default: break;
+    }
+}
+
 // The pair of an ldc, ldc_w or ldc2_w of a number constant and the
 // operation after it that takes the number as its second operand, or 0.
-// The number must already be in its slot: the pair reads it there, and the
-// ldc run alone (a careful step) is its quickened form, which does too.
-// ldc and ldc_w take the int and float constants, ldc2_w the long and
-// double ones, as for the instructions alone.
+// The number must be in its slot: the pair reads it there, and the ldc run
+// alone (a careful step) is its quickened form, which does too; a number of
+// `numbers` (the class file's pool) is put there now, as the ldc's first run
+// would put it. ldc and ldc_w take the int and float constants, ldc2_w the
+// long and double ones, as for the instructions alone.
 std::uint8_t constant_form(const std::vector<std::uint8_t>& b, std::uint32_t p, std::uint8_t second,
-    std::span<const CpSlot> pool)
+    std::span<CpSlot> pool, const ConstantPool* numbers)
 {
     const std::uint8_t first = b[p];
     if (first != op_ldc && first != op_ldc_w && first != op_ldc2_w)
         return 0;
     const std::uint32_t index = first == op_ldc ? b[p + 1] : read_u2(b, p + 1);
-    if (index >= pool.size() || pool[index].kind != CpSlot::Constant)
+    if (index >= pool.size())
+        return 0;
+    if (numbers && pool[index].kind != CpSlot::Constant)
+        take_number(pool[index], *numbers, index);
+    if (pool[index].kind != CpSlot::Constant)
         return 0;
     const CpSlot& k = pool[index];
     const bool wide = k.tag == Tag::Long || k.tag == Tag::Double;
@@ -928,7 +951,8 @@ std::vector<StackEffect> category_effects(const Code& code, const std::vector<st
 // element load or store after its index or value run on their own whenever
 // the pair's fast path does not hold, so an exception is always raised at the instruction
 // that causes it.
-void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts, std::span<const CpSlot> pool)
+void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& starts, std::span<CpSlot> pool,
+    const ConstantPool* numbers)
 {
     // Triples first: one often starts where a store and a load would pair
     // (x = ...; then the loop's test on x), and it saves more.
@@ -976,7 +1000,7 @@ void fuse_pairs(std::vector<std::uint8_t>& b, const std::vector<std::uint32_t>& 
             continue;
         std::uint8_t& first = b[starts[k]];
         if (const std::uint8_t pair =
-                pair_form(first, b[starts[k + 1]]) | constant_form(b, starts[k], b[starts[k + 1]], pool)) {
+                pair_form(first, b[starts[k + 1]]) | constant_form(b, starts[k], b[starts[k + 1]], pool, numbers)) {
             first = pair;
             ++k;
         }
@@ -1086,7 +1110,7 @@ bool cover_edges(const Code& code, const std::vector<std::uint32_t>& starts, con
 
 } // namespace
 
-std::vector<RunInfo> plan_runs(Code& code, std::span<const CpSlot> pool)
+std::vector<RunInfo> plan_runs(Code& code, std::span<CpSlot> pool, const ConstantPool* numbers)
 {
     const std::size_t n = code.code.size();
     std::vector<std::uint32_t> starts;
@@ -1164,7 +1188,7 @@ std::vector<RunInfo> plan_runs(Code& code, std::span<const CpSlot> pool)
         if (code.code[p] == op_goto && next[p] != NONE)
             code.code[p] = op_zrv_goto;
     }
-    fuse_pairs(code.code, starts, pool);
+    fuse_pairs(code.code, starts, pool, numbers);
     return runs;
 }
 

@@ -160,32 +160,6 @@ std::optional<ClassIndex> Vm::find_class(std::string_view name) const
     return it->second;
 }
 
-namespace {
-
-// The constant-pool slots of a new class: every number constant is in its
-// slot from the start (it never changes), so that the run planner can pair
-// an ldc of it with the operation taking it before the ldc has run.
-std::vector<CpSlot> number_slots(const ConstantPool& pool)
-{
-    std::vector<CpSlot> slots(pool.size());
-    for (std::size_t index = 1; index < pool.size(); ++index) {
-        const auto constant = pool.get(std::uint32_t(index));
-        if (!constant)
-            continue;
-        const Constant& k = **constant;
-        switch (k.tag) {
-        case ConstantTag::Integer: slots[index] = CpSlot::of_constant(Value::of_int(k.integer)); break;
-        case ConstantTag::Float: slots[index] = CpSlot::of_constant(Value::of_float(k.float_value)); break;
-        case ConstantTag::Long: slots[index] = CpSlot::of_constant(Value::of_long(k.long_value)); break;
-        case ConstantTag::Double: slots[index] = CpSlot::of_constant(Value::of_double(k.double_value)); break;
-        default: break;
-        }
-    }
-    return slots;
-}
-
-} // namespace
-
 Expected<ClassIndex, LoadError> Vm::load_class(std::string_view name)
 {
     if (auto it = class_ids.find(name); it != class_ids.end())
@@ -302,7 +276,7 @@ Expected<ClassIndex, LoadError> Vm::define_class(const std::string& name)
             c.source_file = std::string(*text);
 
     c.static_initial = c.statics;
-    c.cp_slots = number_slots(pool);
+    c.cp_slots.assign(pool.size(), CpSlot {});
     c.init.state = ClassInit::Pending;
     c.class_file = std::move(class_file);
 

@@ -17,6 +17,7 @@ namespace zrv {
 
 struct Code;
 struct CpSlot;
+class ConstantPool;
 struct RunInfo;
 struct QuickSite;
 struct RtMethod;
@@ -147,8 +148,10 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size);
 // through it; elsewhere (a value from a field, a call, an array or a pair
 // that copies a local's entry as it is) the form ends its run. `pool` is the
 // class's constant-pool slots: an ldc of a number they hold pairs with the
-// operation taking it (none without them).
-std::vector<RunInfo> plan_runs(Code& code, std::span<const CpSlot> pool = {});
+// operation taking it (none without them); with `numbers`, the class file's
+// pool, an ldc's number is put into its slot first, as the ldc's first run
+// would put it.
+std::vector<RunInfo> plan_runs(Code& code, std::span<CpSlot> pool = {}, const ConstantPool* numbers = nullptr);
 
 // Whether the body of a leaf (below) may run op on its caller's frame: its
 // handler never looks at the frame, and where it would leave its fast path

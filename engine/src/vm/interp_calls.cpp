@@ -353,7 +353,9 @@ void settle_leaf(RtMethod& m)
         problem = interp::check_code(f.code(), vm.classes[m.class_index].cp_slots.size());
         m.code_check = problem ? CodeCheck::Broken : CodeCheck::Sound;
         if (!problem) {
-            m.runs = interp::plan_runs(*m.code, vm.classes[m.class_index].cp_slots);
+            RtClass& owner = vm.classes[m.class_index];
+            m.runs = interp::plan_runs(*m.code, owner.cp_slots,
+                owner.class_file ? &owner.class_file->constant_pool : nullptr);
             m.runs_bias = reinterpret_cast<std::uintptr_t>(m.runs.data()) -
                 sizeof(RunInfo) * reinterpret_cast<std::uintptr_t>(m.code->code.data());
             m.cp = vm.classes[m.class_index].cp_slots.data();

@@ -461,6 +461,29 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
         EXPECT_EQ(planned_in_pool(c.code), c.expected) << c.name;
     // Without the slots nothing is known of the number.
     EXPECT_EQ(planned({ op_iload_0, op_ldc, 1, op_iand, op_ireturn })[1], op_ldc);
+    // With the class file's pool, a number no ldc has loaded yet goes into
+    // its slot as the ldc would put it, and pairs; another entry stays out.
+    {
+        ConstantPool numbers;
+        numbers.append(Constant {});
+        Constant mask;
+        mask.tag = ConstantTag::Integer;
+        mask.integer = 0xff00;
+        numbers.append(mask);
+        Constant text;
+        text.tag = ConstantTag::Utf8;
+        numbers.append(text);
+        std::vector<CpSlot> empty(3);
+        Code code = code_of({ op_iload_0, op_ldc, 1, op_iand, op_ireturn });
+        (void)interp::plan_runs(code, empty, &numbers);
+        EXPECT_EQ(code.code[1], op_zrv_ldc_op);
+        EXPECT_EQ(empty[1].kind, CpSlot::Constant);
+        EXPECT_EQ(empty[1].constant(), Value::of_int(0xff00));
+        Code other = code_of({ op_iload_0, op_ldc, 2, op_iand, op_ireturn });
+        (void)interp::plan_runs(other, empty, &numbers);
+        EXPECT_EQ(other.code[1], op_ldc);
+        EXPECT_NE(empty[2].kind, CpSlot::Constant);
+    }
     // An int load and the element load that takes it as its index: one
     // form for iload and each one-byte iload, every element kind, before
     // the load pairs (the array's load stays alone); never an iload before
