@@ -149,6 +149,11 @@ TEST_F(InboxTest, MarkRulesForReadAndOlderItems)
         "2026-05-01T10:00:00Z");
     awaitDone(service->refreshUnreadCount());
     EXPECT_EQ(service->notifiedAt(), at("2026-05-01T11:00:00Z"));
+    // The moved mark is saved in the background: it must land, and the
+    // service go, before the next one starts from the same file, or the
+    // late save overwrites the mark that one starts with.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedMark() == localText("2026-05-01T11:00:00Z"); }, 5000));
+    service.reset();
 
     // Only older items: the mark never moves back.
     service = signedIn(Json::array({ inboxItem("n1", "chưa đọc", "", "2026-05-01T09:00:00Z") }), "2026-05-01T10:00:00Z");
