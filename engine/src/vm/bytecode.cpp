@@ -454,9 +454,6 @@ std::size_t next_instruction(const Code& code, std::size_t p)
     }
 }
 
-// Where control reaches an instruction other than from the one before it:
-// branch, jsr and switch targets, the return points of jsr (ret goes back
-// there), the places a scan loop's native run ends, and handlers.
 // Where the branch at p goes, for the branches with one target (if*, goto,
 // jsr and their wide and private forms); nothing for every other
 // instruction.
@@ -470,6 +467,9 @@ std::optional<std::int64_t> branch_target(const Code& code, std::size_t p)
     return std::nullopt;
 }
 
+// Where control reaches an instruction other than from the one before it:
+// branch, jsr and switch targets, the return points of jsr (ret goes back
+// there), the places a scan loop's native run ends, and handlers.
 std::vector<std::uint8_t> jump_targets(const Code& code, const std::vector<std::uint32_t>& starts)
 {
     const std::vector<std::uint8_t>& b = code.code;
@@ -795,17 +795,9 @@ bool takes_constant(const CpSlot& k, std::uint8_t op)
 // slot as it is.
 void take_number(CpSlot& slot, const ConstantPool& numbers, std::uint32_t index)
 {
-    const auto constant = numbers.get(index);
-    if (!constant)
-        return;
-    const Constant& k = **constant;
-    switch (k.tag) {
-    case ConstantTag::Integer: slot = CpSlot::of_constant(Value::of_int(k.integer)); break;
-    case ConstantTag::Float: slot = CpSlot::of_constant(Value::of_float(k.float_value)); break;
-    case ConstantTag::Long: slot = CpSlot::of_constant(Value::of_long(k.long_value)); break;
-    case ConstantTag::Double: slot = CpSlot::of_constant(Value::of_double(k.double_value)); break;
-    default: break;
-    }
+    if (const auto constant = numbers.get(index))
+        if (const auto number = number_constant(**constant))
+            slot = CpSlot::of_constant(*number);
 }
 
 // The pair of an ldc, ldc_w or ldc2_w of a number constant and the

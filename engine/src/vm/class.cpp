@@ -101,6 +101,17 @@ RetKind ret_kind(std::string_view method_descriptor)
     }
 }
 
+std::optional<Value> number_constant(const Constant& constant)
+{
+    switch (constant.tag) {
+    case ConstantTag::Integer: return Value::of_int(constant.integer);
+    case ConstantTag::Float: return Value::of_float(constant.float_value);
+    case ConstantTag::Long: return Value::of_long(constant.long_value);
+    case ConstantTag::Double: return Value::of_double(constant.double_value);
+    default: return std::nullopt;
+    }
+}
+
 namespace {
 
 LoadError format_error(std::string_view name, const ClassFormatError& error)

@@ -35,6 +35,7 @@
 namespace zrv {
 
 struct ClassFile;
+struct Constant;
 struct Code;
 struct RtClass;
 struct MemoPlan;
@@ -250,6 +251,10 @@ struct RtMethod {
     bool is_abstract() const { return access_flags & ACC_ABSTRACT; }
     bool is_synchronized() const { return access_flags & ACC_SYNCHRONIZED; }
 };
+
+// The Value of an Integer, Float, Long or Double pool constant; none for
+// every other kind.
+std::optional<Value> number_constant(const Constant& constant);
 
 // The resolution cache of one constant-pool entry (16 bytes). A Constant
 // slot holds the Value of an int, float, long or double constant, so that ldc

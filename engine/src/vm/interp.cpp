@@ -2852,8 +2852,11 @@ leaf_call: {
         settle_leaf(*target);
     goto push_plain;
 }
-    // The body of the leaf `target` taking `nargs` entries, called from a
-    // frame or nested, starts: its first run is charged.
+    // The body of the leaf `target` taking `nargs` entries, called nested,
+    // starts: its first run is charged. leaf_call writes the same steps out
+    // rather than jumping here: with the jump, GCC's allocation of the
+    // loop's registers cost every benchmark 1-4% more instructions, leaves
+    // or none.
 leaf_body: {
     const RtMethod::PlainCall& plain = target->plain_call;
     Value* const base = sp - nargs;

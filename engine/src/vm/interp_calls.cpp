@@ -350,15 +350,15 @@ void settle_leaf(RtMethod& m)
     RtMethod& m = *f.method;
     std::optional<std::string> problem;
     if (m.code_check == CodeCheck::Unchecked) {
-        problem = interp::check_code(f.code(), vm.classes[m.class_index].cp_slots.size());
+        RtClass& owner = vm.classes[m.class_index];
+        problem = interp::check_code(f.code(), owner.cp_slots.size());
         m.code_check = problem ? CodeCheck::Broken : CodeCheck::Sound;
         if (!problem) {
-            RtClass& owner = vm.classes[m.class_index];
             m.runs = interp::plan_runs(*m.code, owner.cp_slots,
                 owner.class_file ? &owner.class_file->constant_pool : nullptr);
             m.runs_bias = reinterpret_cast<std::uintptr_t>(m.runs.data()) -
                 sizeof(RunInfo) * reinterpret_cast<std::uintptr_t>(m.code->code.data());
-            m.cp = vm.classes[m.class_index].cp_slots.data();
+            m.cp = owner.cp_slots.data();
             m.plain_call = plain_call_of(m);
             return true;
         }
@@ -464,20 +464,12 @@ void settle_leaf(RtMethod& m)
     const Constant& k_const = **constant;
     // A number constant never changes: its slot keeps the Value for the
     // next ldc of it.
-    auto number = [&](Value v) {
-        vm.classes[c].cp_slots[index] = CpSlot::of_constant(v);
-        out = v;
+    if (const auto number = number_constant(k_const)) {
+        vm.classes[c].cp_slots[index] = CpSlot::of_constant(*number);
+        out = *number;
         return true;
-    };
+    }
     switch (k_const.tag) {
-    case ConstantTag::Integer:
-        return number(Value::of_int(k_const.integer));
-    case ConstantTag::Float:
-        return number(Value::of_float(k_const.float_value));
-    case ConstantTag::Long:
-        return number(Value::of_long(k_const.long_value));
-    case ConstantTag::Double:
-        return number(Value::of_double(k_const.double_value));
     case ConstantTag::Class: {
         auto cls = vm.resolve_class(frames, c, index);
         if (!cls) {

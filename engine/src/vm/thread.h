@@ -19,6 +19,7 @@
 
 #include "common/instant.h"
 #include "vm/frame.h"
+#include "vm/heap.h"
 #include "vm/value.h"
 
 namespace zrv {
@@ -166,12 +167,9 @@ private:
     static constexpr std::size_t FIRST_CAPACITY = 16;
 
     static bool idle(const Monitor& m) { return !m.owner && m.waiters.empty(); }
-    // Fibonacci hashing: the top bits of the product spread consecutive ids
-    // (objects made one after another) over the whole array.
-    std::size_t home(ObjId obj) const
-    {
-        return std::size_t((std::uint64_t(objid_raw(obj)) * 0x9E3779B97F4A7C15ull) >> shift);
-    }
+    // The top bits of the VM's id hash (Fibonacci hashing) spread
+    // consecutive ids (objects made one after another) over the whole array.
+    std::size_t home(ObjId obj) const { return IdHasher {}(obj) >> shift; }
     // The position of obj's entry, or of the free entry where it would go
     // (NULL_OBJ: a free one).
     std::size_t position(ObjId obj) const
