@@ -3,6 +3,7 @@
 // the window to the UI library, which routes the start and shows it.
 #include "app/app_entry.h"
 #include "app/core/keep_awake.h"
+#include "app/core/media_backend.h"
 #include "app/core/window_channel.h"
 #include "launcher/launch_options.h"
 #include "launcher/launcher_window.h"
@@ -48,7 +49,9 @@ QIcon appIcon()
 
 int main(int argc, char** argv)
 {
+    // Both set variables: before any thread of Qt or of a game runs.
     preferX11();
+    zrv::app::chooseMediaBackend();
     if (!hasDisplay()) {
         std::fprintf(stderr, "vantorelle: no display is available (set DISPLAY or WAYLAND_DISPLAY)\n");
         return 1;

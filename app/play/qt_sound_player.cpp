@@ -144,13 +144,7 @@ public:
 
 std::shared_ptr<SoundPlayers> qtSoundPlayers()
 {
-    // Qt picks its media back end once, at the first use of Qt Multimedia.
-    // The GStreamer one takes down the whole process when one of its plugins
-    // is not installed; the FFmpeg one needs only libraries that Qt
-    // Multimedia itself is linked with. A back end chosen by the user's
-    // environment is kept.
-    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    // The back end was chosen when the process started (chooseMediaBackend).
     return std::make_shared<QtSoundPlayers>();
 }
 

@@ -4,6 +4,7 @@
 #include "app/core/tests/test_support.h"
 
 #include "app/core/file_ops.h"
+#include "app/core/media_backend.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -79,6 +80,7 @@ class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        chooseMediaBackend();
 #if defined(ZRV_TEST_X11)
         m_server = std::make_unique<XServer>();
 #else

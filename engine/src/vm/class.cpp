@@ -268,8 +268,10 @@ Expected<ClassIndex, LoadError> Vm::define_class(const std::string& name)
             // the code as read.
             auto code = std::make_shared<Code>(*m.code);
             std::vector<std::uint8_t> unpatched = code->code;
-            fastscan::patch(*code);
-            constfold::patch(*code, unpatched, pool);
+            if (scan_loops)
+                fastscan::patch(*code);
+            if (fold_constants)
+                constfold::patch(*code, unpatched, pool);
             method->code = std::move(code);
         }
         method->param_codes = param_codes(nt->descriptor);

@@ -207,8 +207,6 @@ std::optional<std::vector<std::uint32_t>> targets(std::span<const std::uint8_t> 
 
 void patch(Code& code, std::span<const std::uint8_t> unpatched, const ConstantPool& pool)
 {
-    if (std::getenv("ZRV_NO_CONSTFOLD"))
-        return;
     if (unpatched.size() != code.code.size())
         return;
     const std::size_t n = unpatched.size();

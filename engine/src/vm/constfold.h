@@ -43,9 +43,7 @@ std::optional<std::vector<std::uint32_t>> targets(std::span<const std::uint8_t> 
 // Rewrites the constant runs of a method's own Code copy in place. `code`
 // may already carry scan-loop patches; `unpatched` is the bytecode as it
 // stood before them; `pool` is the class's constant pool (for ldc). Never
-// fails and changes nothing but bytes of code.code. Does nothing while
-// ZRV_NO_CONSTFOLD is set to any value, the empty one included (looked up at
-// every call).
+// fails and changes nothing but bytes of code.code.
 void patch(Code& code, std::span<const std::uint8_t> unpatched, const ConstantPool& pool);
 
 } // namespace zrv::constfold

@@ -25,17 +25,9 @@ std::string dotted(std::string_view name)
     return s;
 }
 
-// ZRV_TRACE_EXC, read once per process at the first exception made: an unset
-// or empty value means no trace.
 const std::optional<std::string>& trace_filter()
 {
-    static const std::optional<std::string> filter = []() -> std::optional<std::string> {
-        const char* value = std::getenv("ZRV_TRACE_EXC");
-        if (!value || !*value)
-            return std::nullopt;
-        return std::string(value);
-    }();
-    return filter;
+    return env_switches().trace_exceptions;
 }
 
 void append_console(Vm& vm, std::string_view text)

@@ -150,8 +150,6 @@ std::optional<FastScan> match_at(std::span<const std::uint8_t> bytes, std::span<
 
 void patch(Code& code)
 {
-    if (std::getenv("ZRV_NO_FASTSCAN"))
-        return;
     auto starts = constfold::insn_starts(code.code);
     if (!starts)
         return;

@@ -44,9 +44,7 @@ std::optional<FastScan> match_at(std::span<const std::uint8_t> bytes, std::span<
 
 // Recognises the scan loops of one method's own Code copy, stores them in
 // fast_scans (increasing start) and writes 254 at each start. Never fails;
-// an unreadable method keeps its code and gets an empty list. Does nothing
-// while ZRV_NO_FASTSCAN is set to any value, the empty one included (looked
-// up at every call).
+// an unreadable method keeps its code and gets an empty list.
 void patch(Code& code);
 
 } // namespace zrv::fastscan

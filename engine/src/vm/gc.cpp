@@ -159,12 +159,7 @@ uint64_t Heap::count_refs(std::span<const ObjId> roots, ObjId target) const
 bool Vm::gc_stress_default()
 {
 #ifdef ZRV_GC_STRESS_SWITCH
-    // Read once per process: set and neither empty nor "0".
-    static const bool on = [] {
-        const char* v = std::getenv("ZRV_GC_STRESS");
-        return v && *v && std::strcmp(v, "0") != 0;
-    }();
-    return on;
+    return env_switches().gc_stress;
 #else
     return false;
 #endif

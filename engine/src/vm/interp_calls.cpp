@@ -16,13 +16,11 @@ namespace zrv::interp {
 
 namespace {
 
-// Whether the loop quickens resolved instructions; ZRV_NO_QUICKEN set (to
-// any value, the empty one included) when the process starts switches it
-// off, so that results can be compared with and without.
+// Whether the loop quickens resolved instructions; off, results can be
+// compared with and without.
 bool quickening_on()
 {
-    static const bool on = std::getenv("ZRV_NO_QUICKEN") == nullptr;
-    return on;
+    return env_switches().quicken;
 }
 
 std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b)

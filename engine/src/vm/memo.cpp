@@ -257,12 +257,6 @@ void MemoPlan::roots(std::vector<ObjId>& out) const
 
 namespace memo {
 
-bool env_off()
-{
-    static const bool off = std::getenv("ZRV_NO_MEMO") != nullptr;
-    return off;
-}
-
 bool is_lib_throwable(std::string_view name)
 {
     return name.size() >= 10 && name.starts_with("java/lang/") && (name.ends_with("Exception") || name.ends_with("Error"));
@@ -300,7 +294,7 @@ std::unique_ptr<MemoPlan> analyze(const ClassFile& cf, std::span<const RtField> 
 {
     if (!(method.access_flags & ACC_STATIC) || (method.access_flags & (ACC_SYNCHRONIZED | ACC_NATIVE | ACC_ABSTRACT)))
         return nullptr;
-    if (env_off())
+    if (!env_switches().memoise)
         return nullptr;
 
     constexpr std::string_view RESULT = ")Ljava/lang/String;";

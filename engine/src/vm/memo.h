@@ -142,10 +142,6 @@ struct MemoPlan {
 
 namespace memo {
 
-// Whether ZRV_NO_MEMO was set (to any value, the empty one included) when
-// first asked; the answer is kept for the life of the process.
-bool env_off();
-
 // Decides at class definition whether a method's results may be cached, and
 // how; null when they may not. Reads the method's code as the class file
 // holds it.

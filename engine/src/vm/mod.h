@@ -33,6 +33,7 @@
 #include "common/expected.h"
 #include "vm/call.h"
 #include "vm/class.h"
+#include "vm/env_switches.h"
 #include "vm/frame.h"
 #include "vm/heap.h"
 #include "vm/midp/midp.h"
@@ -418,6 +419,10 @@ public:
     // reuse for a while, so that a missed root faults instead of silently
     // aliasing a new object. Test builds take it from ZRV_GC_STRESS.
     bool gc_stress = gc_stress_default();
+    // The load-time rewrites of the classes this VM defines from now on
+    // (switched off to compare results with and without them).
+    bool scan_loops = env_switches().scan_loops;
+    bool fold_constants = env_switches().fold_constants;
 
     // threads
     std::function<Instant()> clock; // empty: std::chrono::steady_clock; set, also currentTimeMillis

@@ -397,11 +397,7 @@ void close_socket(MidpState& state, std::size_t index)
 
 bool trace_net()
 {
-    static const bool on = [] {
-        const char* value = std::getenv("ZRV_TRACE_NET");
-        return value && *value;
-    }();
-    return on;
+    return env_switches().trace_net;
 }
 
 std::optional<std::string> trace_http_line(std::string_view marker, std::span<const std::uint8_t> bytes)

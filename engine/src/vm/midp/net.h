@@ -89,7 +89,7 @@ struct SockTimer {
 // waiting in connect on it sees "connect failed" at its next poll.
 void close_socket(MidpState& state, std::size_t index);
 
-// Whether ZRV_TRACE_NET is set (read once per process).
+// Whether ZRV_TRACE_NET is set (as the engine was loaded).
 bool trace_net();
 // The trace line of data that starts with a request or status line: the
 // first line only, so headers, bodies and binary data never reach the log;

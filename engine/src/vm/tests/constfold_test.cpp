@@ -135,7 +135,6 @@ const std::vector<FoldCase>& fold_cases()
 
 TEST(ConstFold, RewritesRunsByteForByte)
 {
-    test::ScopedEnv env("ZRV_NO_CONSTFOLD", nullptr);
     const ConstantPool pool = make_pool();
     for (const FoldCase& c : fold_cases()) {
         Code code = code_of(c.in, c.handlers);
@@ -153,7 +152,6 @@ TEST(ConstFold, RewritesRunsByteForByte)
 // inside a folded run.
 TEST(ConstFold, FoldedCodePassesTheLoopsCheckWhereTheOriginalDid)
 {
-    test::ScopedEnv env("ZRV_NO_CONSTFOLD", nullptr);
     const ConstantPool pool = make_pool();
     for (const FoldCase& c : fold_cases()) {
         Code code = code_of(c.in, c.handlers);
@@ -167,7 +165,6 @@ TEST(ConstFold, FoldedCodePassesTheLoopsCheckWhereTheOriginalDid)
 
 TEST(ConstFold, LeavesBytesTheScanPatcherChangedAlone)
 {
-    test::ScopedEnv env("ZRV_NO_CONSTFOLD", nullptr);
     const ConstantPool pool = make_pool();
     // Two runs: [0,3) and [3,6); the scan patcher has changed byte 4.
     const Bytes unpatched = { 0x04, 0x05, 0x60, 0x06, 0x07, 0x68, 0xac };
@@ -179,22 +176,6 @@ TEST(ConstFold, LeavesBytesTheScanPatcherChangedAlone)
     Code other = code_of({ 0x04, 0x05, 0x60, 0xac });
     constfold::patch(other, Bytes { 0x04, 0x05, 0x60 }, pool);
     EXPECT_EQ(hex(other.code), hex({ 0x04, 0x05, 0x60, 0xac }));
-}
-
-TEST(ConstFold, SwitchedOffByTheEnvironmentEvenWhenEmpty)
-{
-    const ConstantPool pool = make_pool();
-    for (const char* value : { "", "1" }) {
-        test::ScopedEnv env("ZRV_NO_CONSTFOLD", value);
-        Code code = code_of({ 0x04, 0x05, 0x60, 0xac });
-        constfold::patch(code, Bytes(code.code), pool);
-        EXPECT_EQ(hex(code.code), "04 05 60 ac") << "value '" << value << "'";
-    }
-    // Looked up again at every call.
-    test::ScopedEnv env("ZRV_NO_CONSTFOLD", nullptr);
-    Code code = code_of({ 0x04, 0x05, 0x60, 0xac });
-    constfold::patch(code, Bytes(code.code), pool);
-    EXPECT_EQ(hex(code.code), "11 00 03 ac");
 }
 
 struct LenCase {

@@ -121,7 +121,6 @@ const std::vector<ScanCase>& scan_cases()
 
 TEST(FastScan, RecordsAndPatchesExactlyTheScanLoops)
 {
-    test::ScopedEnv env("ZRV_NO_FASTSCAN", nullptr);
     for (const ScanCase& c : scan_cases()) {
         Code code = code_of(c.in);
         fastscan::patch(code);
@@ -141,7 +140,6 @@ TEST(FastScan, RecordsAndPatchesExactlyTheScanLoops)
 
 TEST(FastScan, PatchedCodeStillPassesTheLoopsCheckAndFoldingLeavesItAlone)
 {
-    test::ScopedEnv env("ZRV_NO_FASTSCAN", nullptr);
     ConstantPool pool;
     pool.append(Constant {});
     for (const ScanCase& c : scan_cases()) {
@@ -159,7 +157,6 @@ TEST(FastScan, PatchedCodeStillPassesTheLoopsCheckAndFoldingLeavesItAlone)
 
 TEST(FastScan, FindsEveryLoopOfAMethodInOrder)
 {
-    test::ScopedEnv env("ZRV_NO_FASTSCAN", nullptr);
     // Two copies of the plain loop one after the other: the second's
     // offsets are relative, so the same bytes work at 28.
     Bytes two = FOR_PLAIN;
@@ -174,17 +171,6 @@ TEST(FastScan, FindsEveryLoopOfAMethodInOrder)
     EXPECT_EQ(code.fast_scans[1].exit, 54u);
     EXPECT_EQ(code.code[8], 0xfe);
     EXPECT_EQ(code.code[36], 0xfe);
-}
-
-TEST(FastScan, SwitchedOffByTheEnvironmentEvenWhenEmpty)
-{
-    for (const char* value : { "", "yes" }) {
-        test::ScopedEnv env("ZRV_NO_FASTSCAN", value);
-        Code code = code_of(FOR_NULL_CHECK);
-        fastscan::patch(code);
-        EXPECT_EQ(hex(code.code), hex(FOR_NULL_CHECK));
-        EXPECT_TRUE(code.fast_scans.empty());
-    }
 }
 
 TEST(FastScan, ConditionMatchesTheLoopTestOnly)

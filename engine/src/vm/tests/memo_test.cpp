@@ -50,7 +50,7 @@ class MemoAnalysis : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (memo::env_off())
+        if (!env_switches().memoise)
             GTEST_SKIP() << "ZRV_NO_MEMO is set";
         vm = rewrite_vm();
         shapes = test::must_load(*vm, "MemoShapes");
@@ -153,7 +153,7 @@ TEST_F(MemoAnalysis, SystemClassesAreNeverMemoised)
 
 TEST(MemoSwitch, NoMethodIsMemoisedWhileTheSwitchIsSet)
 {
-    if (!memo::env_off())
+    if (env_switches().memoise)
         GTEST_SKIP() << "runs with ZRV_NO_MEMO set";
     auto vm = rewrite_vm();
     ClassIndex texts = test::must_load(*vm, "MemoTexts");
@@ -189,7 +189,7 @@ class MemoRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (memo::env_off())
+        if (!env_switches().memoise)
             GTEST_SKIP() << "ZRV_NO_MEMO is set";
         vm = rewrite_vm();
         texts = test::must_load(*vm, "MemoTexts");

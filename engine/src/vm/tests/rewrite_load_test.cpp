@@ -1,7 +1,7 @@
 // Load-time rewrites as the class loader applies them: each method runs its
-// own rewritten copy while the class file keeps the code as read, the
-// switches are looked up at every definition, and no rewrite of any class of
-// the built-in library makes sound code unsound.
+// own rewritten copy while the class file keeps the code as read, each VM
+// rewrites with its own switches, the environment is read once, and no
+// rewrite of any class of the built-in library makes sound code unsound.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,8 +39,8 @@ Loaded find(Vm& vm, ClassIndex c, std::string_view name)
 
 TEST(RewriteLoad, ScanLoopsOfJavacAreRecordedInTheMethodsOwnCopy)
 {
-    test::ScopedEnv env("ZRV_NO_FASTSCAN", nullptr);
     auto vm = test::make_vm(test::read_dir(rewrite_classes()));
+    vm->scan_loops = true;
     ClassIndex scans = test::must_load(*vm, "Scans");
     struct Case {
         const char* name;
@@ -67,25 +67,69 @@ TEST(RewriteLoad, ScanLoopsOfJavacAreRecordedInTheMethodsOwnCopy)
     }
 }
 
-TEST(RewriteLoad, SwitchesAreLookedUpAtEveryDefinition)
+TEST(RewriteLoad, EachVmRewritesTheClassesItDefinesWithItsOwnSwitches)
 {
-    std::unique_ptr<Vm> off;
-    {
-        test::ScopedEnv scan("ZRV_NO_FASTSCAN", "");
-        test::ScopedEnv fold("ZRV_NO_CONSTFOLD", "");
-        off = test::make_vm(test::read_dir(rewrite_classes()));
-        test::must_load(*off, "Scans");
-    }
-    // Classes defined after the switches were cleared are rewritten again.
-    test::ScopedEnv scan("ZRV_NO_FASTSCAN", nullptr);
+    auto off = test::make_vm(test::read_dir(rewrite_classes()));
+    off->scan_loops = false;
+    off->fold_constants = false;
+    ClassIndex scans_off = test::must_load(*off, "Scans");
     auto on = test::make_vm(test::read_dir(rewrite_classes()));
+    on->scan_loops = true;
     ClassIndex scans_on = test::must_load(*on, "Scans");
-    ClassIndex scans_off = *off->find_class("Scans");
     Loaded patched = find(*on, scans_on, "plain");
     Loaded plain = find(*off, scans_off, "plain");
     EXPECT_EQ(patched.method->code->fast_scans.size(), 1u);
     EXPECT_TRUE(plain.method->code->fast_scans.empty());
     EXPECT_EQ(plain.method->code->code, plain.info->code->code);
+}
+
+// Game threads define classes while the host's threads may set variables,
+// and getenv beside setenv is undefined: the environment counts only as it
+// stood when the engine was loaded.
+TEST(RewriteLoad, TheEnvironmentIsReadOnceWhenTheEngineLoads)
+{
+    const bool at_load = env_switches().scan_loops;
+    test::ScopedEnv scan("ZRV_NO_FASTSCAN", at_load ? "" : nullptr);
+    auto vm = test::make_vm(test::read_dir(rewrite_classes()));
+    EXPECT_EQ(vm->scan_loops, at_load);
+    ClassIndex scans = test::must_load(*vm, "Scans");
+    EXPECT_EQ(find(*vm, scans, "plain").method->code->fast_scans.size(), at_load ? 1u : 0u);
+}
+
+TEST(RewriteLoad, SwitchesReadFromTheEnvironment)
+{
+    struct Case {
+        const char* name;
+        const char* value; // null: unset
+        bool EnvSwitches::*flag;
+        bool expected;
+    };
+    const Case cases[] = {
+        { "ZRV_NO_CONSTFOLD", nullptr, &EnvSwitches::fold_constants, true },
+        { "ZRV_NO_CONSTFOLD", "", &EnvSwitches::fold_constants, false },
+        { "ZRV_NO_FASTSCAN", "yes", &EnvSwitches::scan_loops, false },
+        { "ZRV_NO_MEMO", "", &EnvSwitches::memoise, false },
+        { "ZRV_NO_QUICKEN", "1", &EnvSwitches::quicken, false },
+        { "ZRV_GC_STRESS", nullptr, &EnvSwitches::gc_stress, false },
+        { "ZRV_GC_STRESS", "", &EnvSwitches::gc_stress, false },
+        { "ZRV_GC_STRESS", "0", &EnvSwitches::gc_stress, false },
+        { "ZRV_GC_STRESS", "1", &EnvSwitches::gc_stress, true },
+        { "ZRV_TRACE_NET", "", &EnvSwitches::trace_net, false },
+        { "ZRV_TRACE_NET", "1", &EnvSwitches::trace_net, true },
+    };
+    for (const Case& c : cases) {
+        const EnvSwitches got = read_env_switches(
+            [&](const char* name) { return std::string_view(name) == c.name ? c.value : nullptr; });
+        EXPECT_EQ(got.*c.flag, c.expected) << c.name << "=" << (c.value ? c.value : "(unset)");
+    }
+    const auto only_trace = [](const char* value) {
+        return read_env_switches([=](const char* name) {
+            return std::string_view(name) == "ZRV_TRACE_EXC" ? value : nullptr;
+        }).trace_exceptions;
+    };
+    EXPECT_EQ(only_trace(nullptr), std::nullopt);
+    EXPECT_EQ(only_trace(""), std::nullopt);
+    EXPECT_EQ(only_trace("java.io"), std::optional<std::string>("java.io"));
 }
 
 // A class whose k()I computes 1000 * 1000 and whose z()I divides by zero.
@@ -110,12 +154,12 @@ std::vector<std::uint8_t> folds_class()
 
 TEST(RewriteLoad, FoldedConstantRunsAndTheDivisionStillThrows)
 {
-    for (const char* fold : { static_cast<const char*>(nullptr), "1" }) {
-        test::ScopedEnv env("ZRV_NO_CONSTFOLD", fold);
+    for (const bool fold : { true, false }) {
         auto vm = test::make_vm({ { "Folds.class", folds_class() } });
+        vm->fold_constants = fold;
         ClassIndex c = test::must_load(*vm, "Folds");
         const std::vector<std::uint8_t>& k = find(*vm, c, "k").method->code->code;
-        EXPECT_EQ(test::hex(k), fold ? "11 03 e8 11 03 e8 68 ac" : "fd 07 00 0f 42 40 68 ac");
+        EXPECT_EQ(test::hex(k), fold ? "fd 07 00 0f 42 40 68 ac" : "11 03 e8 11 03 e8 68 ac");
         EXPECT_EQ(test::hex(find(*vm, c, "k").info->code->code), "11 03 e8 11 03 e8 68 ac");
         EXPECT_EQ(test::hex(find(*vm, c, "z").method->code->code), "04 03 6c ac");
 
@@ -132,9 +176,9 @@ TEST(RewriteLoad, FoldedConstantRunsAndTheDivisionStillThrows)
 // code the interpreter's check accepts as read must stay acceptable.
 TEST(RewriteLoad, LibraryCodeStaysSoundAfterRewriting)
 {
-    test::ScopedEnv scan("ZRV_NO_FASTSCAN", nullptr);
-    test::ScopedEnv fold("ZRV_NO_CONSTFOLD", nullptr);
     auto vm = test::make_vm();
+    vm->scan_loops = true;
+    vm->fold_constants = true;
     std::size_t methods = 0;
     for (const std::string& entry : vm->class_path.system.front().entry_names()) {
         if (!entry.ends_with(".class"))
