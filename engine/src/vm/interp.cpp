@@ -1768,14 +1768,19 @@ L_dup:
     copy_value(sp[0], sp[-1]);
     ++sp;
     NEXT(1);
-L_dup_x1: {
-    const Value a = sp[-1], b = sp[-2];
-    sp[-2] = a;
-    sp[-1] = b;
-    sp[0] = a;
+// dup_x1 and dup2 (a[i] += x, this.f op= x) move entries that were mostly
+// pushed just before, by two 8-byte stores each: a 16-byte load of one
+// cannot take its bytes from them and waits until they reach the cache,
+// which made dup2 the slowest instruction of the float array updates.
+// copy_words moves them as 8-byte halves. (Written the same way, the other
+// stack forms cost every benchmark 2-6% more instructions through GCC's
+// register allocation over the loop, so they stay as they are.)
+L_dup_x1:
+    copy_words(sp[0], sp[-1]);
+    copy_words(sp[-1], sp[-2]);
+    copy_words(sp[-2], sp[0]);
     ++sp;
     NEXT(1);
-}
 L_dup_x2: {
     const Value a = sp[-1], b = sp[-2];
     if (b.is_wide()) {
@@ -1798,8 +1803,8 @@ L_dup2: {
         sp[0] = a;
         ++sp;
     } else {
-        sp[0] = sp[-2];
-        sp[1] = a;
+        copy_words(sp[0], sp[-2]);
+        copy_words(sp[1], sp[-1]);
         sp += 2;
     }
     goto category_form_done;

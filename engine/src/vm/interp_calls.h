@@ -27,10 +27,12 @@ enum class InvokeOutcome : std::uint8_t { Continue, Returned, EndSlice, Blocked 
 
 // Pushes what a call answered onto its caller's operand stack: in place while
 // the stack has room (nearly always), through Frame::push when it must grow.
+// `v` was mostly written just before as two 8-byte halves (copy_value), so
+// it moves as such (copy_words).
 inline void push_answer(Frame& caller, const Value& v)
 {
     if (caller.sp < caller.stack_room) [[likely]]
-        caller.stack_base()[caller.sp++] = v;
+        copy_words(caller.stack_base()[caller.sp++], v);
     else
         caller.push(v);
 }

@@ -14,6 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -193,6 +196,23 @@ inline void copy_value(Value& dst, const Value& src)
     asm("" : "+r"(half[0]), "+r"(half[1]));
 #endif
     std::memcpy(&dst, half, sizeof half);
+}
+
+// The same as copy_value through the vector registers, two 8-byte halves
+// too (the stack forms of the interpreter, which keep the integer registers
+// free for the loop's state).
+inline void copy_words(Value& dst, const Value& src)
+{
+#if defined(__SSE2__)
+    const char* from = reinterpret_cast<const char*>(&src);
+    char* to = reinterpret_cast<char*>(&dst);
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    const __m128i high = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), low);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 8), high);
+#else
+    copy_value(dst, src);
+#endif
 }
 
 } // namespace zrv
