@@ -28,7 +28,7 @@ struct EnvSwitches {
 EnvSwitches read_env_switches(const std::function<const char*(const char*)>& lookup);
 
 // The process environment's switches as they stood when the engine was
-// loaded. They are read then, before any thread runs, and never again:
+// loaded. They are read then, before any game thread runs, and never again:
 // getenv while another thread of the host sets a variable is undefined
 // behaviour, and game threads define classes all the time.
 const EnvSwitches& env_switches();
