@@ -2,7 +2,6 @@
 #include "vm/constfold.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "vm/interp.h"
 

@@ -6,7 +6,6 @@
 // filled directly. The stack is captured whole, as text, when the object is
 // made.
 #include <utility>
-#include <cstdlib>
 
 #include "classfile/classfile.h"
 #include "vm/interp.h"
@@ -23,11 +22,6 @@ std::string dotted(std::string_view name)
         if (c == '/')
             c = '.';
     return s;
-}
-
-const std::optional<std::string>& trace_filter()
-{
-    return env_switches().trace_exceptions;
 }
 
 void append_console(Vm& vm, std::string_view text)
@@ -62,7 +56,7 @@ ObjId Vm::make_exception(std::vector<Frame>& frames, std::string_view class_name
     ObjId trace = capture_stack(frames, NULL_OBJ);
     heap.fields(e).set(known_slots.throwable_backtrace, Value::of_ref(trace));
 
-    const std::optional<std::string>& filter = trace_filter();
+    const std::optional<std::string>& filter = env_switches().trace_exceptions;
     if (filter && class_name.find(*filter) != std::string_view::npos) {
         std::string line = "[ngoại lệ] " + describe_exception(e) + "\n";
         append_console(*this, line);

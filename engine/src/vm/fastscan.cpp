@@ -2,7 +2,6 @@
 #include "vm/fastscan.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "vm/constfold.h"

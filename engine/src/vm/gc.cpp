@@ -12,7 +12,6 @@
 // collection, so a native's half-built result needs no protection unless it
 // runs Java code in between (then it goes on `pinned`).
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "vm/memo.h"

@@ -4,7 +4,6 @@
 #include "vm/interp_calls.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <utility>

@@ -3,7 +3,6 @@
 #include "vm/memo.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/fault.h"

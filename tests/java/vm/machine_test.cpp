@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
@@ -18,6 +17,7 @@
 #include "common/sanitizer.h"
 #include "tests/java/runner/openjdk.h"
 #include "tests/support/class_builder.h"
+#include "vm/env_switches.h"
 #include "vm/interp.h"
 
 namespace zrv::test {
@@ -944,7 +944,8 @@ constexpr bool SANITIZED = false;
 // the heavy runs below are not repeated with each one switched off.
 bool rewrite_variant()
 {
-    return std::getenv("ZRV_NO_CONSTFOLD") || std::getenv("ZRV_NO_FASTSCAN") || std::getenv("ZRV_NO_MEMO");
+    const EnvSwitches& on = env_switches();
+    return !on.fold_constants || !on.scan_loops || !on.memoise;
 }
 
 TEST(VmRun, ShowsEveryLineAndEndsWhenOnlyDaemonsAreLeft)

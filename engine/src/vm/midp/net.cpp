@@ -3,7 +3,6 @@
 #include "vm/midp/net.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "vm/midp/midp.h"
