@@ -232,10 +232,10 @@ QFuture<void> confirmSignOut(QWidget* context, AccountService& account)
     // The message line is left empty: the title says it all.
     return confirmDialog(context, QStringLiteral("Đăng Xuất?"), QString(), QStringLiteral("Đăng Xuất"), AppIcon::logout,
         SIGN_OUT_RED, QStringLiteral("Hủy"))
-        .then(&account, [&account](bool confirmed) {
+        .then(continuationContext(), boundTo(&account, [&account](bool confirmed) {
             if (confirmed)
                 account.signOut();
-        });
+        }));
 }
 
 QFuture<void> showSessionReplacedDialog(QWidget* context, std::function<void()> signInAgain)

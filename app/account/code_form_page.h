@@ -70,7 +70,7 @@ protected:
     {
         m_sending = true;
         clearMessages();
-        request.then(views::continuationContext(), views::whileAlive<QFuture<T>>(page, [onSent](Page* self, QFuture<T> done) {
+        request.then(continuationContext(), views::whileAlive<QFuture<T>>(page, [onSent](Page* self, QFuture<T> done) {
             self->m_sending = false;
             self->finishRequest(taskFailure(done), [&] { onSent(self, done.result()); });
         }));
@@ -83,7 +83,7 @@ protected:
     {
         setBusy(true);
         clearMessages();
-        request.then(views::continuationContext(), views::whileAlive<QFuture<void>>(page, [onDone](Page* self, QFuture<void> done) {
+        request.then(continuationContext(), views::whileAlive<QFuture<void>>(page, [onDone](Page* self, QFuture<void> done) {
             self->setBusy(false);
             self->finishRequest(taskFailure(done), [&] { onDone(self); });
         }));

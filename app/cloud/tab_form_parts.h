@@ -137,7 +137,7 @@ void TabFormPage::sendAndClose(QFuture<T> request, std::function<QString(const s
     setBusy(true);
     m_errorText.reset();
     refresh();
-    request.then(views::continuationContext(),
+    request.then(continuationContext(),
         views::whileAlive<QFuture<T>>(this, [failureText = std::move(failureText), result = std::move(result)](TabFormPage* self, QFuture<T> done) {
             if (const std::exception_ptr failure = taskFailure(done)) {
                 self->setBusy(false);

@@ -1,4 +1,5 @@
-// app/core task: posting to the Qt thread, delays and worker jobs.
+// app/core task: posting to the Qt thread, delays, worker jobs and the
+// continuations' context.
 #include "app/core/task.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,11 @@ QFuture<void> delayTask(int ms)
     QFuture<void> future = promise->future();
     QTimer::singleShot(ms < 0 ? 0 : ms, QCoreApplication::instance(), [promise] { promise->finish(); });
     return future;
+}
+
+QObject* continuationContext()
+{
+    return QCoreApplication::instance();
 }
 
 QFuture<void> readyTask()

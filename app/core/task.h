@@ -5,7 +5,8 @@
 // plain `.then(fn)` runs on the Qt thread as well (synchronously, when the
 // future is already finished). Failures travel as exceptions inside the
 // future: `.then([](QFuture<T> done) { ... })` sees every outcome,
-// `.onFailed(...)` only failures.
+// `.onFailed(...)` only failures. A continuation of an object that may go
+// before the answer comes (a page, a window) is bound to it: see boundTo.
 //
 // Qt keeps only the LAST continuation attached to one future. Never hand one
 // future to several consumers; give each its own (SharedTask::subscribe).
@@ -14,6 +15,8 @@
 #pragma once
 
 #include <QFuture>
+#include <QObject>
+#include <QPointer>
 #include <QPromise>
 #include <QString>
 
@@ -103,6 +106,69 @@ QFuture<T> startTask(const std::function<QFuture<T>()>& task)
     } catch (...) {
         return failedTask<T>(std::current_exception());
     }
+}
+
+// ---- continuations of objects that may go before their answer
+
+// The object continuations run through: the application, which outlives
+// every future. Qt 6.4's then(context, fn) asserts in debug builds when the
+// context is gone by the time the future finishes (its release builds, and
+// later Qt versions, drop the continuation then), and a page, a window or,
+// in tests, a service may well go first. Attach
+// `.then(continuationContext(), boundTo(owner, fn))` instead of
+// `.then(owner, fn)`.
+QObject* continuationContext();
+
+// What the future after a continuation holds when its owner went first:
+// nothing more runs for that owner down the chain.
+class TaskDropped : public std::runtime_error {
+public:
+    TaskDropped()
+        : std::runtime_error("task cancelled")
+    {
+    }
+};
+
+namespace detail {
+// The parameters and answer of a lambda, which Qt reads to choose the kind
+// of continuation (a value, or the whole future), kept by boundTo.
+template<typename Fn>
+struct BoundCall : BoundCall<decltype(&Fn::operator())> {};
+
+template<typename Lambda, typename Result, typename... Args>
+struct BoundCall<Result (Lambda::*)(Args...) const> {
+    template<typename Fn>
+    static auto bind(QPointer<QObject> owner, Fn fn)
+    {
+        return [owner, fn = std::move(fn)](Args... args) -> Result {
+            if (!owner)
+                throw TaskDropped();
+            return fn(std::forward<Args>(args)...);
+        };
+    }
+};
+
+template<typename Lambda, typename Result, typename... Args>
+struct BoundCall<Result (Lambda::*)(Args...)> {
+    template<typename Fn>
+    static auto bind(QPointer<QObject> owner, Fn fn)
+    {
+        return [owner, fn = std::move(fn)](Args... args) mutable -> Result {
+            if (!owner)
+                throw TaskDropped();
+            return fn(std::forward<Args>(args)...);
+        };
+    }
+};
+} // namespace detail
+
+// fn, with its parameters and answer, run only while owner exists; once
+// owner is gone it throws TaskDropped instead. Qt thread only.
+template<typename Owner, typename Fn>
+auto boundTo(const Owner* owner, Fn fn)
+{
+    QPointer<QObject> guard(const_cast<QObject*>(static_cast<const QObject*>(owner)));
+    return detail::BoundCall<Fn>::bind(std::move(guard), std::move(fn));
 }
 
 // Runs a blocking job (file I/O) on Qt's global thread pool; the future is

@@ -198,7 +198,7 @@ QFuture<AccountGamesSyncResult> AccountGamesSync::syncAccountGames(const QSet<QS
         // A download waits for the running pass, whatever its outcome, and
         // then runs its own.
         return m_inFlight->subscribe()
-            .then(this, [this, downloadIds](QFuture<AccountGamesSyncResult>) { return syncAccountGames(downloadIds); })
+            .then(continuationContext(), boundTo(this, [this, downloadIds](QFuture<AccountGamesSyncResult>) { return syncAccountGames(downloadIds); }))
             .unwrap();
     }
     return startPass(downloadIds);
@@ -209,11 +209,11 @@ QFuture<AccountGamesSyncResult> AccountGamesSync::startPass(const QSet<QString>&
     SharedTask<AccountGamesSyncResult> pass;
     m_inFlight = pass;
     emit syncChanged();
-    runPass(downloadIds).then(this, [this, pass](QFuture<AccountGamesSyncResult> done) {
+    runPass(downloadIds).then(continuationContext(), boundTo(this, [this, pass](QFuture<AccountGamesSyncResult> done) {
         m_inFlight.reset();
         pass.settle(done);
         emit syncChanged();
-    });
+    }));
     return pass.subscribe();
 }
 
@@ -222,13 +222,13 @@ QFuture<AccountGamesSyncResult> AccountGamesSync::runPass(const QSet<QString>& d
     auto pass = std::make_shared<Pass>();
     pass->downloadIds = downloadIds;
     return fetchAccountGames()
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this, pass](const std::vector<AccountGame>& entries) {
                 pass->entries = entries;
                 return relinkAliases(entries);
-            })
+            }))
         .unwrap()
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this, pass] {
                 m_listedSha256.clear();
                 for (const AccountGame& entry : pass->entries) {
@@ -236,9 +236,9 @@ QFuture<AccountGamesSyncResult> AccountGamesSync::runPass(const QSet<QString>& d
                         m_listedSha256[entry.id] = *entry.sha256;
                 }
                 return nextEntry(pass, 0);
-            })
+            }))
         .unwrap()
-        .then(this, [this, pass] {
+        .then(continuationContext(), boundTo(this, [this, pass] {
             m_errorCount = int(pass->result.errors.size());
             m_downloadable.clear();
             for (const AccountGame& entry : pass->entries) {
@@ -246,7 +246,7 @@ QFuture<AccountGamesSyncResult> AccountGamesSync::runPass(const QSet<QString>& d
                     m_downloadable.push_back(entry);
             }
             return pass->result;
-        });
+        }));
 }
 
 QFuture<void> AccountGamesSync::nextEntry(std::shared_ptr<Pass> pass, size_t index)
@@ -260,7 +260,7 @@ QFuture<void> AccountGamesSync::nextEntry(std::shared_ptr<Pass> pass, size_t ind
     const bool isNew = gamesLinkedTo(m_library, entry.id).isEmpty();
     const bool download = pass->downloadIds.contains(entry.id);
     return startTask<void>([&] { return syncEntry(pass, entry, download); })
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this, pass, index, entry, isNew](QFuture<void> done) {
                 if (const std::exception_ptr failure = taskFailure(done)) {
                     if (endsPass(failure))
@@ -268,7 +268,7 @@ QFuture<void> AccountGamesSync::nextEntry(std::shared_ptr<Pass> pass, size_t ind
                     pass->result.errors.append(downloadErrorText(entry.name, failure, isNew));
                 }
                 return nextEntry(pass, index + 1);
-            })
+            }))
         .unwrap();
 }
 
@@ -308,20 +308,20 @@ QFuture<void> AccountGamesSync::updateCopies(
         const QString fileName = entry.fileName.value_or(record.fileName);
         const QString recordId = record.id;
         return file
-            .then(this,
+            .then(continuationContext(), boundTo(this,
                 [this, bytes, recordId, fileName](const QByteArray& got) {
                     *bytes = got;
                     return m_writer.overwriteJar(recordId, got, fileName);
-                })
+                }))
             .unwrap()
-            .then(this,
+            .then(continuationContext(), boundTo(this,
                 [this, pass, entry, recordId](const GameRecord&) {
-                    return setAccountGameLink(m_library, recordId, entry.id, *entry.sha256).then(this, [pass] {
+                    return setAccountGameLink(m_library, recordId, entry.id, *entry.sha256).then(continuationContext(), boundTo(this, [pass] {
                         pass->result.updated += 1;
-                    });
-                })
+                    }));
+                }))
             .unwrap()
-            .then(this, [self, i] { return (*self)(i + 1); })
+            .then(continuationContext(), boundTo(this, [self, i] { return (*self)(i + 1); }))
             .unwrap();
     };
     return (*step)(0).then([step] {}); // keeps the step alive to the end
@@ -331,21 +331,21 @@ QFuture<void> AccountGamesSync::addCopy(std::shared_ptr<Pass> pass, const Accoun
 {
     const QString fileName = entry.fileName.value_or(entry.name + QStringLiteral(".jar"));
     return downloadAccountGameFile(entry)
-        .then(this, [this, fileName](const QByteArray& bytes) { return m_writer.addJar(bytes, fileName); })
+        .then(continuationContext(), boundTo(this, [this, fileName](const QByteArray& bytes) { return m_writer.addJar(bytes, fileName); }))
         .unwrap()
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this, entry](const GameRecord& record) {
                 return setAccountGameLink(m_library, record.id, entry.id, *entry.sha256)
-                    .then(this, [this, entry, record] {
+                    .then(continuationContext(), boundTo(this, [this, entry, record] {
                         const QString name = entry.name.trimmed();
                         if (!name.isEmpty() && name != record.name)
                             return m_library.renameGame(record.id, name);
                         return readyTask();
-                    })
+                    }))
                     .unwrap();
-            })
+            }))
         .unwrap()
-        .then(this, [pass] { pass->result.downloaded += 1; });
+        .then(continuationContext(), boundTo(this, [pass] { pass->result.downloaded += 1; }));
 }
 
 QFuture<void> AccountGamesSync::relinkAliases(const std::vector<AccountGame>& entries)
@@ -360,7 +360,7 @@ QFuture<void> AccountGamesSync::relinkAliases(const std::vector<AccountGame>& en
             const QString gameId = record.id;
             const QString newId = entry.id;
             chain = chain
-                        .then(this,
+                        .then(continuationContext(), boundTo(this,
                             [this, gameId, newId] {
                                 return m_library.updateGame(gameId, [newId](const GameRecord& old) {
                                     GameRecord moved = old;
@@ -368,7 +368,7 @@ QFuture<void> AccountGamesSync::relinkAliases(const std::vector<AccountGame>& en
                                     moved.fileSha256 = old.fileSha256.value_or(QString());
                                     return moved;
                                 });
-                            })
+                            }))
                         .unwrap();
         }
     }
@@ -397,7 +397,7 @@ void AccountGamesSync::syncAfterGameExit()
 
 void AccountGamesSync::keepPendingWhenChanged(const QFuture<AccountGamesSyncResult>& pass, const QString& failureLog)
 {
-    QFuture<AccountGamesSyncResult>(pass).then(this, [this, failureLog](QFuture<AccountGamesSyncResult> done) {
+    QFuture<AccountGamesSyncResult>(pass).then(continuationContext(), boundTo(this, [this, failureLog](QFuture<AccountGamesSyncResult> done) {
         if (const std::exception_ptr failure = taskFailure(done)) {
             logLine(failureLog + failureDescription(failure));
             return;
@@ -407,7 +407,7 @@ void AccountGamesSync::keepPendingWhenChanged(const QFuture<AccountGamesSyncResu
             m_pendingSyncResult = result;
             emit syncChanged();
         }
-    });
+    }));
 }
 
 std::optional<AccountGamesSyncResult> AccountGamesSync::takePendingSyncResult()
@@ -429,7 +429,7 @@ void AccountGamesSync::trackStoppedLinkedGames()
             stoppedWithNewVersion = true;
     }
     if (stoppedWithNewVersion)
-        m_delay(AFTER_EXIT_DELAY_MS).then(this, [this] { syncAfterGameExit(); });
+        m_delay(AFTER_EXIT_DELAY_MS).then(continuationContext(), boundTo(this, [this] { syncAfterGameExit(); }));
 }
 
 bool AccountGamesSync::hasNewVersion(const GameRecord& record) const
@@ -455,21 +455,21 @@ QList<GameRecord> AccountGamesSync::linkedGamesRunning() const
 QFuture<QString> AccountGamesSync::deviceMacAddress()
 {
     return m_account.deviceIdentity().then(
-        this, [](const DeviceIdentity& identity) { return deviceMacFromId(identity.deviceId); });
+        continuationContext(), boundTo(this, [](const DeviceIdentity& identity) { return deviceMacFromId(identity.deviceId); }));
 }
 
 QFuture<std::vector<AccountGame>> AccountGamesSync::fetchAccountGames()
 {
     return deviceMacAddress()
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this](const QString& mac) {
                 const QString path = QStringLiteral("/v1/app/games?mac=") + encodeUriComponent(mac);
                 return m_account.callAuthorized<Json>([this, path](const QString& token) {
                     return m_account.apiClient().sendJson(QStringLiteral("GET"), path, std::nullopt, token);
                 });
-            })
+            }))
         .unwrap()
-        .then(this, [](const Json& data) {
+        .then(continuationContext(), boundTo(this, [](const Json& data) {
             std::vector<AccountGame> entries;
             if (!data.is_array())
                 return entries;
@@ -478,13 +478,13 @@ QFuture<std::vector<AccountGame>> AccountGamesSync::fetchAccountGames()
                     entries.push_back(std::move(*entry));
             }
             return entries;
-        });
+        }));
 }
 
 QFuture<QByteArray> AccountGamesSync::fetchAccountGameFile(const QString& serviceGameId)
 {
     return deviceMacAddress()
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this, serviceGameId](const QString& mac) {
                 const QString path = QStringLiteral("/v1/app/games/") + encodeUriComponent(serviceGameId)
                     + QStringLiteral("/file?mac=") + encodeUriComponent(mac);
@@ -502,7 +502,7 @@ QFuture<QByteArray> AccountGamesSync::fetchAccountGameFile(const QString& servic
                         throw httpStatusError(response.status);
                     });
                 });
-            })
+            }))
         .unwrap();
 }
 

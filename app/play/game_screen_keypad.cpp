@@ -113,10 +113,10 @@ void GameScreenKeypad::growForPanelSwitch()
         if (!screen.isKeypadShown() || keypadGrowth())
             return;
         GameWindowBinding& window = screen.sizing().window();
-        window.growWindowForKeypad(window.windowSize()).then(&screen, [guard = QPointer<GameScreen>(&screen)](std::optional<QSize> growth) {
+        window.growWindowForKeypad(window.windowSize()).then(continuationContext(), boundTo(&screen, [guard = QPointer<GameScreen>(&screen)](std::optional<QSize> growth) {
             if (guard && growth && !keypadGrowth())
                 keypadGrowth() = KeypadGrowth { growth->height(), growth->width(), guard->isKeypadBeside() };
-        });
+        }));
     });
 }
 
@@ -151,10 +151,10 @@ void GameScreenKeypad::enterKeypadArranging()
         return;
     afterNextFrame([](GameScreen& screen) {
         GameWindowBinding& window = screen.sizing().window();
-        window.growWindowForKeypad(window.windowSize()).then(&screen, [guard = QPointer<GameScreen>(&screen)](std::optional<QSize> growth) {
+        window.growWindowForKeypad(window.windowSize()).then(continuationContext(), boundTo(&screen, [guard = QPointer<GameScreen>(&screen)](std::optional<QSize> growth) {
             if (guard && growth && guard->keypad().isArranging())
                 guard->keypad().m_arrangingGrowth = growth;
-        });
+        }));
     });
 }
 
@@ -181,10 +181,10 @@ QFuture<void> GameScreenKeypad::leaveKeypadArranging()
         return readyTask();
     }
     QPointer<GameScreen> guard(&m_screen);
-    return confirmDiscardLayout().then(&m_screen, [guard](bool confirmed) {
+    return confirmDiscardLayout().then(continuationContext(), boundTo(&m_screen, [guard](bool confirmed) {
         if (confirmed && guard && guard->keypad().isArranging())
             guard->keypad().endKeypadArranging();
-    });
+    }));
 }
 
 void GameScreenKeypad::endKeypadArranging()
@@ -223,7 +223,7 @@ QFuture<void> GameScreenKeypad::saveKeypadAsTemplate()
         return readyTask();
     QPointer<GameScreen> guard(&m_screen);
     return askTemplateName(&m_screen, core->settings->settings().keypadTemplates)
-        .then(&m_screen, [guard, core](const std::optional<QString>& name) {
+        .then(continuationContext(), boundTo(&m_screen, [guard, core](const std::optional<QString>& name) {
             if (!name || !guard || !guard->keypad().isArranging())
                 return;
             GameScreenKeypad& keypad = guard->keypad();
@@ -233,7 +233,7 @@ QFuture<void> GameScreenKeypad::saveKeypadAsTemplate()
                 game ? std::optional<std::set<QString>>(game->hiddenKeys) : std::nullopt,
                 game ? std::optional<KeySize>(game->keySize) : std::nullopt);
             keypad.saveKeypadLayout(QStringLiteral("Đã Lưu Mẫu: ") + *name, name->trimmed());
-        });
+        }));
 }
 
 void GameScreenKeypad::moveKey(const QString& keyId, KeypadCell target)

@@ -44,13 +44,13 @@ QFuture<void> pushPage(GameScreen& screen, QWidget* page, std::function<void(Gam
         return readyTask();
     }
     QPointer<GameScreen> guard(&screen);
-    return navigator->push(page).then(&screen, [guard, afterwards](const QVariant&) {
+    return navigator->push(page).then(continuationContext(), boundTo(&screen, [guard, afterwards](const QVariant&) {
         if (!guard)
             return;
         if (afterwards)
             afterwards(*guard);
         guard->setFocus();
-    });
+    }));
 }
 
 } // namespace
@@ -134,7 +134,7 @@ QFuture<void> openJarInNewWindow(GameScreen& screen)
         return readyTask();
     QPointer<GameScreen> guard(&screen);
     return pickJarFiles(&screen, false)
-        .then(&screen, [guard, core](const QList<PickedFile>& picked) {
+        .then(continuationContext(), boundTo(&screen, [guard, core](const QList<PickedFile>& picked) {
             if (!guard || picked.isEmpty())
                 return readyTask();
             // The desktop's picker always names the file's path.
@@ -142,20 +142,20 @@ QFuture<void> openJarInNewWindow(GameScreen& screen)
             if (!file.path)
                 return readyTask();
             return addJarToLibrary(*core->library, *core->engine, JarSource { file.fileName, file.path, std::nullopt })
-                .then(guard.data(), [core](const GameRecord& game) {
+                .then(continuationContext(), boundTo(guard.data(), [core](const GameRecord& game) {
                     return openGameWindow(*core->coordinator, game.id, game.name).then(QtFuture::Launch::Sync, [](bool) {});
-                })
+                }))
                 .unwrap()
-                .onFailed(guard.data(), [guard](const JarFormatError& error) {
+                .onFailed(continuationContext(), boundTo(guard.data(), [guard](const JarFormatError& error) {
                     if (guard)
                         views::showToast(guard, QString::fromUtf8(error.what()), views::TOAST_MS, ToastType::error);
-                });
-        })
+                }));
+        }))
         .unwrap()
-        .then(&screen, [guard] {
+        .then(continuationContext(), boundTo(&screen, [guard] {
             if (guard)
                 guard->setFocus();
-        });
+        }));
 }
 
 QFuture<void> openRecentFromGameWindow(GameScreen& screen, const QString& gameId)

@@ -257,7 +257,7 @@ void GameSettingsScreen::chooseScreenSize(const QString& value)
         }
     }
     QPointer<GameSettingsScreen> self(this);
-    showCustomSizeDialog(this, game->settings.width, game->settings.height).then(this, [self](std::optional<QSize> size) {
+    showCustomSizeDialog(this, game->settings.width, game->settings.height).then(continuationContext(), boundTo(this, [self](std::optional<QSize> size) {
         if (!self || !size)
             return;
         GameSettingsChanges custom;
@@ -265,7 +265,7 @@ void GameSettingsScreen::chooseScreenSize(const QString& value)
         custom.width = size->width();
         custom.height = size->height();
         self->store(custom);
-    });
+    }));
 }
 
 void GameSettingsScreen::openKeypadSettings()

@@ -170,10 +170,10 @@ void GameWindowBinding::growForShownKeypad()
     if (!isActive() || !m_screen.isKeypadShown() || keypadGrowth())
         return;
     QPointer<GameScreen> screen(&m_screen);
-    growWindowForKeypad(windowSize()).then(&m_screen, [screen](std::optional<QSize> growth) {
+    growWindowForKeypad(windowSize()).then(continuationContext(), boundTo(&m_screen, [screen](std::optional<QSize> growth) {
         if (screen && growth && !keypadGrowth())
             keypadGrowth() = KeypadGrowth { .height = growth->height(), .width = growth->width(), .beside = screen->isKeypadBeside() };
-    });
+    }));
 }
 
 void GameWindowBinding::leaveMainWindow()
@@ -279,7 +279,7 @@ QFuture<void> GameWindowBinding::fitWindowToGame(QSize size, bool onScreen, Stor
         size.height() + m_screen.sizing().toolbarHeight() + (beside ? 0 : keypadExtent));
     QPointer<GameScreen> screen(&m_screen);
     return setWindowSize(requested.width(), requested.height(), onScreen)
-        .then(&m_screen, [this, screen, size, requested, persist](std::optional<QSizeF> obtained) {
+        .then(continuationContext(), boundTo(&m_screen, [this, screen, size, requested, persist](std::optional<QSizeF> obtained) {
             if (!screen || !isActive() || m_screen.sizing().desiredScreenSize() != size)
                 return;
             GameScreenSizing& sizing = m_screen.sizing();
@@ -290,7 +290,7 @@ QFuture<void> GameWindowBinding::fitWindowToGame(QSize size, bool onScreen, Stor
                 m_screen.rebuild();
             }
             applyScreenSizeToGame(result);
-        });
+        }));
 }
 
 QFuture<std::optional<QSize>> GameWindowBinding::growWindowForKeypad(QSizeF size)
@@ -330,13 +330,13 @@ void GameWindowBinding::trackWindowSize(QSizeF size)
 void GameWindowBinding::rememberWindowSize(QSizeF size)
 {
     QPointer<GameScreen> screen(&m_screen);
-    windowFilled().then(&m_screen, [this, screen, size](bool filled) {
+    windowFilled().then(continuationContext(), boundTo(&m_screen, [this, screen, size](bool filled) {
         // A window filling the screen is not a size the user chose.
         if (filled || !screen || !m_screen.core() || !m_screen.core()->coordinator)
             return;
         m_savedWindowSize = size;
         saveWindowSize(*m_screen.core()->coordinator, m_screen.gameId(), size);
-    });
+    }));
 }
 
 void GameWindowBinding::fillNameFromJar()
@@ -348,7 +348,7 @@ void GameWindowBinding::fillNameFromJar()
     const QString gameId = game->id;
     QPointer<GameScreen> screen(&m_screen);
     core->engine->inspectJar(game->jarPath, std::nullopt)
-        .then(&m_screen, [screen, core, gameId](JarInfo info) {
+        .then(continuationContext(), boundTo(&m_screen, [screen, core, gameId](JarInfo info) {
             const QString name = info.name.trimmed();
             if (!screen || name.isEmpty())
                 return;
@@ -359,7 +359,7 @@ void GameWindowBinding::fillNameFromJar()
             }).onFailed([](const std::exception& error) {
                 logFailure(QStringLiteral("Lưu tên game"), QString::fromUtf8(error.what()));
             });
-        })
+        }))
         .onFailed([](const std::exception&) {}); // a jar that does not read keeps its name as it is
 }
 
@@ -391,10 +391,10 @@ QFuture<void> GameWindowBinding::moveGameToWindow(const QString& gameId)
     return stoppedEitherWay(m_screen.stopViewSession(session))
         .then([core, gameId, title] { return openGameWindow(*core->coordinator, gameId, title); })
         .unwrap()
-        .then(&m_screen, [screen, neighbour](bool) {
+        .then(continuationContext(), boundTo(&m_screen, [screen, neighbour](bool) {
             if (screen)
                 screen->showNeighbourOrClose(neighbour);
-        });
+        }));
 }
 
 } // namespace zrv::app

@@ -229,10 +229,10 @@ KeyMappingScreen::KeyMappingScreen(SettingsStore& store, QWidget* parent)
 void KeyMappingScreen::captureFor(const KeyBinding& binding)
 {
     QPointer<KeyMappingScreen> self(this);
-    captureComputerKey(this, binding.label).then(this, [self, binding](const std::optional<CapturedKey>& key) {
+    captureComputerKey(this, binding.label).then(continuationContext(), boundTo(this, [self, binding](const std::optional<CapturedKey>& key) {
         if (self && key)
             bindComputerKey(self->m_store, binding, *key);
-    });
+    }));
 }
 
 void KeyMappingScreen::rebuild()

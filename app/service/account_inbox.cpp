@@ -106,7 +106,7 @@ QFuture<void> AccountService::notifyNewInboxItems()
         return readyTask();
     return callAuthorized<NotificationPage>([this](const QString& token) {
         return fetchNotifications(token, NEW_ITEM_PAGE_SIZE);
-    }).then(this, [this](const NotificationPage& page) {
+    }).then(continuationContext(), boundTo(this, [this](const NotificationPage& page) {
         if (page.items.empty())
             return;
         const DateTime newest = std::max_element(page.items.begin(), page.items.end(), [](const auto& a, const auto& b) {
@@ -129,39 +129,39 @@ QFuture<void> AccountService::notifyNewInboxItems()
         }
         if (!fresh.empty() && m_newInboxHook)
             m_newInboxHook(fresh);
-    });
+    }));
 }
 
 QFuture<NotificationPage> AccountService::fetchNotificationsPage()
 {
     return callAuthorized<NotificationPage>([this](const QString& token) {
         return fetchNotifications(token, INBOX_PAGE_SIZE);
-    }).then(this, [this](const NotificationPage& page) {
+    }).then(continuationContext(), boundTo(this, [this](const NotificationPage& page) {
         if (m_unreadCount != page.unreadCount) {
             m_unreadCount = page.unreadCount;
             notifyListeners();
         }
         return page;
-    });
+    }));
 }
 
 QFuture<void> AccountService::markNotificationReadAndCount(const QString& notificationId)
 {
     const QString path = QStringLiteral("/v1/notifications/")
         + encodeUriComponent(notificationId) + QStringLiteral("/read");
-    return authorizedJson(QStringLiteral("POST"), path).then(this, [this](const Json&) {
+    return authorizedJson(QStringLiteral("POST"), path).then(continuationContext(), boundTo(this, [this](const Json&) {
         if (m_unreadCount.value_or(0) > 0)
             m_unreadCount = *m_unreadCount - 1;
         notifyListeners();
-    });
+    }));
 }
 
 QFuture<void> AccountService::markAllReadAndReset()
 {
-    return authorizedJson(QStringLiteral("POST"), QStringLiteral("/v1/notifications/read-all")).then(this, [this](const Json&) {
+    return authorizedJson(QStringLiteral("POST"), QStringLiteral("/v1/notifications/read-all")).then(continuationContext(), boundTo(this, [this](const Json&) {
         m_unreadCount = 0;
         notifyListeners();
-    });
+    }));
 }
 
 } // namespace zrv::app

@@ -72,7 +72,7 @@ QFuture<Json> AccountService::authorizedJson(const QString& method, const QStrin
 QFuture<void> AccountService::signInThrough(const QString& path, Json body)
 {
     return m_apiClient->sendJson(QStringLiteral("POST"), path, std::move(body))
-        .then(this, [this](const Json& data) { return applySignIn(parseLoginResponse(data, now())); })
+        .then(continuationContext(), boundTo(this, [this](const Json& data) { return applySignIn(parseLoginResponse(data, now())); }))
         .unwrap();
 }
 
@@ -206,12 +206,12 @@ QFuture<void> AccountService::submitAccountDeletion(const std::optional<QString>
         body["password"] = text(*password);
     body["confirm"] = true;
     return authorizedJson(QStringLiteral("POST"), QStringLiteral("/v1/app/me/delete-account"), std::move(body))
-        .then(this, [this](const Json&) {
+        .then(continuationContext(), boundTo(this, [this](const Json&) {
             QFuture<void> cleared = clearSignedInState();
             QFuture<void> saved = saveAccountCache();
             notifyListeners();
             return cleared.then([saved](QFuture<void>) { return saved; }).unwrap();
-        })
+        }))
         .unwrap();
 }
 
@@ -225,7 +225,7 @@ QFuture<void> AccountService::submitPasswordChange(
     body["confirmPassword"] = text(confirmPassword);
     body["logoutOtherSessions"] = true;
     return authorizedJson(QStringLiteral("POST"), QStringLiteral("/v1/me/password"), std::move(body))
-        .then(this, [this](const Json&) { return reloadUser(); })
+        .then(continuationContext(), boundTo(this, [this](const Json&) { return reloadUser(); }))
         .unwrap();
 }
 
@@ -240,14 +240,14 @@ QFuture<void> AccountService::submitProfile(const std::optional<QString>& displa
     body["gender"] = optionalText(gender);
     body["address"] = text(address.value_or(QString()));
     return authorizedJson(QStringLiteral("PATCH"), QStringLiteral("/v1/me/profile"), std::move(body))
-        .then(this, [this](const Json& data) {
+        .then(continuationContext(), boundTo(this, [this](const Json& data) {
             const auto user = accountUserFromJson(data);
             if (!user)
                 throw badResponseError();
             m_user = user;
             saveAccountCache();
             notifyListeners();
-        });
+        }));
 }
 
 QFuture<QString> AccountService::submitAvatar(const QByteArray& bytes, const QString& fileName)
@@ -262,7 +262,7 @@ QFuture<QString> AccountService::submitAvatar(const QByteArray& bytes, const QSt
         request.rawBody = form;
         request.readTimeout = AVATAR_ANSWER_WAIT;
         return m_apiClient->sendRequest(std::move(request));
-    }).then(this, [this](const ApiResponse& response) {
+    }).then(continuationContext(), boundTo(this, [this](const ApiResponse& response) {
         const auto url = json_members::textOrNone(unwrapEnvelopeBytes(response.status, response.body), "avatarUrl");
         if (!url)
             throw badResponseError();
@@ -272,7 +272,7 @@ QFuture<QString> AccountService::submitAvatar(const QByteArray& bytes, const QSt
             notifyListeners();
         }
         return *url;
-    });
+    }));
 }
 
 QFuture<void> AccountService::submitEmailVerification(const QString& otp, const std::optional<QString>& email)
@@ -282,7 +282,7 @@ QFuture<void> AccountService::submitEmailVerification(const QString& otp, const 
     if (email)
         body["email"] = text(email->trimmed().toLower());
     return authorizedJson(QStringLiteral("POST"), QStringLiteral("/v1/me/email-verification/verify"), std::move(body))
-        .then(this, [this](const Json&) { return reloadUser(); })
+        .then(continuationContext(), boundTo(this, [this](const Json&) { return reloadUser(); }))
         .unwrap();
 }
 
@@ -292,12 +292,12 @@ QFuture<bool> AccountService::requestEmailCode(const std::optional<QString>& ema
     if (email)
         body["email"] = text(email->trimmed().toLower());
     return authorizedJson(QStringLiteral("POST"), QStringLiteral("/v1/me/email-verification/otp"), std::move(body))
-        .then(this, [this](const Json& data) {
+        .then(continuationContext(), boundTo(this, [this](const Json& data) {
             const bool alreadyVerified = json_members::exactlyTrue(data, "alreadyVerified");
             if (!alreadyVerified)
                 return readyTask(false);
             return reloadUser().then([] { return true; });
-        })
+        }))
         .unwrap();
 }
 
@@ -324,7 +324,7 @@ QFuture<void> AccountService::revokeSession(const QString& sessionId)
 QFuture<int> AccountService::revokeOtherSessions()
 {
     return fetchLoginSessions()
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this](const std::vector<LoginSession>& sessions) {
                 std::vector<QString> others;
                 for (const LoginSession& session : sessions) {
@@ -332,7 +332,7 @@ QFuture<int> AccountService::revokeOtherSessions()
                         others.push_back(session.id);
                 }
                 return revokeEach(std::move(others), 0);
-            })
+            }))
         .unwrap();
 }
 
@@ -342,9 +342,9 @@ QFuture<int> AccountService::revokeEach(std::vector<QString> sessionIds, int end
         return readyTask(ended);
     const QString next = sessionIds[std::size_t(ended)];
     return revokeSession(next)
-        .then(this, [this, sessionIds = std::move(sessionIds), ended]() mutable {
+        .then(continuationContext(), boundTo(this, [this, sessionIds = std::move(sessionIds), ended]() mutable {
             return revokeEach(std::move(sessionIds), ended + 1);
-        })
+        }))
         .unwrap();
 }
 
@@ -371,40 +371,40 @@ QFuture<void> AccountService::setTwoFactorFlag(bool enabled)
 QFuture<void> AccountService::submitTwoFactorEnable(const QString& code)
 {
     return authorizedJson(QStringLiteral("POST"), QStringLiteral("/v1/app/security/2fa/enable"), Json { { "code", trimmed(code) } })
-        .then(this, [this](const Json&) { return setTwoFactorFlag(true); })
+        .then(continuationContext(), boundTo(this, [this](const Json&) { return setTwoFactorFlag(true); }))
         .unwrap();
 }
 
 QFuture<void> AccountService::submitTwoFactorDisable(const QString& code)
 {
     return authorizedJson(QStringLiteral("POST"), QStringLiteral("/v1/app/security/2fa/disable"), Json { { "code", trimmed(code) } })
-        .then(this, [this](const Json&) { return setTwoFactorFlag(false); })
+        .then(continuationContext(), boundTo(this, [this](const Json&) { return setTwoFactorFlag(false); }))
         .unwrap();
 }
 
 QFuture<void> AccountService::enableDeviceLock()
 {
     return deviceIdentity()
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this](const DeviceIdentity& identity) {
                 Json body = Json::object();
                 body["mac"] = text(deviceMacFromId(identity.deviceId));
                 body["name"] = text(identity.name);
                 return authorizedJson(QStringLiteral("POST"), QStringLiteral("/v1/app/security/device-lock"), std::move(body));
-            })
+            }))
         .unwrap()
-        .then(this, [this](const Json&) { return reloadUser(); })
+        .then(continuationContext(), boundTo(this, [this](const Json&) { return reloadUser(); }))
         .unwrap();
 }
 
 QFuture<void> AccountService::disableDeviceLock()
 {
     return deviceIdentity()
-        .then(this, [this](const DeviceIdentity&) {
+        .then(continuationContext(), boundTo(this, [this](const DeviceIdentity&) {
             return authorizedJson(QStringLiteral("DELETE"), QStringLiteral("/v1/app/security/device-lock"));
-        })
+        }))
         .unwrap()
-        .then(this, [this](const Json&) { return reloadUser(); })
+        .then(continuationContext(), boundTo(this, [this](const Json&) { return reloadUser(); }))
         .unwrap();
 }
 

@@ -180,7 +180,7 @@ Json AccountService::cacheJson() const
 QFuture<void> AccountService::loadAccountCache()
 {
     return m_cacheStore.loadJson(ReadMode::tolerant)
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this](QFuture<std::optional<Json>> done) {
                 std::optional<Json> cache;
                 try {
@@ -191,9 +191,9 @@ QFuture<void> AccountService::loadAccountCache()
                 if (cache && cache->is_object())
                     readCache(*cache);
                 return readStoredTokens();
-            })
+            }))
         .unwrap()
-        .then(this, [this](QFuture<std::optional<AuthTokens>> done) {
+        .then(continuationContext(), boundTo(this, [this](QFuture<std::optional<AuthTokens>> done) {
             try {
                 m_tokens = done.result();
             } catch (const std::exception& error) {
@@ -203,7 +203,7 @@ QFuture<void> AccountService::loadAccountCache()
             if (!m_tokens)
                 m_user.reset();
             notifyListeners();
-        });
+        }));
 }
 
 QFuture<void> AccountService::saveAccountCache()
@@ -238,9 +238,9 @@ QFuture<QString> AccountService::validAccessToken()
     const QString current = m_tokens->accessToken;
     if (!tokenNeedsRefresh(*m_tokens, now()))
         return readyTask(current);
-    return refreshTokensShared().then(this, [current](const std::optional<AuthTokens>& fresh) {
+    return refreshTokensShared().then(continuationContext(), boundTo(this, [current](const std::optional<AuthTokens>& fresh) {
         return fresh ? fresh->accessToken : current;
-    });
+    }));
 }
 
 QFuture<std::optional<AuthTokens>> AccountService::refreshTokensShared()
@@ -261,7 +261,7 @@ QFuture<std::optional<AuthTokens>> AccountService::refreshTokens()
         return readyTask(std::optional<AuthTokens>());
     }
     return requestTokenRefresh(m_tokens->refreshToken)
-        .then(this, [this](QFuture<LoginResult> done) -> std::optional<AuthTokens> {
+        .then(continuationContext(), boundTo(this, [this](QFuture<LoginResult> done) -> std::optional<AuthTokens> {
             // Cleared before the outcome is known to the callers, so a 401
             // after this refresh starts a new one.
             m_refreshInFlight.reset();
@@ -278,7 +278,7 @@ QFuture<std::optional<AuthTokens>> AccountService::refreshTokens()
                     throw;
                 throw sessionExpiredError();
             }
-        });
+        }));
 }
 
 QFuture<LoginResult> AccountService::requestTokenRefresh(const QString& refreshToken)
@@ -286,7 +286,7 @@ QFuture<LoginResult> AccountService::requestTokenRefresh(const QString& refreshT
     return m_apiClient
         ->sendJson(QStringLiteral("POST"), QStringLiteral("/v1/app/auth/refresh"),
             Json { { "refreshToken", refreshToken.toStdString() } })
-        .then(this, [this](const Json& data) { return parseLoginResponse(data, now()); });
+        .then(continuationContext(), boundTo(this, [this](const Json& data) { return parseLoginResponse(data, now()); }));
 }
 
 QFuture<void> AccountService::dropSession(const AccountException& error)
@@ -334,11 +334,11 @@ QFuture<AccountUser> AccountService::fetchMe(const QString& accessToken)
 QFuture<void> AccountService::refreshUserAndCount()
 {
     return callAuthorized<AccountUser>([this](const QString& token) { return fetchMe(token); })
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this](const AccountUser& user) {
                 m_user = user;
                 return refreshUnreadCount();
-            })
+            }))
         .unwrap();
 }
 
@@ -347,14 +347,14 @@ QFuture<void> AccountService::syncAccount()
     if (m_readOnly)
         return readyTask();
     return fetchAppConfig()
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this](const AppConfig& config) {
                 m_appConfig = config;
                 return m_tokens ? refreshUserAndCount() : readyTask();
-            })
+            }))
         .unwrap()
-        .then(this, [this] { m_lastSync = now(); })
-        .then(this, [this](QFuture<void> done) {
+        .then(continuationContext(), boundTo(this, [this] { m_lastSync = now(); }))
+        .then(continuationContext(), boundTo(this, [this](QFuture<void> done) {
             if (const auto error = accountFailureOrRethrow(failureIn(done))) {
                 if (error->status() == 401)
                     dropSession(*error);
@@ -363,7 +363,7 @@ QFuture<void> AccountService::syncAccount()
             }
             saveAccountCache();
             notifyListeners();
-        });
+        }));
 }
 
 QFuture<void> AccountService::checkSession()
@@ -371,8 +371,8 @@ QFuture<void> AccountService::checkSession()
     if (!m_tokens || m_readOnly)
         return readyTask();
     return refreshUserAndCount()
-        .then(this, [this] { notifyListeners(); })
-        .then(this, [this](QFuture<void> done) {
+        .then(continuationContext(), boundTo(this, [this] { notifyListeners(); }))
+        .then(continuationContext(), boundTo(this, [this](QFuture<void> done) {
             const auto error = accountFailureOrRethrow(failureIn(done));
             if (!error)
                 return;
@@ -383,7 +383,7 @@ QFuture<void> AccountService::checkSession()
             } else {
                 logFailure(QStringLiteral("Kiểm phiên"), error->toText());
             }
-        });
+        }));
 }
 
 void AccountService::startSessionCheck()
@@ -409,14 +409,14 @@ void AccountService::startMainSession()
     followSystemNotifications();
     QFuture<void> sync = SystemNotifications::instance()
                              .initSystemNotifications()
-                             .then(this, [this] { return syncAccount(); })
+                             .then(continuationContext(), boundTo(this, [this] { return syncAccount(); }))
                              .unwrap();
-    runInBackground(sync.then(this,
+    runInBackground(sync.then(continuationContext(), boundTo(this,
                         [this] {
                             if (isSignedIn())
                                 SystemNotifications::instance().requestNotificationPermission();
                             startSessionCheck();
-                        }),
+                        })),
         QStringLiteral("Đồng bộ tài khoản"));
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -432,32 +432,32 @@ QFuture<void> AccountService::applySignIn(LoginResult result)
     m_user = result.user;
     const QString accessToken = result.tokens.accessToken;
     return setTokens(result.tokens)
-        .then(this, [this, accessToken] { return fetchMe(accessToken); })
+        .then(continuationContext(), boundTo(this, [this, accessToken] { return fetchMe(accessToken); }))
         .unwrap()
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this](const AccountUser& user) {
                 m_user = user;
                 return refreshUnreadCount();
-            })
+            }))
         .unwrap()
-        .then(this, [this] { m_lastSync = now(); })
-        .then(this, [this](QFuture<void> done) {
+        .then(continuationContext(), boundTo(this, [this] { m_lastSync = now(); }))
+        .then(continuationContext(), boundTo(this, [this](QFuture<void> done) {
             if (const auto error = accountFailureOrRethrow(failureIn(done)))
                 logFailure(QStringLiteral("Lấy quyền sau đăng nhập"), error->toText());
             saveAccountCache();
             notifyListeners();
-        });
+        }));
 }
 
 QFuture<void> AccountService::reloadUser()
 {
     return callAuthorized<AccountUser>([this](const QString& token) { return fetchMe(token); })
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this](const AccountUser& user) {
                 m_user = user;
                 saveAccountCache();
                 notifyListeners();
-            })
+            }))
         .then([](QFuture<void> done) { (void)failureIn(done); });
 }
 
@@ -491,10 +491,10 @@ QFuture<DeviceIdentity> AccountService::deviceIdentity()
 {
     if (m_deviceIdentity)
         return readyTask(*m_deviceIdentity);
-    return m_apiClient->loadIdentity().then(this, [this](const DeviceIdentity& identity) {
+    return m_apiClient->loadIdentity().then(continuationContext(), boundTo(this, [this](const DeviceIdentity& identity) {
         m_deviceIdentity = identity;
         return identity;
-    });
+    }));
 }
 
 // ---- inbox count
@@ -510,22 +510,22 @@ QFuture<void> AccountService::refreshUnreadCount()
 {
     const std::optional<qint64> before = m_unreadCount;
     return callAuthorized<qint64>([this](const QString& token) { return fetchUnreadCount(token); })
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this, before](qint64 count) {
                 m_unreadCount = count;
                 if (m_unreadCount != before)
                     notifyListeners();
                 return notifyNewInboxItems();
-            })
+            }))
         .unwrap()
-        .then(this, [](QFuture<void> done) {
+        .then(continuationContext(), boundTo(this, [](QFuture<void> done) {
             const auto error = accountFailureOrRethrow(failureIn(done));
             if (!error)
                 return;
             if (error->status() == 401)
                 throw *error;
             logFailure(QStringLiteral("Đếm thông báo"), error->toText());
-        });
+        }));
 }
 
 } // namespace zrv::app

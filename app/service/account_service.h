@@ -302,10 +302,10 @@ QFuture<T> AccountService::callAuthorized(AuthorizedOperation<T> operation)
     if (!m_tokens)
         return failedTask<T>(std::make_exception_ptr(unauthenticatedError()));
     return validAccessToken()
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [this, operation](const QString& token) {
                 return startTask<T>([&] { return operation(token); })
-                    .then(this,
+                    .then(continuationContext(), boundTo(this,
                         [this, operation](QFuture<T> done) -> QFuture<T> {
                             std::exception_ptr failure;
                             try {
@@ -317,9 +317,9 @@ QFuture<T> AccountService::callAuthorized(AuthorizedOperation<T> operation)
                             if (const std::exception_ptr first = unauthorizedFailure(failure))
                                 return retryAfterRefresh<T>(operation, first);
                             return done;
-                        })
+                        }))
                     .unwrap();
-            })
+            }))
         .unwrap();
 }
 
@@ -327,12 +327,12 @@ template<typename T>
 QFuture<T> AccountService::retryAfterRefresh(AuthorizedOperation<T> operation, std::exception_ptr firstFailure)
 {
     return refreshTokensShared()
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [operation, firstFailure](const std::optional<AuthTokens>& fresh) -> QFuture<T> {
                 if (!fresh)
                     return failedTask<T>(firstFailure);
                 return startTask<T>([&] { return operation(fresh->accessToken); });
-            })
+            }))
         .unwrap();
 }
 

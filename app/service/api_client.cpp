@@ -131,7 +131,7 @@ QFuture<std::optional<QString>> ApiClient::ensureDeviceHeaders()
 {
     if (m_deviceMacHeader)
         return readyTask(m_deviceMacHeader);
-    return startTask<DeviceIdentity>(m_identity).then(this, [this](QFuture<DeviceIdentity> done) {
+    return startTask<DeviceIdentity>(m_identity).then(continuationContext(), boundTo(this, [this](QFuture<DeviceIdentity> done) {
         try {
             const DeviceIdentity identity = done.result();
             m_deviceNameHeader = deviceNameForHeader(identity.name);
@@ -141,7 +141,7 @@ QFuture<std::optional<QString>> ApiClient::ensureDeviceHeaders()
             // headers; the next request asks again.
         }
         return m_deviceMacHeader;
-    });
+    }));
 }
 
 QFuture<ApiResponse> ApiClient::sendRequest(ApiRequest request)
@@ -149,7 +149,7 @@ QFuture<ApiResponse> ApiClient::sendRequest(ApiRequest request)
     if (request.jsonBody && request.rawBody)
         return failedTask<ApiResponse>(std::make_exception_ptr(std::invalid_argument("a request has one body at most")));
     return ensureDeviceHeaders()
-        .then(this, [this, request = std::move(request)](const std::optional<QString>&) { return startExchange(request); })
+        .then(continuationContext(), boundTo(this, [this, request = std::move(request)](const std::optional<QString>&) { return startExchange(request); }))
         .unwrap();
 }
 

@@ -69,10 +69,10 @@ QFuture<void> DBusNotifier::show(int, const QString& title, const QString& body)
     // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout
     call << APP_NAME << uint(0) << APP_ICON << title << body << QStringList { DEFAULT_ACTION, APP_NAME }
          << QVariantMap() << int(-1);
-    return callAsync(m_bus, call).then(this, [this](const QDBusMessage& reply) {
+    return callAsync(m_bus, call).then(continuationContext(), boundTo(this, [this](const QDBusMessage& reply) {
         if (!reply.arguments().isEmpty())
             m_shown.insert(reply.arguments().constFirst().toUInt());
-    });
+    }));
 }
 
 void DBusNotifier::onActionInvoked(uint serverId, const QString& actionKey)
@@ -113,7 +113,7 @@ QFuture<void> SystemNotifications::initSystemNotifications()
     if (!m_notifier)
         setNotifier(std::make_unique<DBusNotifier>());
     m_settingUp = true;
-    return startTask<void>([this] { return m_notifier->setUp(); }).then(this, [this](QFuture<void> done) {
+    return startTask<void>([this] { return m_notifier->setUp(); }).then(continuationContext(), boundTo(this, [this](QFuture<void> done) {
         m_settingUp = false;
         try {
             done.waitForFinished();
@@ -121,7 +121,7 @@ QFuture<void> SystemNotifications::initSystemNotifications()
         } catch (const std::exception& error) {
             logFailure(QStringLiteral("Khởi tạo thông báo hệ điều hành"), QString::fromUtf8(error.what()));
         }
-    });
+    }));
 }
 
 void SystemNotifications::requestNotificationPermission()

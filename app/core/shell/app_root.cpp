@@ -208,12 +208,12 @@ void AppRoot::applyZoom(bool initial)
         metrics.countUserResize(); // the window keeps its size; screens measure again
         return;
     }
-    applyWindowSize(true, width, height).then(this, [width, height, initial](std::optional<QSizeF> got) {
+    applyWindowSize(true, width, height).then(continuationContext(), boundTo(this, [width, height, initial](std::optional<QSizeF> got) {
         if (!got || initial)
             return;
         if (width - got->width() > 2 || height - got->height() > 2)
             WindowMetrics::instance().countUserResize();
-    });
+    }));
 }
 
 void AppRoot::followWindow()

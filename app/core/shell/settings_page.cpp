@@ -299,13 +299,13 @@ QWidget* AppSettingsScreen::buildContent()
 void AppSettingsScreen::openLink(const QString& address, const QString& name)
 {
     QPointer<AppSettingsScreen> self(this);
-    views::openExternalUrl(address).then(this, [self, address, name](bool opened) {
+    views::openExternalUrl(address).then(continuationContext(), boundTo(this, [self, address, name](bool opened) {
         if (opened)
             return;
         QGuiApplication::clipboard()->setText(address);
         if (self && self->isVisible())
             views::showToast(self, copiedLinkText(name), views::TOAST_MS, ToastType::info);
-    });
+    }));
 }
 
 QFuture<bool> AppSettingsScreen::confirmAndDeleteEverything()
@@ -313,11 +313,11 @@ QFuture<bool> AppSettingsScreen::confirmAndDeleteEverything()
     QPointer<AppSettingsScreen> self(this);
     return views::confirmDialog(this, QStringLiteral("Xóa Toàn Bộ?"), QStringLiteral("Mọi Game Trong Thư Viện Và Dữ Liệu Lưu Sẽ Bị Xóa."),
         QStringLiteral("Xóa Hết"), AppIcon::deleteForever, DANGER, QStringLiteral("Hủy"))
-        .then(this, [self](bool confirmed) -> QFuture<bool> {
+        .then(continuationContext(), boundTo(this, [self](bool confirmed) -> QFuture<bool> {
             if (!confirmed || !self)
                 return readyTask(false);
             return self->deleteEverything().then([] { return true; });
-        })
+        }))
         .unwrap();
 }
 

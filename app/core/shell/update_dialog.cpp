@@ -206,7 +206,7 @@ void UpdateDialog::installUpdate()
         self->refresh();
     };
     downloadUpdate(m_info, updateFolder(m_core.dataFolder), hooks)
-        .then(this,
+        .then(continuationContext(), boundTo(this,
             [self](const QString& zip) {
                 if (!self)
                     return;
@@ -220,15 +220,15 @@ void UpdateDialog::installUpdate()
                 } catch (const std::exception&) {
                     self->failWith(GENERIC_FAILURE);
                 }
-            })
-        .onFailed(this, [self](const UpdateError& error) {
+            }))
+        .onFailed(continuationContext(), boundTo(this, [self](const UpdateError& error) {
             if (self)
                 self->failWith(error.text());
-        })
-        .onFailed(this, [self] {
+        }))
+        .onFailed(continuationContext(), boundTo(this, [self] {
             if (self)
                 self->failWith(GENERIC_FAILURE);
-        });
+        }));
 }
 
 void UpdateDialog::finishInstall(const QString& newApp)

@@ -7,7 +7,6 @@
 #include "app/core/views/page_navigator.h"
 #include "app/core/views/refresh_list.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -164,11 +163,6 @@ void fillHolder(QWidget* holder, QWidget* content)
     if (content)
         box->addWidget(content);
     holder->setVisible(content != nullptr);
-}
-
-QObject* continuationContext()
-{
-    return QCoreApplication::instance();
 }
 
 void logContinuationFailure(const char* what)

@@ -7,6 +7,8 @@
 // nothing. Qt thread only.
 #pragma once
 
+#include "app/core/task.h"
+
 #include <QFuture>
 #include <QPointer>
 #include <QVariant>
@@ -99,14 +101,10 @@ void fillHolder(QWidget* holder, QWidget* content);
 // One log line for a failure that escaped a screen's continuation.
 void logContinuationFailure(const char* what);
 
-// The object a page's continuations run through: the application, not the
-// page. A page may close before its answer comes, and Qt's debug builds
-// assert on a context that is gone by then; whileAlive drops that answer.
-QObject* continuationContext();
-
 // Runs fn with the page while it still exists; a late answer for a closed
-// page is dropped. A failure thrown by fn is logged as one line, never let
-// into the event loop.
+// page is dropped (a page's continuations run through continuationContext,
+// app/core/task.h, as the page may close before its answer comes). A
+// failure thrown by fn is logged as one line, never let into the event loop.
 // Arg is what the continuation receives (a QFuture to see failures too).
 template<typename Arg, typename Page, typename Fn>
 auto whileAlive(Page* page, Fn fn)

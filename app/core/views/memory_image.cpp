@@ -22,12 +22,12 @@ MemoryImageView::MemoryImageView(ImageCache* cache, const std::optional<QString>
         return;
     QPointer<MemoryImageView> self(this);
     cache->imageBytes(*address)
-        .then(this, [self](std::optional<QByteArray> bytes) {
+        .then(continuationContext(), boundTo(this, [self](std::optional<QByteArray> bytes) {
             if (!self || !bytes || bytes->isEmpty())
                 return;
             self->show(new UserAvatar(self->m_name, *bytes, self->m_size));
             self->m_showsImage = true;
-        })
+        }))
         .onFailed([] {
             // No picture: the placeholder stays.
         });

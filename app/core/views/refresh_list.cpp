@@ -88,10 +88,10 @@ void RefreshList::runRefresh()
         done = failedTask(std::current_exception());
     }
     // The page owns what a failed load shows; the list only ends its ring.
-    done.then(this, [this](QFuture<void>) {
+    done.then(continuationContext(), boundTo(this, [this](QFuture<void>) {
         m_refreshing = false;
         showRing(false);
-    });
+    }));
 }
 
 void RefreshList::showRing(bool shown)

@@ -193,6 +193,27 @@ TEST_F(AccountGamesSyncTest, ANetworkFailureEndsThePassAndKeepsEarlierCopies)
     EXPECT_FALSE(m_sync->inFlight());
 }
 
+// The sync goes (its window closed, say) while the service has not yet
+// answered its list: the pass ends without running anything of the sync,
+// whether the answer comes or the account's client goes and drops it.
+TEST_F(AccountGamesSyncTest, ASyncGoneBeforeTheServiceAnswersEndsItsPass)
+{
+    listGames(Json::array({ listEntry(QStringLiteral("g1"), QStringLiteral("Rồng"), sha256Of(NEW_JAR)) }),
+        { { QStringLiteral("g1"), NEW_JAR } });
+    addCopy(QStringLiteral("c1"), QStringLiteral("g1"), OLD_JAR);
+    for (const bool clientGoesToo : { false, true }) {
+        SCOPED_TRACE(clientGoesToo);
+        m_sync = std::make_unique<AccountGamesSync>(*m_account, *m_store, m_running, storingWriter(*m_store));
+        const QFuture<AccountGamesSyncResult> pass = m_sync->syncAccountGames({ QStringLiteral("g1") });
+        m_sync.reset();
+        if (clientGoesToo)
+            m_account.reset();
+        ASSERT_TRUE(waitFinished(pass));
+        EXPECT_EQ(pass.resultCount(), 0);
+        EXPECT_EQ(jarOf(QStringLiteral("c1")), OLD_JAR);
+    }
+}
+
 TEST_F(AccountGamesSyncTest, CallsWhileAPassRunsShareItUnlessTheyDownload)
 {
     listGames(Json::array({ listEntry(QStringLiteral("g1"), QStringLiteral("Rồng"), sha256Of(NEW_JAR)) }),
