@@ -613,7 +613,8 @@ void GameScreen::hideGamePicker()
 
 void GameScreen::onGameAppLifecycle(Qt::ApplicationState state)
 {
-    if (!m_session)
+    // The game of a screen that is leaving stays hidden.
+    if (!m_session || m_leaving)
         return;
     if (state == Qt::ApplicationActive || state == Qt::ApplicationInactive)
         m_session->setVisible(!m_sleeping && !m_picking);
@@ -636,7 +637,9 @@ void GameScreen::scheduleStatsPoll()
 // frames per second show.
 void GameScreen::pollSessionStats()
 {
-    if (!m_session || !m_core)
+    // A screen that is leaving is no longer shown: its game, kept running,
+    // is the running games' to stop, which releases the session.
+    if (!m_session || !m_core || m_leaving)
         return;
     const BackendStats stats = m_session->stats();
     const bool sameOutcome = stats.error == m_status.error && stats.finished == m_status.finished;

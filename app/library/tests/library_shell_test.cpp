@@ -414,10 +414,14 @@ TEST_F(LibraryShellTest, RunningPageWithNothingRunningOffersNoViewSwitch)
     spin(20);
     EXPECT_TRUE(runningPage().entries().empty());
     EXPECT_EQ(runningPage().findChild<views::ViewModeToggle*>(), nullptr);
-    bool emptyText = false;
-    for (QLabel* label : runningPage().findChildren<QLabel*>())
-        emptyText |= label->isVisible() && label->text() == QStringLiteral("Chưa Có Game Nào Đang Chạy");
-    EXPECT_TRUE(emptyText);
+    // The page is built on a later turn of the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (QLabel* label : runningPage().findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text() == QStringLiteral("Chưa Có Game Nào Đang Chạy"))
+                return true;
+        }
+        return false;
+    }));
 }
 
 TEST_F(LibraryShellTest, TheGridOnScreenShowsTheOtherGamesAndLeavesTheCurrentOneAlone)

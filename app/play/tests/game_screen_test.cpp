@@ -539,6 +539,24 @@ TEST_F(PlayScreenTest, ReopeningARunningGameReusesItsSessionAndSize)
     EXPECT_EQ(core.runningGames->currentGameId(), std::optional<QString>(QStringLiteral("g1")));
 }
 
+// A screen left with its game kept running (the game goes on hidden) may
+// live on a moment, as a page closing does; the running-games page may stop
+// the game meanwhile, and the released session must then hear nothing from
+// the screen: its statistics poll raised the released-handle error into the
+// event loop.
+TEST_F(PlayScreenTest, AScreenLeftKeepingItsGameNoLongerPollsIt)
+{
+    auto engine = std::make_shared<CountingEngine>();
+    build(engine);
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->session() != nullptr; }, 5000));
+    ASSERT_TRUE(engine->watches[0]->waitForGame());
+    screen->leaveKeepingGame(false);
+    ASSERT_TRUE(core.runningGames->isGameRunning(QStringLiteral("g1")));
+    testing::awaitDone(core.runningGames->stopGame(QStringLiteral("g1")));
+    EXPECT_NO_THROW(clock->advanceTo(clock->now + 2000)); // four polls
+}
+
 TEST_F(PlayScreenTest, AFailingLibraryWriteAfterTheStartLeavesTheGameShown)
 {
     // The library folder is a plain file: every save of the library fails.
