@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace zrv::app::test {
 
@@ -18,14 +19,20 @@ QByteArray makeZip(const ZipEntries& entries)
     if (!archive)
         return {};
     zip_source_keep(buffer);
+    // One fixed time for every entry, not the clock's: the same entries make
+    // the same bytes, however far apart two archives are made.
+    constexpr time_t ENTRY_TIME = 1577880000; // 2020-01-01 12:00 UTC
     for (const auto& [name, content] : entries) {
+        zip_int64_t index;
         if (name.ends_with('/')) {
-            zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
-            continue;
+            index = zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8);
+        } else {
+            // libzip reads the data when the archive closes; the entries outlive it.
+            zip_source_t* data = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
+            index = zip_file_add(archive, name.c_str(), data, ZIP_FL_ENC_UTF_8);
         }
-        // libzip reads the data when the archive closes; the entries outlive it.
-        zip_source_t* data = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
-        zip_file_add(archive, name.c_str(), data, ZIP_FL_ENC_UTF_8);
+        if (index >= 0)
+            zip_file_set_mtime(archive, zip_uint64_t(index), ENTRY_TIME, 0);
     }
     if (zip_close(archive) != 0)
         return {};
