@@ -60,6 +60,10 @@ protected:
 
 TEST_F(AccountTabTest, TheHeaderFollowsTheLibraryAndTheGamesOfEveryProcess)
 {
+    // The service knows the user as the cache does: the tab's sync, which
+    // may land before the first look, replaces the cached user.
+    m_fake.setScenarioKey(QStringLiteral("accounts"),
+        Json::parse(R"([{"id": "u1", "username": "lan", "password": "x", "displayName": "   ", "email": "lan@example.vn"}])"));
     signIn(R"({"id":"u1","username":"lan","displayName":"   ","email":"lan@example.vn"})");
     AppCore& core = makeCore();
     showRoot().shell()->selectHomeTab(HomeTab::account);
@@ -69,7 +73,8 @@ TEST_F(AccountTabTest, TheHeaderFollowsTheLibraryAndTheGamesOfEveryProcess)
     ASSERT_NE(tab->header(), nullptr);
     EXPECT_EQ(tab->header()->nameText(), QStringLiteral("lan")) << "a display name of spaces gives the user name";
     EXPECT_EQ(tab->header()->countsText(), QStringLiteral("Số Game: 0 · Đang Chạy: 0"));
-    EXPECT_TRUE(shownTexts(tab).contains(QStringLiteral("lan@example.vn")));
+    // The sync rebuilds the page: its labels show again on a later turn.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownTexts(accountTab()).contains(QStringLiteral("lan@example.vn")); }));
 
     core.library->mutableGames().append(game("g1", "Rắn"));
     core.library->saveLibrary();
