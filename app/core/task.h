@@ -133,23 +133,21 @@ namespace detail {
 // The parameters and answer of a lambda, which Qt reads to choose the kind
 // of continuation (a value, or the whole future), kept by boundTo.
 template<typename Fn>
-struct BoundCall : BoundCall<decltype(&Fn::operator())> {};
-
+struct CallSignature : CallSignature<decltype(&Fn::operator())> {};
 template<typename Lambda, typename Result, typename... Args>
-struct BoundCall<Result (Lambda::*)(Args...) const> {
-    template<typename Fn>
-    static auto bind(QPointer<QObject> owner, Fn fn)
-    {
-        return [owner, fn = std::move(fn)](Args... args) -> Result {
-            if (!owner)
-                throw TaskDropped();
-            return fn(std::forward<Args>(args)...);
-        };
-    }
+struct CallSignature<Result (Lambda::*)(Args...) const> {
+    using type = Result(Args...);
+};
+template<typename Lambda, typename Result, typename... Args>
+struct CallSignature<Result (Lambda::*)(Args...)> {
+    using type = Result(Args...);
 };
 
-template<typename Lambda, typename Result, typename... Args>
-struct BoundCall<Result (Lambda::*)(Args...)> {
+template<typename Signature>
+struct BoundCall;
+template<typename Result, typename... Args>
+struct BoundCall<Result(Args...)> {
+    // Mutable, so that a mutable fn is called as it is declared.
     template<typename Fn>
     static auto bind(QPointer<QObject> owner, Fn fn)
     {
@@ -168,7 +166,7 @@ template<typename Owner, typename Fn>
 auto boundTo(const Owner* owner, Fn fn)
 {
     QPointer<QObject> guard(const_cast<QObject*>(static_cast<const QObject*>(owner)));
-    return detail::BoundCall<Fn>::bind(std::move(guard), std::move(fn));
+    return detail::BoundCall<typename detail::CallSignature<Fn>::type>::bind(std::move(guard), std::move(fn));
 }
 
 // Runs a blocking job (file I/O) on Qt's global thread pool; the future is
