@@ -186,10 +186,8 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_cmp_load_n_ge:
         case op_zrv_cmp_load_n_gt:
         case op_zrv_cmp_load_n_le:
-        case op_zrv_cmp_const_equal:
-        case op_zrv_cmp_const_lt:
-        case op_zrv_cmp_const_ge:
-        case op_zrv_cmp_const_greater:
+        case op_zrv_cmp_const:
+        case op_zrv_cmp_iconst:
         case op_zrv_ldc_op:
         case op_zrv_ldc_w_op:
         case op_zrv_load_xastore:
@@ -216,6 +214,8 @@ std::optional<std::string> check_code(const Code& code, std::size_t pool_size)
         case op_zrv_getfield:
         case op_zrv_putfield:
         case op_zrv_getstatic:
+        case op_zrv_getstatic_load:
+        case op_zrv_getstatic_element:
         case op_zrv_putstatic:
         case op_zrv_invokevirtual:
         case op_zrv_invokeinterface:
@@ -394,7 +394,8 @@ StackEffect stack_effect(const Code& code, std::size_t p)
         return ends(0, 1);
     case op_tableswitch: case op_lookupswitch: case op_ifnull: case op_ifnonnull: case op_athrow:
         return ends(1, -1);
-    case op_getstatic: case op_zrv_getstatic: case op_new: case op_zrv_ldc_number: case op_zrv_ldc_w_number:
+    case op_getstatic: case op_zrv_getstatic: case op_zrv_getstatic_load: case op_zrv_getstatic_element:
+    case op_new: case op_zrv_ldc_number: case op_zrv_ldc_w_number:
         return flows(0, 1);
     case op_putstatic: case op_zrv_putstatic: case op_monitorenter: case op_monitorexit:
         return flows(1, -1);
@@ -660,13 +661,13 @@ bool is_category_form(std::uint8_t op)
 }
 
 // The compare-and-branch form of iload, a second int operand and an
-// if_icmp in a row, or 0: the forms of two loads are numbered by the kind of
-// the second operand, then in the order of the if_icmp conditions, except
+// if_icmp in a row, or 0. With an int load as the second operand (two-byte
+// or one-byte) the forms are numbered by the if_icmp's condition, except
 // that if_icmpeq and if_icmpne, seldom a loop's test, share one form that
-// reads which from the if_icmp, and for a bipush so do if_icmpgt and
-// if_icmple (i <= n, i > 0: rarer loop tests than i < n), and a sipush,
-// seldom in a hot loop, has one form for every condition (which leaves
-// opcodes for the element and constant pairs below).
+// reads which from the if_icmp; a constant second operand (bipush, sipush,
+// an iconst), seldom in the hottest tests, has one form for every
+// condition, which reads it from the if_icmp (and so leaves opcodes for the
+// getstatic forms).
 std::uint8_t compare_form(std::uint8_t first, std::uint8_t second, std::uint8_t third)
 {
     if (first != op_iload || third < op_if_icmpeq || third > op_if_icmple)
@@ -677,14 +678,15 @@ std::uint8_t compare_form(std::uint8_t first, std::uint8_t second, std::uint8_t 
     if (second >= op_iload_0 && second <= op_iload_3)
         return std::uint8_t(op_zrv_cmp_load_n_equal + condition);
     if (second == op_bipush)
-        return std::uint8_t(op_zrv_cmp_const_equal + std::min(condition, 3));
+        return op_zrv_cmp_const;
     if (second == op_sipush)
         return op_zrv_cmp_short;
+    if (second >= op_iconst_m1 && second <= op_iconst_5)
+        return op_zrv_cmp_iconst;
     return 0;
 }
 static_assert(op_zrv_cmp_load_le - op_zrv_cmp_load_equal == op_if_icmple - op_if_icmpne);
-static_assert(op_zrv_cmp_load_n_equal == op_zrv_cmp_load_le + 1 && op_zrv_cmp_const_equal == op_zrv_cmp_load_n_le + 1);
-static_assert(op_zrv_cmp_const_greater - op_zrv_cmp_const_equal == op_if_icmpgt - op_if_icmpne);
+static_assert(op_zrv_cmp_load_n_equal == op_zrv_cmp_load_le + 1 && op_zrv_cmp_load_n_le - op_zrv_cmp_load_n_equal == 4);
 
 // The pair of an int load and the array element load after it that takes
 // the value as its index, or 0.

@@ -163,8 +163,10 @@ static constexpr std::array<std::uint16_t, 256> SINGLE_POSITION = [] {
     // fload or dload: either pushes its local as it is.
     position[op_zrv_real_load_op] = LABEL_POSITION[op_aload];
     position[op_zrv_cmp_short] = LABEL_POSITION[op_iload];
-    for (int form = op_zrv_cmp_load_equal; form <= op_zrv_cmp_const_greater; ++form)
+    for (int form = op_zrv_cmp_load_equal; form <= op_zrv_cmp_iconst; ++form)
         position[form] = LABEL_POSITION[op_iload];
+    position[op_zrv_getstatic_load] = LABEL_POSITION[op_zrv_getstatic];
+    position[op_zrv_getstatic_element] = LABEL_POSITION[op_zrv_getstatic];
     // The constant pairs are planned only where the number is in its slot.
     position[op_zrv_ldc_op] = LABEL_POSITION[op_zrv_ldc_number];
     position[op_zrv_ldc_w_op] = LABEL_POSITION[op_zrv_ldc_w_number];
@@ -232,15 +234,19 @@ static constexpr std::array<std::uint8_t, 256> MUL_ADD_POSITION = [] {
         position[ops[k]] = std::uint8_t(k + 1);
     return position;
 }();
-// The same for the loop's compare_short_targets: 0 for codes that never end
-// the sipush compare-and-branch form.
-static constexpr std::array<std::uint8_t, 256> RELATION_POSITION = [] {
-    std::array<std::uint8_t, 256> position {};
-    for (int op = op_if_icmpeq; op <= op_if_icmple; ++op)
-        position[op] = std::uint8_t(op - op_if_icmpeq + 1);
-    return position;
-}();
 #endif
+// What the compare forms that read their condition from the branch look up
+// (Vm::run_frames: RELATION): for each condition of if_icmp<cond> and
+// if<cond>, in their order, whether it holds when the first operand is
+// below (bit 0), equal to (bit 1) or above (bit 2) the second.
+static constexpr std::uint32_t RELATION_HOLDS = [] {
+    const std::uint32_t holds[] = { 0b010, 0b101, 0b001, 0b110, 0b100, 0b011 }; // eq ne lt ge gt le
+    std::uint32_t bits = 0;
+    for (unsigned k = 0; k < std::size(holds); ++k)
+        bits |= holds[k] << (3 * k);
+    return bits;
+}();
+static_assert(op_if_icmple - op_if_icmpeq == 5 && op_ifle - op_ifeq == 5);
 
 FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std::uint32_t& budget_io)
 {
@@ -386,13 +392,6 @@ FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std
 #undef LABEL_AT
 #define LABEL_AT(n) mul_add_targets[MUL_ADD_POSITION[n]]
     static const void* const mul_add_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128), LABELS_64(192) };
-    // The condition of the sipush compare-and-branch form, by its if_icmp.
-    static const void* const compare_short_targets[] = { &&compare_unknown, &&compare_short_eq,
-        &&compare_short_ne, &&compare_short_lt, &&compare_short_ge, &&compare_short_gt, &&compare_short_le };
-#undef LABEL_AT
-#define LABEL_AT(n) compare_short_targets[RELATION_POSITION[n]]
-    static const void* const compare_short_labels[256] = { LABELS_64(0), LABELS_64(64), LABELS_64(128),
-        LABELS_64(192) };
 #undef LABELS_64
 #undef LABELS_16
 #undef LABELS_4
@@ -1032,49 +1031,23 @@ L_zrv_aload0_dup:
     L_zrv_cmp_##kind##_le: COMPARE_FORM(second, at, a <= b)
     COMPARE_FORMS(load, LOCAL_INT(U1(3)), 4);
     COMPARE_FORMS(load_n, LOCAL_INT(pc[2] - op_iload_0), 3);
-    COMPARE_EQUAL(const, S1(3), 4);
-    L_zrv_cmp_const_lt: COMPARE_FORM(S1(3), 4, a < b);
-    L_zrv_cmp_const_ge: COMPARE_FORM(S1(3), 4, a >= b);
 #undef COMPARE_FORMS
 #undef COMPARE_EQUAL
-// The bipush form of if_icmpgt and if_icmple reads which from the if_icmp,
-// as the equality forms do.
-L_zrv_cmp_const_greater:
-    COMPARE_FORM(S1(3), 4, (a > b) == (pc[4] == op_if_icmpgt));
-// The sipush form has one opcode, and goes on to its condition's label
-// through a table of its own, by the if_icmp's opcode.
-#if ZRV_INTERP_SWITCH
+// The forms of the other second operands read the condition from the branch
+// after them (`op`, by its distance from the first of its kind) and look it
+// up without a branch of their own: RELATION_HOLDS has three bits for each
+// condition, in the order eq, ne, lt, ge, gt, le of if_icmp<cond> and
+// if<cond> alike, that say whether it holds when the first operand is below,
+// equal to or above the second.
+#define RELATION(op, first_of_kind) \
+    ((RELATION_HOLDS >> (unsigned((op) - (first_of_kind)) * 3 + unsigned(a >= b) + unsigned(a > b))) & 1u)
+L_zrv_cmp_const:
+    COMPARE_FORM(S1(3), 4, RELATION(pc[4], op_if_icmpeq));
 L_zrv_cmp_short:
-    SINGLE_WHEN_CAREFUL(L_iload);
-    switch (pc[5]) {
-    case op_if_icmpeq: goto compare_short_eq;
-    case op_if_icmpne: goto compare_short_ne;
-    case op_if_icmplt: goto compare_short_lt;
-    case op_if_icmpge: goto compare_short_ge;
-    case op_if_icmpgt: goto compare_short_gt;
-    case op_if_icmple: goto compare_short_le;
-    default: goto compare_unknown;
-    }
-#else
-L_zrv_cmp_short:
-    goto* compare_short_labels[pc[5]];
-#endif
-compare_short_eq:
-    COMPARE_FORM(S2(3), 5, a == b);
-compare_short_ne:
-    COMPARE_FORM(S2(3), 5, a != b);
-compare_short_lt:
-    COMPARE_FORM(S2(3), 5, a < b);
-compare_short_ge:
-    COMPARE_FORM(S2(3), 5, a >= b);
-compare_short_gt:
-    COMPARE_FORM(S2(3), 5, a > b);
-compare_short_le:
-    COMPARE_FORM(S2(3), 5, a <= b);
-// Only the planner makes the form, from an if_icmp; the code is not written
-// again after it, so another opcode there is a fault of ours.
-compare_unknown:
-    internal_fault("compare form without its if_icmp");
+    COMPARE_FORM(S2(3), 5, RELATION(pc[5], op_if_icmpeq));
+L_zrv_cmp_iconst:
+    COMPARE_FORM(std::int32_t(pc[2]) - op_iconst_0, 3, RELATION(pc[3], op_if_icmpeq));
+#undef RELATION
 #undef LOCAL_INT
 #undef COMPARE_FORM
 // A constant or an int local and the int operation after it (vm/bytecode:
@@ -1560,6 +1533,20 @@ mul_add_single:
 // Only the planner makes the pair, of the operations above.
 mul_add_unknown:
     internal_fault("multiply pair without its add");
+// The forms quickening gives a getstatic by the instruction after it
+// (interp::static_get_form), which runs in the same dispatch.
+L_zrv_getstatic_load:
+    SINGLE_WHEN_CAREFUL(L_zrv_getstatic);
+    copy_value(sp[0], *SITE().cell);
+    ASSERT_TAG(locals[U1(4)], Int);
+    sp[1] = Value::of_int(locals[U1(4)].i);
+    sp += 2;
+    NEXT(5);
+L_zrv_getstatic_element:
+    SINGLE_WHEN_CAREFUL(L_zrv_getstatic);
+    copy_value(*sp++, *SITE().cell);
+    pc += 3;
+    goto L_zrv_iload_xaload;
 #undef SINGLE_WHEN_CAREFUL
 L_aload_1:
     copy_value(*sp++, locals[1]);
@@ -2381,7 +2368,9 @@ L_putstatic: {
         q.owner = &owner;
         q.slot = std::uint32_t(s->slot);
         q.cell = &owner.statics[s->slot];
-        QUICKEN(is_get ? op_zrv_getstatic : op_zrv_putstatic, q);
+        const std::size_t next_at = std::size_t(pc - code) + 3;
+        const std::uint8_t next = next_at < fr->method->code->code.size() ? code[next_at] : std::uint8_t(op_nop);
+        QUICKEN(is_get ? interp::static_get_form(next) : std::uint8_t(op_zrv_putstatic), q);
     }
     NEXT(3);
 }

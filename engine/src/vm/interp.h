@@ -186,9 +186,26 @@ constexpr bool leaf_runs(std::uint8_t op)
         return true;
     }
     return (op >= op_aconst_null && op <= op_dconst_1) || (op >= op_iload && op <= op_saload) ||
-        (op >= op_ifeq && op <= op_if_acmpne) || (op >= op_zrv_cmp_load_equal && op <= op_zrv_cmp_const_greater) ||
+        (op >= op_ifeq && op <= op_if_acmpne) || (op >= op_zrv_cmp_load_equal && op <= op_zrv_getstatic_element) ||
         (op >= op_istore && op <= op_sastore) || (op >= op_iadd && op <= op_lxor) ||
         (op >= op_i2l && op <= op_dcmpg);
+}
+
+// The quickened form of a getstatic whose next instruction is `next`: one
+// that runs that instruction too where there is one (a two-byte int load,
+// or one with its element load), zrv_getstatic otherwise.
+constexpr std::uint8_t static_get_form(std::uint8_t next)
+{
+    if (next == op_iload)
+        return op_zrv_getstatic_load;
+    if (next == op_zrv_iload_xaload)
+        return op_zrv_getstatic_element;
+    return op_zrv_getstatic;
+}
+// Whether `op` is one of the quickened getstatic forms.
+constexpr bool is_static_get(std::uint8_t op)
+{
+    return op == op_zrv_getstatic || op == op_zrv_getstatic_load || op == op_zrv_getstatic_element;
 }
 
 // What leaf_charge answers for a method whose code still holds field or

@@ -227,8 +227,8 @@ void unquicken_static_sites(std::deque<RtClass>& classes, const std::vector<bool
                 std::uint8_t* insn = code + origin.at;
                 // The site's number at its pc tells a live site from one
                 // whose instruction was put back and quickened again since.
-                const bool static_form = insn[0] == op_zrv_invokestatic || insn[0] == op_zrv_getstatic
-                    || insn[0] == op_zrv_putstatic;
+                const bool static_form = insn[0] == op_zrv_invokestatic || insn[0] == op_zrv_putstatic
+                    || interp::is_static_get(insn[0]);
                 const bool live = static_form && ((std::size_t(insn[1]) << 8) | insn[2]) == n;
                 if (live && site.owner && site.owner->index < reset.size() && reset[site.owner->index])
                     std::copy(origin.bytes, origin.bytes + 3, insn);

@@ -182,6 +182,7 @@ const Program PROGRAMS[] = {
     { "conformance", "ValueStores", Expected::OpenJdk },
     { "conformance", "Products", Expected::OpenJdk },
     { "conformance", "FieldSums", Expected::OpenJdk },
+    { "conformance", "StaticReads", Expected::OpenJdk },
 
     // The java.lang natives and the number, character and formatting
     // classes. The *Rules programs follow the library's own rules (shortest

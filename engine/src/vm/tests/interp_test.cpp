@@ -329,10 +329,10 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     // per kind of second operand and condition, before any pair.
     EXPECT_EQ(planned({ op_iload, 0, op_iload, 1, op_if_icmpge, 0, 3, op_return })[0], op_zrv_cmp_load_ge);
     EXPECT_EQ(planned({ op_iload, 0, op_iload_1, op_if_icmpeq, 0, 3, op_return })[0], op_zrv_cmp_load_n_equal);
-    EXPECT_EQ(planned({ op_iload, 0, op_bipush, 9, op_if_icmple, 0, 3, op_return })[0], op_zrv_cmp_const_greater);
-    // if_icmpeq and if_icmpne share one form per kind, which reads which
-    // from the if_icmp; the other conditions have their own, but that for a
-    // bipush if_icmpgt and if_icmple share one form too.
+    // if_icmpeq and if_icmpne share one form for two two-byte loads, which
+    // reads which from the if_icmp, as do all six conditions of a one-byte
+    // load; the other conditions of two two-byte loads have their own. A
+    // constant second operand has one form for every condition.
     const struct {
         std::uint8_t second;
         std::uint8_t branch;
@@ -340,13 +340,18 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     } compare_rows[] = {
         { op_iload, op_if_icmpeq, op_zrv_cmp_load_equal }, { op_iload, op_if_icmpne, op_zrv_cmp_load_equal },
         { op_iload, op_if_icmplt, op_zrv_cmp_load_lt }, { op_iload, op_if_icmple, op_zrv_cmp_load_le },
-        { op_bipush, op_if_icmpeq, op_zrv_cmp_const_equal }, { op_bipush, op_if_icmpne, op_zrv_cmp_const_equal },
-        { op_bipush, op_if_icmpge, op_zrv_cmp_const_ge }, { op_bipush, op_if_icmplt, op_zrv_cmp_const_lt },
-        { op_bipush, op_if_icmpgt, op_zrv_cmp_const_greater }, { op_bipush, op_if_icmple, op_zrv_cmp_const_greater },
+        { op_bipush, op_if_icmpeq, op_zrv_cmp_const }, { op_bipush, op_if_icmpne, op_zrv_cmp_const },
+        { op_bipush, op_if_icmpge, op_zrv_cmp_const }, { op_bipush, op_if_icmplt, op_zrv_cmp_const },
+        { op_bipush, op_if_icmpgt, op_zrv_cmp_const }, { op_bipush, op_if_icmple, op_zrv_cmp_const },
     };
     for (const auto& row : compare_rows)
         EXPECT_EQ(planned({ op_iload, 0, row.second, 1, row.branch, 0, 3, op_return })[0], row.expected)
             << interp::opcode_name(row.second) << " " << interp::opcode_name(row.branch);
+    for (std::uint8_t branch = op_if_icmpeq; branch <= op_if_icmple; ++branch)
+        EXPECT_EQ(planned({ op_iload, 0, op_iconst_m1, branch, 0, 3, op_return })[0], op_zrv_cmp_iconst)
+            << interp::opcode_name(branch);
+    EXPECT_EQ(planned({ op_iload, 0, op_iconst_5, op_if_icmplt, 0, 3, op_return })[0], op_zrv_cmp_iconst);
+    EXPECT_EQ(planned({ op_iload, 0, op_lconst_1, op_if_icmplt, 0, 3, op_return })[0], op_iload);
     EXPECT_EQ(planned({ op_iload, 0, op_iload_2, op_if_icmpne, 0, 3, op_return })[0], op_zrv_cmp_load_n_equal);
     EXPECT_EQ(planned({ op_iload, 0, op_iload_2, op_if_icmpgt, 0, 3, op_return })[0], op_zrv_cmp_load_n_gt);
     const std::vector<std::uint8_t> store_then_test = planned({ op_iconst_0, op_istore, 0, op_iload, 0, op_iload, 1,
@@ -354,7 +359,6 @@ TEST(CodeCheck, RunsEndWhereTheLoopLeavesStraightLineCode)
     EXPECT_EQ(store_then_test[1], op_istore) << "the triple goes before the store and load pair";
     EXPECT_EQ(store_then_test[3], op_zrv_cmp_load_lt);
     EXPECT_EQ(planned({ op_iload, 0, op_sipush, 1, 9, op_if_icmpgt, 0, 3, op_return })[0], op_zrv_cmp_short);
-    EXPECT_EQ(planned({ op_iload, 0, op_iconst_1, op_if_icmplt, 0, 3, op_return })[0], op_iload);
     EXPECT_EQ(planned({ op_fload, 0, op_iload, 1, op_if_icmplt, 0, 3, op_return })[0], op_zrv_load_load);
     EXPECT_EQ(planned({ op_aload_0, op_getfield, 0, 1, op_pop, op_return })[0], op_zrv_aload0_getfield);
     EXPECT_EQ(planned({ op_aload_0, op_putfield, 0, 1, op_return })[0], op_aload_0);

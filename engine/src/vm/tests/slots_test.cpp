@@ -139,6 +139,18 @@ TEST(SlotCopies, RestartReachesTheInitialiserThroughQuickenedStaticFieldSites)
         "after another restart: 10\n");
 }
 
+TEST(SlotCopies, RestartReachesTheInitialiserThroughTheStaticReadsThatRunWithTheLoadAfterThem)
+{
+    auto vm = slot_vm({ { "1", "Game, , Copy" }, { "2", "Game 2, , s2.Copy" }, { "MIDlet-1", "Pick, , SlotsMain" } });
+    EXPECT_EQ(run(*vm, "SlotsMain", { "quickened static reads" }),
+        "tally ready\n"
+        "before: 20 10\n"
+        "again: 3 10\n"
+        "[Bản ghép] Khởi động lại slot Copy: tắt 1 luồng, đóng 0 kết nối, đặt lại 3 lớp\n"
+        "tally ready\n"
+        "after restart: 2 10\n");
+}
+
 // A loopback listener whose connections the test takes one by one after
 // the program has run; the kernel completes them before accept.
 class Listener {

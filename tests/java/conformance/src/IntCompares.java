@@ -1,7 +1,7 @@
 // Integer comparisons as loop tests and conditions: every relation between
-// two locals, against a low-numbered local and against a byte and a short
-// constant, on values below, at and above each other, and at the ends of the
-// int range.
+// two locals, against a low-numbered local and against a small (iconst), a
+// byte and a short constant, on values below, at and above each other, and
+// at the ends of the int range.
 public class IntCompares {
     static int relations(int a, int b) {
         int pad0 = 0, pad1 = 0, pad2 = 0, pad3 = 0; // the operands below stay in locals above 3
@@ -44,6 +44,12 @@ public class IntCompares {
                 if (a >= -4) hits |= 32768;
                 if (a > -6) hits |= 65536;
                 if (a <= -5) hits |= 131072;
+                if (a == -1) hits |= 1 << 24;
+                if (a != 1) hits |= 1 << 25;
+                if (a < 2) hits |= 1 << 26;
+                if (a >= 3) hits |= 1 << 27;
+                if (a > 4) hits |= 1 << 28;
+                if (a <= 5) hits |= 1 << 29;
                 int big = a * 100 + b;
                 if (big == 303) hits |= 1 << 18;
                 if (big != 303) hits |= 1 << 19;
@@ -64,6 +70,12 @@ public class IntCompares {
                 table.append(relations(ends[i], ends[j])).append(j + 1 < ends.length ? " " : "\n");
         }
         System.out.print(table);
+        // Loops counted against small constants, up and down.
+        int small = 0;
+        for (int k = -1; k <= 5; k++)
+            for (int m = 5; m > -1; m--)
+                small = small * 3 + (k < m ? 1 : 0) + (m >= 2 ? 2 : 0);
+        System.out.println("small " + small);
         // A counted loop long enough for slices to end inside its test.
         int total = 0;
         for (int i = 0, n = 250000; i < n; i++) {

@@ -44,6 +44,7 @@ public class Copy {
     // initialises the class.
     public static class Tally {
         static int count = 10;
+        static int[] marks = { 1, 2, 3 };
 
         static {
             System.out.println("tally ready");

@@ -57,7 +57,28 @@ public class SlotsMain {
         System.exit(0);
     }
 
+    // A static read with the index load after it, and one with an element
+    // load of it too (the index in a local above 3, loaded with two bytes),
+    // each of which runs in one dispatch once quickened, reaches the class
+    // initialiser again after a reset, as the plain read does.
+    static String tallyAt(int a, int b, int c, int d, int at) {
+        return Copy.Tally.marks[at] + " " + Math.max(Copy.Tally.count, at);
+    }
+
+    static void resetUnderQuickenedStaticReads() throws Exception {
+        Copy.Tally.marks[1] = 20;
+        System.out.println("before: " + tallyAt(0, 0, 0, 0, 1));
+        System.out.println("again: " + tallyAt(0, 0, 0, 0, 2));
+        Class.forName("Copy").newInstance();
+        Class.forName("Copy").newInstance();
+        System.out.println("after restart: " + tallyAt(0, 0, 0, 0, 1));
+        System.exit(0);
+    }
+
     public static void main(String[] args) throws Exception {
+        if (args.length > 0 && args[0].equals("quickened static reads")) {
+            resetUnderQuickenedStaticReads();
+        }
         if (args.length > 0 && args[0].equals("quickened")) {
             resetUnderQuickenedCall();
         }
