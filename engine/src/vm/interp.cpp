@@ -902,6 +902,21 @@ L_aload_0:
     copy_value(*sp++, locals[0]);
     NEXT(1);
 
+// A pair's second dispatch: the label of the instruction that ends it, by
+// that instruction's opcode `op` through the pair's own table, after a
+// compare with each of the two opcodes that pair meets most often. Taken at
+// every pair, the jump through a table cost the int, long, double and array
+// benchmarks a tenth to a fifth of their time more than these compares and
+// branches, which the processor predicts better.
+#define SECOND_DISPATCH(op, table, likely, likely_label, next_likely, next_label) \
+    do { \
+        const std::uint8_t second_ = (op); \
+        if (second_ == (likely)) \
+            goto likely_label; \
+        if (second_ == (next_likely)) \
+            goto next_label; \
+        goto* table[second_]; \
+    } while (0)
 // The pair forms, run only inside a charged run (a careful step runs their
 // first instruction alone). Loads push each value as its local holds it,
 // as aload does.
@@ -1055,7 +1070,7 @@ L_zrv_cmp_iconst:
 // operand, never onto the stack, and the operation's opcode picks its label
 // from a table of its own.
 #if ZRV_INTERP_SWITCH
-#define INT_OP_DISPATCH() \
+#define INT_OP_DISPATCH(likely, next_likely) \
     switch (*pc) { \
     case op_iadd: goto int_op_iadd; \
     case op_isub: goto int_op_isub; \
@@ -1069,24 +1084,25 @@ L_zrv_cmp_iconst:
     default: goto int_op_unknown; \
     }
 #else
-#define INT_OP_DISPATCH() goto* int_op_labels[*pc]
+#define INT_OP_DISPATCH(likely, next_likely) \
+    SECOND_DISPATCH(*pc, int_op_labels, op_##likely, int_op_##likely, op_##next_likely, int_op_##next_likely)
 #endif
 L_zrv_bipush_int_op:
     SINGLE_WHEN_CAREFUL(L_bipush);
     second_operand = S1(1);
     pc += 2;
-    INT_OP_DISPATCH();
+    INT_OP_DISPATCH(ishr, ishl);
 L_zrv_sipush_int_op:
     SINGLE_WHEN_CAREFUL(L_sipush);
     second_operand = S2(1);
     pc += 3;
-    INT_OP_DISPATCH();
+    INT_OP_DISPATCH(iand, imul);
 L_zrv_iload_int_op:
     SINGLE_WHEN_CAREFUL(L_iload);
     ASSERT_TAG(locals[U1(1)], Int);
     second_operand = locals[U1(1)].i;
     pc += 2;
-    INT_OP_DISPATCH();
+    INT_OP_DISPATCH(iadd, imul);
 #undef INT_OP_DISPATCH
 #define INT_OP(expr) \
     do { \
@@ -1122,7 +1138,7 @@ int_op_unknown:
 // local's value is the operation's second operand, read where it is (the
 // local's index is the byte before the operation), never pushed.
 #if ZRV_INTERP_SWITCH
-#define REAL_OP_DISPATCH() \
+#define REAL_OP_DISPATCH(likely, next_likely) \
     switch (*pc) { \
     case op_fadd: goto real_op_fadd; \
     case op_fsub: goto real_op_fsub; \
@@ -1137,12 +1153,13 @@ int_op_unknown:
     default: goto real_op_unknown; \
     }
 #else
-#define REAL_OP_DISPATCH() goto* real_op_labels[*pc]
+#define REAL_OP_DISPATCH(likely, next_likely) \
+    SECOND_DISPATCH(*pc, real_op_labels, op_##likely, real_op_##likely, op_##next_likely, real_op_##next_likely)
 #endif
 L_zrv_real_load_op:
     SINGLE_WHEN_CAREFUL(L_aload);
     pc += 2;
-    REAL_OP_DISPATCH();
+    REAL_OP_DISPATCH(fmul, dmul);
 #undef REAL_OP_DISPATCH
 #define REAL_OP(type, member, tag, expr) \
     do { \
@@ -1184,7 +1201,7 @@ real_op_unknown:
 // operation's opcode picks its label from a table of its own. The planner
 // pairs a long division or remainder only with a constant other than 0.
 #if ZRV_INTERP_SWITCH
-#define CONSTANT_OP_DISPATCH() \
+#define CONSTANT_OP_DISPATCH(likely, next_likely) \
     switch (*pc) { \
     case op_iadd: goto constant_op_iadd; \
     case op_isub: goto constant_op_isub; \
@@ -1214,18 +1231,20 @@ real_op_unknown:
     default: goto constant_op_unknown; \
     }
 #else
-#define CONSTANT_OP_DISPATCH() goto* constant_op_labels[*pc]
+#define CONSTANT_OP_DISPATCH(likely, next_likely) \
+    SECOND_DISPATCH(*pc, constant_op_labels, op_##likely, constant_op_##likely, op_##next_likely, \
+        constant_op_##next_likely)
 #endif
 L_zrv_ldc_op:
     SINGLE_WHEN_CAREFUL(L_zrv_ldc_number);
     pool_bits = cp[U1(1)].bits;
     pc += 2;
-    CONSTANT_OP_DISPATCH();
+    CONSTANT_OP_DISPATCH(iand, imul);
 L_zrv_ldc_w_op:
     SINGLE_WHEN_CAREFUL(L_zrv_ldc_w_number);
     pool_bits = cp[U2(1)].bits;
     pc += 3;
-    CONSTANT_OP_DISPATCH();
+    CONSTANT_OP_DISPATCH(lmul, ladd);
 #undef CONSTANT_OP_DISPATCH
 // The number's payload as the operation's kind reads it: an int or float
 // in the low four bytes.
@@ -1326,7 +1345,9 @@ constant_op_unknown:
     default: goto element_unknown; \
     }
 #else
-#define ELEMENT_DISPATCH(form, at) goto* element_##form##_labels[pc[at]]
+#define ELEMENT_DISPATCH(form, at) \
+    SECOND_DISPATCH(pc[at], element_##form##_labels, op_iaload, element_##form##_iaload, op_baload, \
+        element_##form##_baload)
 #endif
 L_zrv_iload_xaload:
     SINGLE_WHEN_CAREFUL(L_iload);
@@ -1401,7 +1422,8 @@ element_unknown:
     default: goto value_store_unknown; \
     }
 #else
-#define VALUE_STORE_DISPATCH() goto* value_store_labels[pc[2]]
+#define VALUE_STORE_DISPATCH() \
+    SECOND_DISPATCH(pc[2], value_store_labels, op_iastore, value_store_iastore, op_fastore, value_store_fastore)
 #endif
 L_zrv_load_xastore:
     SINGLE_WHEN_CAREFUL(value_store_general);
@@ -1501,7 +1523,8 @@ value_store_unknown:
     default: goto mul_add_unknown; \
     }
 #else
-#define MUL_ADD_DISPATCH() goto* mul_add_labels[pc[1]]
+#define MUL_ADD_DISPATCH() \
+    SECOND_DISPATCH(pc[1], mul_add_labels, op_fadd, mul_add_fadd, op_dadd, mul_add_dadd)
 #endif
 L_zrv_mul_add:
     SINGLE_WHEN_CAREFUL(mul_add_single);
@@ -1548,6 +1571,7 @@ L_zrv_getstatic_element:
     pc += 3;
     goto L_zrv_iload_xaload;
 #undef SINGLE_WHEN_CAREFUL
+#undef SECOND_DISPATCH
 L_aload_1:
     copy_value(*sp++, locals[1]);
     NEXT(1);
