@@ -903,11 +903,12 @@ L_aload_0:
     NEXT(1);
 
 // A pair's second dispatch: the label of the instruction that ends it, by
-// that instruction's opcode `op` through the pair's own table, after a
-// compare with each of the two opcodes that pair meets most often. Taken at
-// every pair, the jump through a table cost the int, long, double and array
-// benchmarks a tenth to a fifth of their time more than these compares and
-// branches, which the processor predicts better.
+// that instruction's opcode `op` through the pair's own table (or the
+// loop's own `table`), after a compare with each of the two opcodes that
+// pair meets most often. Taken at every pair, the jump through a table cost
+// the int, long, double and array benchmarks a tenth to a fifth of their
+// time more than these compares and branches, which the processor predicts
+// better.
 #define SECOND_DISPATCH(op, table, likely, likely_label, next_likely, next_label) \
     do { \
         const std::uint8_t second_ = (op); \
@@ -987,7 +988,17 @@ L_zrv_iinc_goto: {
     Value& l = locals[U1(1)];
     ASSERT_TAG(l, Int);
     l = Value::of_int(std::int32_t(std::uint32_t(l.i) + std::uint32_t(std::int32_t(S1(2)))));
+#if ZRV_INTERP_SWITCH
     NEXT(3 + S2(4));
+#else
+    // The goto of a counted loop goes back to the loop's test, which javac
+    // starts with the counter's load: for i < n most often the compare form
+    // of two loads, or the load alone before a bound it cannot pair with
+    // (a.length, a pool constant). Both are found by compare first, as a
+    // pair's second instruction is.
+    pc += 3 + S2(4);
+    SECOND_DISPATCH(*pc, table, op_zrv_cmp_load_ge, L_zrv_cmp_load_ge, op_iload, L_iload);
+#endif
 }
 // A quickened getfield whose site knows the shape of `this` reads the field
 // here; anything else (a getfield not quickened yet, another shape, a
