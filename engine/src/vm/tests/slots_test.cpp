@@ -113,42 +113,27 @@ TEST(SlotCopies, RestartResetsOneCopyAndLeavesTheOtherRunning)
     EXPECT_EQ(vm->midp.slots_stopped.size(), 1u);
 }
 
-TEST(SlotCopies, RestartReachesTheInitialiserThroughAQuickenedStaticCall)
+TEST(SlotCopies, RestartReachesTheInitialiserThroughEveryQuickenedStaticSite)
 {
-    auto vm = slot_vm({ { "1", "Game, , Copy" }, { "2", "Game 2, , s2.Copy" }, { "MIDlet-1", "Pick, , SlotsMain" } });
-    EXPECT_EQ(run(*vm, "SlotsMain", { "quickened" }),
-        "counter ready\n"
-        "before: 2 4\n"
-        "[Bản ghép] Khởi động lại slot Copy: tắt 1 luồng, đóng 0 kết nối, đặt lại 3 lớp\n"
-        "counter ready\n"
-        "after restart: 6 8\n");
-}
-
-TEST(SlotCopies, RestartReachesTheInitialiserThroughQuickenedStaticFieldSites)
-{
-    auto vm = slot_vm({ { "1", "Game, , Copy" }, { "2", "Game 2, , s2.Copy" }, { "MIDlet-1", "Pick, , SlotsMain" } });
-    EXPECT_EQ(run(*vm, "SlotsMain", { "quickened fields" }),
-        "tally ready\n"
-        "before: 5\n"
-        "set again: 6\n"
-        "[Bản ghép] Khởi động lại slot Copy: tắt 1 luồng, đóng 0 kết nối, đặt lại 3 lớp\n"
-        "tally ready\n"
-        "after restart: 7\n"
-        "[Bản ghép] Khởi động lại slot Copy: tắt 1 luồng, đóng 0 kết nối, đặt lại 3 lớp\n"
-        "tally ready\n"
-        "after another restart: 10\n");
-}
-
-TEST(SlotCopies, RestartReachesTheInitialiserThroughTheStaticReadsThatRunWithTheLoadAfterThem)
-{
-    auto vm = slot_vm({ { "1", "Game, , Copy" }, { "2", "Game 2, , s2.Copy" }, { "MIDlet-1", "Pick, , SlotsMain" } });
-    EXPECT_EQ(run(*vm, "SlotsMain", { "quickened static reads" }),
-        "tally ready\n"
-        "before: 20 10\n"
-        "again: 3 10\n"
-        "[Bản ghép] Khởi động lại slot Copy: tắt 1 luồng, đóng 0 kết nối, đặt lại 3 lớp\n"
-        "tally ready\n"
-        "after restart: 2 10\n");
+    // A restart resets the copy's classes, and every quickened form of a
+    // static call, store or read (the reads that run with the load after
+    // them too) is put back so that its next run initialises the class again.
+    const std::string restart = "[Bản ghép] Khởi động lại slot Copy: tắt 1 luồng, đóng 0 kết nối, đặt lại 3 lớp\n";
+    const struct {
+        const char* scenario;
+        std::string expected;
+    } cases[] = {
+        { "quickened", "counter ready\nbefore: 2 4\n" + restart + "counter ready\nafter restart: 6 8\n" },
+        { "quickened fields",
+            "tally ready\nbefore: 5\nset again: 6\n" + restart + "tally ready\nafter restart: 7\n" + restart +
+                "tally ready\nafter another restart: 10\n" },
+        { "quickened static reads",
+            "tally ready\nbefore: 20 10\nagain: 3 10\n" + restart + "tally ready\nafter restart: 2 10\n" },
+    };
+    for (const auto& c : cases) {
+        auto vm = slot_vm({ { "1", "Game, , Copy" }, { "2", "Game 2, , s2.Copy" }, { "MIDlet-1", "Pick, , SlotsMain" } });
+        EXPECT_EQ(run(*vm, "SlotsMain", { c.scenario }), c.expected) << c.scenario;
+    }
 }
 
 // A loopback listener whose connections the test takes one by one after
