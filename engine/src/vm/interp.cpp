@@ -235,10 +235,10 @@ static constexpr std::array<std::uint8_t, 256> MUL_ADD_POSITION = [] {
     return position;
 }();
 #endif
-// What the compare forms that read their condition from the branch look up
-// (Vm::run_frames: RELATION): for each condition of if_icmp<cond> and
-// if<cond>, in their order, whether it holds when the first operand is
-// below (bit 0), equal to (bit 1) or above (bit 2) the second.
+// What the compare forms that read their condition from the if_icmp look up
+// (Vm::run_frames: RELATION): for each condition of if_icmp<cond>, in their
+// order, whether it holds when the first operand is below (bit 0), equal to
+// (bit 1) or above (bit 2) the second.
 static constexpr std::uint32_t RELATION_HOLDS = [] {
     const std::uint32_t holds[] = { 0b010, 0b101, 0b001, 0b110, 0b100, 0b011 }; // eq ne lt ge gt le
     std::uint32_t bits = 0;
@@ -246,7 +246,7 @@ static constexpr std::uint32_t RELATION_HOLDS = [] {
         bits |= holds[k] << (3 * k);
     return bits;
 }();
-static_assert(op_if_icmple - op_if_icmpeq == 5 && op_ifle - op_ifeq == 5);
+static_assert(op_if_icmple - op_if_icmpeq == 5);
 
 FramesOutcome Vm::run_frames(ThreadIndex thread, std::vector<Frame>& frames, std::uint32_t& budget_io)
 {
@@ -1059,20 +1059,19 @@ L_zrv_aload0_dup:
     COMPARE_FORMS(load_n, LOCAL_INT(pc[2] - op_iload_0), 3);
 #undef COMPARE_FORMS
 #undef COMPARE_EQUAL
-// The forms of the other second operands read the condition from the branch
-// after them (`op`, by its distance from the first of its kind) and look it
-// up without a branch of their own: RELATION_HOLDS has three bits for each
-// condition, in the order eq, ne, lt, ge, gt, le of if_icmp<cond> and
-// if<cond> alike, that say whether it holds when the first operand is below,
-// equal to or above the second.
-#define RELATION(op, first_of_kind) \
-    ((RELATION_HOLDS >> (unsigned((op) - (first_of_kind)) * 3 + unsigned(a >= b) + unsigned(a > b))) & 1u)
+// The forms of a constant second operand read the condition from the
+// if_icmp after them (`branch`) and look it up without a branch of their
+// own: RELATION_HOLDS has three bits for each condition, in the order eq,
+// ne, lt, ge, gt, le, that say whether it holds when the first operand is
+// below, equal to or above the second.
+#define RELATION(branch) \
+    ((RELATION_HOLDS >> (unsigned((branch) - op_if_icmpeq) * 3 + unsigned(a >= b) + unsigned(a > b))) & 1u)
 L_zrv_cmp_const:
-    COMPARE_FORM(S1(3), 4, RELATION(pc[4], op_if_icmpeq));
+    COMPARE_FORM(S1(3), 4, RELATION(pc[4]));
 L_zrv_cmp_short:
-    COMPARE_FORM(S2(3), 5, RELATION(pc[5], op_if_icmpeq));
+    COMPARE_FORM(S2(3), 5, RELATION(pc[5]));
 L_zrv_cmp_iconst:
-    COMPARE_FORM(std::int32_t(pc[2]) - op_iconst_0, 3, RELATION(pc[3], op_if_icmpeq));
+    COMPARE_FORM(std::int32_t(pc[2]) - op_iconst_0, 3, RELATION(pc[3]));
 #undef RELATION
 #undef LOCAL_INT
 #undef COMPARE_FORM
@@ -1571,10 +1570,8 @@ mul_add_unknown:
 // (interp::static_get_form), which runs in the same dispatch.
 L_zrv_getstatic_load:
     SINGLE_WHEN_CAREFUL(L_zrv_getstatic);
-    copy_value(sp[0], *SITE().cell);
-    ASSERT_TAG(locals[U1(4)], Int);
-    sp[1] = Value::of_int(locals[U1(4)].i);
-    sp += 2;
+    copy_value(*sp++, *SITE().cell);
+    LOAD_KIND(U1(4), i, of_int);
     NEXT(5);
 L_zrv_getstatic_element:
     SINGLE_WHEN_CAREFUL(L_zrv_getstatic);
